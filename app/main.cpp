@@ -1,0 +1,8 @@
+#include <allegro5/allegro.h>
+
+#include "app/app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return quop::runQuop(args);
+}

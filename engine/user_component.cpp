@@ -1,0 +1,97 @@
+#include "engine/user_component.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+
+namespace quop {
+
+UserComponent::UserComponent(int type) : Component(type), extra_(Table::make()) {}
+
+void UserComponent::setFunction(std::string_view name, const Function* f) {
+  if (f)
+    vtable_[std::string(name)] = f;
+  else if (auto it = vtable_.find(name); it != vtable_.end())
+    vtable_.erase(it);
+}
+
+const Function* UserComponent::function(std::string_view name) const {
+  auto it = vtable_.find(name);
+  return it == vtable_.end() ? nullptr : it->second;
+}
+
+Value UserComponent::call(std::string_view name, std::initializer_list<Value> args) {
+  const Function* f = function(name);
+  if (!f) return {};
+  std::vector<Value> all;
+  all.reserve(args.size() + 1);
+  all.emplace_back(this);
+  all.insert(all.end(), args.begin(), args.end());
+  return f->call(all);
+}
+
+Value UserComponent::callWith(std::string_view name, CallArgs args) {
+  const Function* f = function(name);
+  if (!f) return {};
+  std::vector<Value> all;
+  all.reserve(args.size() + 1);
+  all.emplace_back(this);
+  all.insert(all.end(), args.begin(), args.end());
+  return f->call(all);
+}
+
+void UserComponent::runUpdate() {
+  if (!update_) return;
+  Value self(this);
+  update_->call(CallArgs(&self, 1));
+}
+
+void UserComponent::render(RenderContext& ctx) {
+  if (render_) render_(*this, ctx);
+}
+
+namespace {
+std::unordered_set<int>& engineUserTypes() {
+  static std::unordered_set<int> types;
+  return types;
+}
+}  // namespace
+
+void registerEngineUserType(int type) { engineUserTypes().insert(type); }
+bool isEngineUserTypeRegistered(int type) { return engineUserTypes().count(type) != 0; }
+
+UserComponent* addUserComponent(GameObject& go, int type) {
+  if (type < GC_USER_TYPE) {
+    logError("addUserComponent: type ", type, " is below GC_USER_TYPE");
+    return nullptr;
+  }
+  return go.add<UserComponent>(type);
+}
+
+void visit(Node& root, std::string_view name, std::initializer_list<Value> extraArgs) {
+  std::vector<Value> args(extraArgs);
+  // The walk order is fixed before the first call: nodes added during the visit are not
+  // visited, nodes and components that die during it are skipped.
+  std::vector<Handle<Node>> order;
+  std::vector<Node*> stack{&root};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    order.emplace_back(n);
+    for (size_t i = n->childCount(); i-- > 0;) stack.push_back(n->child(i));
+  }
+  std::vector<Handle<UserComponent>> comps;
+  for (auto& handle : order) {
+    Node* n = handle.get();
+    if (!n || !n->gameObject()) continue;
+    comps.clear();
+    for (UserComponent* uc : n->gameObject()->userComponents()) comps.emplace_back(uc);
+    for (auto& h : comps)
+      if (UserComponent* uc = h.get()) uc->callWith(name, args);
+  }
+}
+
+}  // namespace quop
