@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The game opens a real window under Xvfb and draws the demo scene.
+# Usage: demo_scene.sh QUOP_BINARY BUILD_DIR
+set -u
+quop=$1
+build=$2
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "SKIP: xvfb-run is not installed (apt-get install xvfb)"
+  exit 77
+fi
+# The X and GL drivers keep allocations that they never free (dlopened, so no suppression
+# can name them); leaks of the game itself are caught by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 30 \
+    --screenshot "$out/demo.png" --device "documents=$out/docs"; then
+  echo "FAIL: quop did not run in a window"
+  exit 1
+fi
+mkdir -p "$build/artifacts" && cp "$out/demo.png" "$build/artifacts/demo_scene.png"
+
+fail=0
+check() {  # check NAME X Y R G B
+  local got
+  got=$("$build/png_probe" "$out/demo.png" "$2" "$3")
+  if [ "$got" != "$4 $5 $6" ]; then
+    echo "FAIL: $1 at ($2,$3) is '$got', expected '$4 $5 $6'"
+    fail=1
+  fi
+}
+check sky 20 20 70 130 200
+check ground 512 740 90 160 70
+check "yellow box above the purple one" 370 470 240 200 40
+check "purple box" 420 520 150 80 200
+check "white button" 760 420 240 240 240
+[ $fail -eq 0 ] && echo "window test passed"
+exit $fail
