@@ -167,8 +167,8 @@ void Director::commitReleases() {
         p->removeChild(n);  // the returned owner frees the subtree
         continue;
       }
-      auto it = std::find_if(scenes_.begin(), scenes_.end(),
-                             [n](const auto& s) { return s.get() == n; });
+      auto it =
+          std::find_if(scenes_.begin(), scenes_.end(), [n](const auto& s) { return s.get() == n; });
       if (it != scenes_.end()) {
         if (it->get() == currentScene() && n->onExit) n->onExit(*n);
         scenes_.erase(it);
@@ -198,7 +198,8 @@ void Director::collectReceivers(Node& n, const Affine& view,
   Affine m = view * n.localMatrix();
   if (GameObject* go = n.gameObject())
     for (const auto& c : go->components())
-      if (c->type() == GC_EVENT_RECEIVER_TYPE) out.emplace_back(static_cast<EventReceiver*>(c.get()), m);
+      if (c->type() == GC_EVENT_RECEIVER_TYPE)
+        out.emplace_back(static_cast<EventReceiver*>(c.get()), m);
   for (Node* child : n.childrenInDrawOrder()) collectReceivers(*child, m, out);
 }
 
@@ -253,7 +254,8 @@ void Director::dispatchPointer(const Event& e) {
 
   if (e.type == EventType::MouseAxes) {
     // Leave before enter, so that a hover moves cleanly from one receiver to the next.
-    auto contains = [](const std::vector<Handle<EventReceiver>>& v, const Handle<EventReceiver>& h) {
+    auto contains = [](const std::vector<Handle<EventReceiver>>& v,
+                       const Handle<EventReceiver>& h) {
       return std::find(v.begin(), v.end(), h) != v.end();
     };
     std::vector<Handle<EventReceiver>> before = hovered_;
@@ -301,8 +303,11 @@ void renderTree(Node& n, const Affine& parent, RenderContext& ctx) {
 
 void Director::render(RenderContext& ctx) {
   if (clearEveryFrame) ctx.clear(Color::rgb(0, 0, 0));
+  ctx.inHud = false;
   if (Node* scene = currentScene()) renderTree(*scene, worldView(), ctx);
+  ctx.inHud = true;
   renderTree(*hud_, hudView(), ctx);
+  ctx.inHud = false;
   ctx.setMatrix({});
 }
 

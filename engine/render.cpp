@@ -1,7 +1,15 @@
 #include "engine/render.h"
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/bitmap.h"
+#include "engine/font.h"
 
 namespace quop {
 namespace {
@@ -84,6 +92,61 @@ void RenderContext::fillCircle(double cx, double cy, double r, Color c) {
   apply();
   ++drawCalls_;
   al_draw_filled_circle(cx, cy, r, toAllegro(c));
+}
+
+void RenderContext::drawRegion(const BitmapRegion& r, double x, double y, double sx, double sy,
+                               Color tint, int flags) {
+  if (!target_ || !r.valid()) return;
+  apply();
+  ++drawCalls_;
+  al_draw_tinted_scaled_rotated_bitmap_region(r.bitmap->raw(), r.x, r.y, r.w, r.h, toAllegro(tint),
+                                              0, 0, x, y, sx, sy, 0, flags);
+}
+
+void RenderContext::drawTiled(const BitmapRegion& r, double x, double y, double w, double h,
+                              double scale, Color tint, int flags) {
+  if (!target_ || !r.valid() || !(w > 0) || !(h > 0) || !(scale > 0)) return;
+  const double tw = r.w * scale, th = r.h * scale;
+  // A huge box of tiny tiles would stall the frame: such data is drawn stretched instead.
+  if (std::ceil(w / tw) * std::ceil(h / th) > 4096) {
+    drawRegion(r, x, y, w / r.w, h / r.h, tint, flags);
+    return;
+  }
+  for (double oy = 0; oy < h - 1e-9; oy += th) {
+    double ph = std::min(th, h - oy);
+    for (double ox = 0; ox < w - 1e-9; ox += tw) {
+      double pw = std::min(tw, w - ox);
+      BitmapRegion piece = r;
+      piece.w = std::max(1, static_cast<int>(std::lround(pw / scale)));
+      piece.h = std::max(1, static_cast<int>(std::lround(ph / scale)));
+      // Mirroring the whole box puts each piece at the mirrored place, itself flipped.
+      double px = (flags & DRAW_FLIP_HORIZONTAL) ? x + w - ox - pw : x + ox;
+      double py = (flags & DRAW_FLIP_VERTICAL) ? y + h - oy - ph : y + oy;
+      drawRegion(piece, px, py, scale, scale, tint, flags);
+    }
+  }
+}
+
+void RenderContext::drawText(const Font& font, Color c, double x, double y, int align,
+                             std::string_view utf8) {
+  if (!target_ || !font.raw() || utf8.empty()) return;
+  apply();
+  ++drawCalls_;
+  std::string text(utf8);
+  al_draw_multiline_text(font.raw(), toAllegro(c), x, y, 0, 0, align, text.c_str());
+}
+
+bool RenderContext::isVisible(double x1, double y1, double x2, double y2) const {
+  if (!target_) return false;
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (Vec2 p : {Vec2(x1, y1), Vec2(x2, y1), Vec2(x1, y2), Vec2(x2, y2)}) {
+    Vec2 q = matrix_.apply(p);
+    minX = std::min(minX, q.x);
+    minY = std::min(minY, q.y);
+    maxX = std::max(maxX, q.x);
+    maxY = std::max(maxY, q.y);
+  }
+  return maxX >= 0 && maxY >= 0 && minX <= width() && minY <= height();
 }
 
 }  // namespace quop
