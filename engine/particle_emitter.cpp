@@ -97,7 +97,7 @@ void ParticleEmitter::fixedUpdate() {
     p.position += p.direction * (p.speed * dt);
     p.rotation += p.rotationSpeed * dt;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life - 1e-9; });
   if (paused_ || !(frequency_ > 0)) {
     due_ = 0;
     return;

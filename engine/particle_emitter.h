@@ -88,7 +88,11 @@ class ParticleEmitter : public Component {
   // Emits one particle at a point of the node's space, whatever the frequency or pause.
   void emitAt(Vec2 localPoint);
   const std::vector<Particle>& particles() const { return particles_; }
-  void clearParticles() { particles_.clear(); }
+  // Drops every live particle and the emission owed so far.
+  void clearParticles() {
+    particles_.clear();
+    due_ = 0;
+  }
 
   void fixedUpdate() override;
   void render(RenderContext& ctx) override;
