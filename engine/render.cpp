@@ -132,8 +132,16 @@ void RenderContext::drawText(const Font& font, Color c, double x, double y, int 
   if (!target_ || !font.raw() || utf8.empty()) return;
   apply();
   ++drawCalls_;
-  std::string text(utf8);
-  al_draw_multiline_text(font.raw(), toAllegro(c), x, y, 0, 0, align, text.c_str());
+  // Lines break at "\n" only (Allegro's own multi-line drawing also breaks at spaces).
+  const ALLEGRO_COLOR colour = toAllegro(c);
+  const int lineHeight = al_get_font_line_height(font.raw());
+  size_t start = 0;
+  for (int line = 0; start <= utf8.size(); ++line) {
+    size_t end = std::min(utf8.find('\n', start), utf8.size());
+    std::string text(utf8.substr(start, end - start));
+    if (!text.empty()) al_draw_text(font.raw(), colour, x, y + line * lineHeight, align, text.c_str());
+    start = end + 1;
+  }
 }
 
 bool RenderContext::isVisible(double x1, double y1, double x2, double y2) const {

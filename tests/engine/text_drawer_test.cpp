@@ -94,7 +94,7 @@ TEST_F(TextTest, DrawsItsTextAtItsOffsetInItsColour) {
   if (!findFontFile(LATIN_FONT_FILE)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   TextDrawer* t = drawer();
   t->loadFont("label_40.yaml");
-  t->setText("MMMM");
+  t->setText("MM MM");  // a space never breaks the line
   t->setColor(Color::rgb(0, 255, 0));
   t->setOffset({20, 30});
   ALLEGRO_BITMAP* out = target(200, 120);
