@@ -139,7 +139,8 @@ void RenderContext::drawText(const Font& font, Color c, double x, double y, int 
   for (int line = 0; start <= utf8.size(); ++line) {
     size_t end = std::min(utf8.find('\n', start), utf8.size());
     std::string text(utf8.substr(start, end - start));
-    if (!text.empty()) al_draw_text(font.raw(), colour, x, y + line * lineHeight, align, text.c_str());
+    if (!text.empty())
+      al_draw_text(font.raw(), colour, x, y + line * lineHeight, align, text.c_str());
     start = end + 1;
   }
 }

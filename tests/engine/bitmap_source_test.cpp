@@ -20,7 +20,9 @@ class BitmapSourceTest : public DataTest {
   void SetUp() override {
     DataTest::SetUp();
     // Four 8 x 8 frames side by side, each its own shade of red.
-    writePng("data/gfx/anim.png", 32, 8, kBlack, [](int x, int) { return Rgb{60 * (x / 8 + 1), 0, 0}; });
+    writePng("data/gfx/anim.png", 32, 8, kBlack, [](int x, int) {
+      return Rgb{60 * (x / 8 + 1), 0, 0};
+    });
     scene = director().currentScene();
     if (!scene) {
       director().replaceScene(Node::create("scene"));
@@ -53,7 +55,8 @@ class BitmapSourceTest : public DataTest {
 
 TEST_F(BitmapSourceTest, OnceAnimationAdvancesPerFixedStepAndEndsWithOneMessage) {
   // 4 frames of 0.1 s: 6 steps each, 24 steps in all.
-  BitmapSource* src = animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.1, loop: false}\n");
+  BitmapSource* src =
+      animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.1, loop: false}\n");
   ASSERT_FALSE(src->isPlaceholder());
   std::vector<int> seen;
   for (int i = 0; i < 30; ++i) {
@@ -71,7 +74,8 @@ TEST_F(BitmapSourceTest, OnceAnimationAdvancesPerFixedStepAndEndsWithOneMessage)
 }
 
 TEST_F(BitmapSourceTest, LoopingAnimationWrapsAndSendsNothing) {
-  BitmapSource* src = animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frames: [3, 1], frame_time: 0.05}\n");
+  BitmapSource* src = animated(
+      "image: anim.png\nframe_size: [8, 8]\nanimation: {frames: [3, 1], frame_time: 0.05}\n");
   std::vector<int> seen;
   for (int i = 0; i < 13; ++i) {
     seen.push_back(src->currentFrame());
@@ -82,7 +86,8 @@ TEST_F(BitmapSourceTest, LoopingAnimationWrapsAndSendsNothing) {
 }
 
 TEST_F(BitmapSourceTest, PauseHoldsTheFrameAndTheDirectorsPauseToo) {
-  BitmapSource* src = animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.1}\npaused: true\n");
+  BitmapSource* src =
+      animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.1}\npaused: true\n");
   EXPECT_TRUE(src->isPaused());
   steps(20);
   EXPECT_EQ(src->currentFrame(), 0);
@@ -95,12 +100,14 @@ TEST_F(BitmapSourceTest, PauseHoldsTheFrameAndTheDirectorsPauseToo) {
 }
 
 TEST_F(BitmapSourceTest, AnimationPercentPicksTheFrameAndPlaysOnFromIt) {
-  BitmapSource* src = animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.1, loop: false}\n");
+  BitmapSource* src =
+      animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.1, loop: false}\n");
   struct Case {
     double fraction;
     int frame;
   };
-  for (Case c : {Case{0, 0}, Case{0.24, 0}, Case{0.25, 1}, Case{0.6, 2}, Case{1, 3}, Case{7, 3}, Case{-1, 0}}) {
+  for (Case c : {Case{0, 0}, Case{0.24, 0}, Case{0.25, 1}, Case{0.6, 2}, Case{1, 3}, Case{7, 3},
+                 Case{-1, 0}}) {
     src->setAnimationPercent(c.fraction);
     EXPECT_EQ(src->currentFrame(), c.frame) << c.fraction;
   }
@@ -112,7 +119,8 @@ TEST_F(BitmapSourceTest, AnimationPercentPicksTheFrameAndPlaysOnFromIt) {
 }
 
 TEST_F(BitmapSourceTest, NamedFramesAndAnAbsentFrameShowsNothing) {
-  BitmapSource* src = animated("image: anim.png\nframe_size: [8, 8]\nnames: {normal: 0, pushed: 2}\n");
+  BitmapSource* src =
+      animated("image: anim.png\nframe_size: [8, 8]\nnames: {normal: 0, pushed: 2}\n");
   EXPECT_TRUE(src->hasFrame("pushed"));
   EXPECT_FALSE(src->hasFrame("disabled"));
   EXPECT_TRUE(src->showFrame("pushed"));
@@ -126,8 +134,10 @@ TEST_F(BitmapSourceTest, NamedFramesAndAnAbsentFrameShowsNothing) {
 }
 
 TEST_F(BitmapSourceTest, EndMessageHandlerMayLoadAnotherAnimation) {
-  writeFile("data/gfx/b.yaml", "image: anim.png\nframe_size: [8, 8]\nanimation: {frames: [2], frame_time: 1}\n");
-  BitmapSource* src = animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.05, loop: false}\n");
+  writeFile("data/gfx/b.yaml",
+            "image: anim.png\nframe_size: [8, 8]\nanimation: {frames: [2], frame_time: 1}\n");
+  BitmapSource* src =
+      animated("image: anim.png\nframe_size: [8, 8]\nanimation: {frame_time: 0.05, loop: false}\n");
   functions().define("test.onAnimEnd", [&](CallArgs) {
     ++ends;
     src->load("data/gfx/b.yaml");

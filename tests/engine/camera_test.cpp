@@ -36,8 +36,10 @@ TEST_F(CameraTest, WorldToScreenFollowsTheCameraAndTheRootScaleRatio) {
     bool levelMapping;
     Vec2 camera, world, screen;
   };
-  for (Case c : {Case{1, false, {0, 0}, {100, 50}, {100, 50}}, Case{1, false, {300, -20}, {400, 0}, {100, 20}},
-                 Case{2, false, {300, 0}, {400, 10}, {500, 20}}, Case{2, true, {300, 0}, {400, 10}, {100, 10}}}) {
+  for (Case c : {Case{1, false, {0, 0}, {100, 50}, {100, 50}},
+                 Case{1, false, {300, -20}, {400, 0}, {100, 20}},
+                 Case{2, false, {300, 0}, {400, 10}, {500, 20}},
+                 Case{2, true, {300, 0}, {400, 10}, {100, 10}}}) {
     displayMetrics().setRootScaleRatio(c.s);
     displayMetrics().setLevelMapping(c.levelMapping);
     camera(1024, 768, c.camera);

@@ -22,7 +22,8 @@ class DrawTest : public DataTest {
     writePng("data/gfx/green.png", 20, 20, kGreen);
     writePng("data/gfx/blue.png", 20, 20, kBlue);
     // Left half red, right half blue: shows which way a picture faces.
-    writePng("data/gfx/halves.png", 20, 10, kBlack, [](int x, int) { return x < 10 ? kRed : kBlue; });
+    writePng("data/gfx/halves.png", 20, 10, kBlack,
+             [](int x, int) { return x < 10 ? kRed : kBlue; });
     director().replaceScene(Node::create("scene"));
     director().applySceneChanges();
     scene = director().currentScene();
@@ -47,9 +48,9 @@ class DrawTest : public DataTest {
 
 TEST_F(DrawTest, ZOrderThenTreeOrderAndTheHudOnTop) {
   spriteAt(*scene, "data/gfx/red.png", {50, 50}, 2);
-  spriteAt(*scene, "data/gfx/green.png", {55, 50}, 1);   // later child, lower z: below red
+  spriteAt(*scene, "data/gfx/green.png", {55, 50}, 1);  // later child, lower z: below red
   spriteAt(*scene, "data/gfx/blue.png", {100, 50}, 0);
-  spriteAt(*scene, "data/gfx/red.png", {105, 50}, 0);    // same z: the later child on top
+  spriteAt(*scene, "data/gfx/red.png", {105, 50}, 0);  // same z: the later child on top
   spriteAt(director().hud(), "data/gfx/green.png", {150, 50}, -100);
   spriteAt(*scene, "data/gfx/blue.png", {155, 50}, 1000);  // the world never covers the HUD
   ALLEGRO_BITMAP* out = draw();
@@ -66,7 +67,8 @@ TEST_F(DrawTest, AlignmentPutsThePictureOnTheNode) {
     SpriteAlignment align;
     Rgb at45_45, at55_55, at35_55;
   };
-  for (Case c : {Case{SpriteAlignment::Center, kRed, kRed, kBlack}, Case{SpriteAlignment::LeftTop, kBlack, kRed, kBlack},
+  for (Case c : {Case{SpriteAlignment::Center, kRed, kRed, kBlack},
+                 Case{SpriteAlignment::LeftTop, kBlack, kRed, kBlack},
                  Case{SpriteAlignment::RightTop, kBlack, kBlack, kRed}}) {
     director().replaceScene(Node::create("scene"));
     director().applySceneChanges();

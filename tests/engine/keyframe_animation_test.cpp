@@ -49,9 +49,9 @@ TEST_F(KeyframeTest, PoseAtKeyTimesAndBetweenThem) {
   struct Case {
     double time, x, y, rotation, sx, alpha;
   };
-  for (Case c : {Case{0, 0, 0, 0, 1, 1}, Case{5, 50, -25, 0.5, 1.5, 0.75}, Case{10, 100, -50, 1, 2, 0.5},
-                 Case{15, 100, 0, 0.5, 1.5, 0.25}, Case{20, 100, 50, 0, 1, 0}, Case{-3, 0, 0, 0, 1, 1},
-                 Case{99, 100, 50, 0, 1, 0}}) {
+  for (Case c : {Case{0, 0, 0, 0, 1, 1}, Case{5, 50, -25, 0.5, 1.5, 0.75},
+                 Case{10, 100, -50, 1, 2, 0.5}, Case{15, 100, 0, 0.5, 1.5, 0.25},
+                 Case{20, 100, 50, 0, 1, 0}, Case{-3, 0, 0, 0, 1, 1}, Case{99, 100, 50, 0, 1, 0}}) {
     KeyframeDesc p = anim->poseAt(0, c.time);
     EXPECT_DOUBLE_EQ(p.x, c.x) << "t=" << c.time;
     EXPECT_DOUBLE_EQ(p.y, c.y) << "t=" << c.time;
@@ -115,7 +115,8 @@ TEST_F(KeyframeTest, KeysMoveAndTheCurrentPoseBecomesAKey) {
 TEST_F(KeyframeTest, KeysNameFramesOfTheBitmapSourceOrImageFiles) {
   writePng("data/gfx/frames.png", 16, 8, kBlack, [](int x, int) { return x < 8 ? kRed : kGreen; });
   writePng("data/gfx/solo.png", 4, 4, kBlue);
-  writeFile("data/gfx/k.yaml", "image: frames.png\nframe_size: [8, 8]\nnames: {a: 0, b: 1}\nkind: keyframe\n");
+  writeFile("data/gfx/k.yaml",
+            "image: frames.png\nframe_size: [8, 8]\nnames: {a: 0, b: 1}\nkind: keyframe\n");
   auto* sprite = go->add<Sprite>();
   auto* src = go->add<BitmapSource>();
   src->load("data/gfx/k.yaml");

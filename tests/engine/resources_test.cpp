@@ -43,14 +43,15 @@ TEST_P(PlaceholderTest, LogsOneLineNamingTheFileAndShowsTheMagentaBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaceholderTest,
-    ::testing::Values(MissingCase{"missing", "", "", "cannot read the description"},
-                      MissingCase{"malformed", "data/gfx/Item/star.yaml", "image: [", "is malformed"},
-                      MissingCase{"image missing", "data/gfx/Item/star.yaml", "image: Item/nothing.png\n",
-                                  "Item/nothing.png"},
-                      MissingCase{"unknown atlas", "data/gfx/Item/star.yaml", "atlas: nowhere\nregion: r\n",
-                                  "atlas 'nowhere'"},
-                      MissingCase{"grid larger than image", "data/gfx/Item/star.yaml",
-                                  "image: Item/star.png\nframe_size: [500, 500]\n", "frames larger"}),
+    ::testing::Values(
+        MissingCase{"missing", "", "", "cannot read the description"},
+        MissingCase{"malformed", "data/gfx/Item/star.yaml", "image: [", "is malformed"},
+        MissingCase{"image missing", "data/gfx/Item/star.yaml", "image: Item/nothing.png\n",
+                    "Item/nothing.png"},
+        MissingCase{"unknown atlas", "data/gfx/Item/star.yaml", "atlas: nowhere\nregion: r\n",
+                    "atlas 'nowhere'"},
+        MissingCase{"grid larger than image", "data/gfx/Item/star.yaml",
+                    "image: Item/star.png\nframe_size: [500, 500]\n", "frames larger"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
@@ -104,10 +105,14 @@ TEST_F(ResourcesTest, ImagesOfTheBitmapFolderWinOverTheDescriptionsFolder) {
 }
 
 TEST_F(ResourcesTest, AtlasRegionsFeedFramesAndTrimDropsUnusedPages) {
-  writePng("data/gfx/atlas/item_000.png", 64, 64, kBlack, [](int x, int y) { return x < 32 ? kRed : kGreen; });
+  writePng("data/gfx/atlas/item_000.png", 64, 64, kBlack,
+           [](int x, int y) { return x < 32 ? kRed : kGreen; });
   writeFile("data/gfx/atlas/item.yaml",
-            "pages: [item_000.png]\nregions:\n  left: {x: 0, y: 0, w: 32, h: 64}\n  right: {x: 32, y: 0, w: 32, h: 64}\n");
-  writeFile("data/gfx/UI/button.yaml", "atlas: item\nframes:\n  - {name: normal, region: left}\n  - {name: pushed, region: right}\n");
+            "pages: [item_000.png]\nregions:\n  left: {x: 0, y: 0, w: 32, h: 64}\n  right: {x: 32, "
+            "y: 0, w: 32, h: 64}\n");
+  writeFile("data/gfx/UI/button.yaml",
+            "atlas: item\nframes:\n  - {name: normal, region: left}\n  - {name: pushed, region: "
+            "right}\n");
   ASSERT_TRUE(resources().preloadAtlas("data/gfx/atlas/item.yaml"));
   Atlas* atlas = resources().atlas("item");
   ASSERT_TRUE(atlas);
@@ -130,7 +135,8 @@ TEST_F(ResourcesTest, AtlasRegionsFeedFramesAndTrimDropsUnusedPages) {
 
 TEST_F(ResourcesTest, RegionOutsideItsPageIsCut) {
   writePng("data/gfx/atlas/a_000.png", 32, 32, kRed);
-  writeFile("data/gfx/atlas/a.yaml", "pages: [a_000.png]\nregions:\n  big: {x: 16, y: 16, w: 100, h: 100}\n");
+  writeFile("data/gfx/atlas/a.yaml",
+            "pages: [a_000.png]\nregions:\n  big: {x: 16, y: 16, w: 100, h: 100}\n");
   auto r = resources().atlas("a")->region("big");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->w, 16);
@@ -177,7 +183,8 @@ TEST_F(ResourcesTest, UnsafeNamesReadNothing) {
 
 TEST_F(ResourcesTest, NamedFramesOutOfRangeAreDroppedNotKept) {
   writePng("data/gfx/b.png", 8, 8, kRed);
-  writeFile("data/gfx/b.yaml", "image: b.png\nnames: {normal: 0, pushed: 5}\nanimation: {frames: [0, 7]}\n");
+  writeFile("data/gfx/b.yaml",
+            "image: b.png\nnames: {normal: 0, pushed: 5}\nanimation: {frames: [0, 7]}\n");
   LogCapture log;
   auto d = resources().bitmapSource("data/gfx/b.yaml");
   EXPECT_FALSE(d->placeholder);

@@ -28,10 +28,11 @@ TEST(FontNames, MapToAFileAndSize) {
     const char* file;
     int size;
   };
-  for (Case c : {Case{"showcard_30.yaml", LATIN_FONT_FILE, 30}, Case{"lucida_18.yaml", LATIN_FONT_FILE, 18},
-                 Case{"berlin_sans_fb_demi_27.yaml", LATIN_FONT_FILE, 27}, Case{"chinese_heiti.yaml", CJK_FONT_FILE, 18},
-                 Case{"Chinese_24.yaml", CJK_FONT_FILE, 24}, Case{"plain", LATIN_FONT_FILE, 18},
-                 Case{"huge_99999.yaml", LATIN_FONT_FILE, 18}}) {
+  for (Case c :
+       {Case{"showcard_30.yaml", LATIN_FONT_FILE, 30}, Case{"lucida_18.yaml", LATIN_FONT_FILE, 18},
+        Case{"berlin_sans_fb_demi_27.yaml", LATIN_FONT_FILE, 27},
+        Case{"chinese_heiti.yaml", CJK_FONT_FILE, 18}, Case{"Chinese_24.yaml", CJK_FONT_FILE, 24},
+        Case{"plain", LATIN_FONT_FILE, 18}, Case{"huge_99999.yaml", LATIN_FONT_FILE, 18}}) {
     FontChoice f = mapFontName(c.name);
     EXPECT_EQ(f.file, c.file) << c.name;
     EXPECT_EQ(f.size, c.size) << c.name;

@@ -31,7 +31,8 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
 }
 
 // A PNG of w x h whose left `split` columns are colour a and the rest colour b.
-bool writePng(const std::filesystem::path& file, int w, int h, int split, ALLEGRO_COLOR a, ALLEGRO_COLOR b) {
+bool writePng(const std::filesystem::path& file, int w, int h, int split, ALLEGRO_COLOR a,
+              ALLEGRO_COLOR b) {
   std::filesystem::create_directories(file.parent_path());
   int flags = al_get_new_bitmap_flags();
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
@@ -67,13 +68,15 @@ int main(int argc, char** argv) {
   po.height = 480;
   if (!platform().init(po)) return 3;
 
-  const ALLEGRO_COLOR red = al_map_rgb(255, 0, 0), green = al_map_rgb(0, 255, 0), blue = al_map_rgb(0, 0, 255),
-                      white = al_map_rgb(255, 255, 255);
+  const ALLEGRO_COLOR red = al_map_rgb(255, 0, 0), green = al_map_rgb(0, 255, 0),
+                      blue = al_map_rgb(0, 0, 255), white = al_map_rgb(255, 255, 255);
   // Two frames of 40 x 40: red then green.
   if (!writePng(data / "gfx/anim.png", 80, 40, 40, red, green) ||
-      !writePng(data / "gfx/tile.png", 20, 20, 10, red, blue) || !writePng(data / "gfx/dot.png", 6, 6, 6, white, white))
+      !writePng(data / "gfx/tile.png", 20, 20, 10, red, blue) ||
+      !writePng(data / "gfx/dot.png", 6, 6, 6, white, white))
     return 4;
-  writeText(data / "gfx/anim.yaml", "image: anim.png\nframe_size: [40, 40]\nanimation: {frame_time: 0.5}\n");
+  writeText(data / "gfx/anim.yaml",
+            "image: anim.png\nframe_size: [40, 40]\nanimation: {frame_time: 0.5}\n");
   writeText(data / "font/title_40.yaml", "file: DejaVuSans.ttf\nsize: 40\n");
   writeText(data / "font/chinese_heiti.yaml", "file: wqy-microhei.ttc\nsize: 40\n");
   if (!mountDataFolder(data)) return 5;
@@ -127,8 +130,10 @@ int main(int argc, char** argv) {
     platform().flip();
   }
   // The text boxes, for the checking script: "x y w h" per line.
-  std::printf("english %d %d %d %d\n", 40, 250, static_cast<int>(en->width()), static_cast<int>(en->height()));
-  std::printf("chinese %d %d %d %d\n", 40, 350, static_cast<int>(zh->width()), static_cast<int>(zh->height()));
+  std::printf("english %d %d %d %d\n", 40, 250, static_cast<int>(en->width()),
+              static_cast<int>(en->height()));
+  std::printf("chinese %d %d %d %d\n", 40, 350, static_cast<int>(zh->width()),
+              static_cast<int>(zh->height()));
   {
     RenderContext ctx(platform().target());
     director().render(ctx);
