@@ -7,6 +7,9 @@ build=$2
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing: skipped"; exit 77; }
 [ -x "$build/draw_scene" ] || { echo "draw_scene was not built"; exit 1; }
 [ -x "$build/png_probe" ] || { echo "png_probe was not built"; exit 1; }
+# The X and GL drivers keep allocations that they never free (dlopened, so no suppression
+# can name them); leaks of the drawing code are caught by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
