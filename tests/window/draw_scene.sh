@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 xvfb-run -a -s "-screen 0 800x600x24" "$build/draw_scene" "$work/data" "$work/shot.png" >"$work/boxes.txt"
 fail=0
+mkdir -p "$build/artifacts" && cp "$work/shot.png" "$build/artifacts/draw_scene.png"
 probe() { "$build/png_probe" "$work/shot.png" "$@"; }
 expect() {  # expect X Y "R G B" what
   local got
