@@ -11,6 +11,7 @@ namespace quop {
 class GameObject;
 class Node;
 class RenderContext;
+struct ObservedType;
 
 // Engine component kinds. The numbers are stored in level files: never change them.
 enum : int {
@@ -56,6 +57,9 @@ class Component : public EngineObject {
   virtual void onTransformChanged() {}
   // After the owning node (or an ancestor) was enabled or disabled.
   virtual void onEnabledChanged(bool enabled) {}
+  // The write behaviour shared by every component of this kind (field observers hook it);
+  // null for kinds that report no field writes.
+  virtual ObservedType* observedKind() const { return nullptr; }
 
  private:
   friend class GameObject;

@@ -4,20 +4,35 @@
 
 namespace quop {
 
+namespace {
+Value pointRecord(Vec2 v) {
+  auto rec = Table::make();
+  rec->set("x", v.x);
+  rec->set("y", v.y);
+  return Value(rec);
+}
+
+Value readField(const EngineObject& object, std::string_view field) {
+  const auto* t = dynamic_cast<const Transform*>(&object);
+  if (!t) return {};
+  if (field == "position") return pointRecord(t->position());
+  if (field == "scale") return pointRecord(t->scale());
+  if (field == "anchor") return pointRecord(t->anchor());
+  if (field == "rotation") return Value(t->rotation());
+  if (field == "zOrder") return Value(t->zOrder());
+  return {};
+}
+}  // namespace
+
 ObservedType& Transform::observedType() {
-  static ObservedType type{"Transform", {}};
+  static ObservedType type{"Transform", {}, readField};
   return type;
 }
 
 void Transform::changed(const char* field, Vec2 v) {
   if (gameObject()) gameObject()->notifyTransformChanged();
   auto& t = observedType();
-  if (t.behaviour) {
-    auto rec = Table::make();
-    rec->set("x", v.x);
-    rec->set("y", v.y);
-    t.written(*this, field, Value(rec));
-  }
+  if (t.behaviour) t.written(*this, field, pointRecord(v));
 }
 
 void Transform::setPosition(Vec2 p) {

@@ -40,7 +40,10 @@ class Transform : public Component {
   // Parent-space matrix: translate(pos) . translate(anchor) . rotate . translate(-anchor) . scale.
   Affine localMatrix() const;
 
+  // Reports writes of "position", "scale" and "anchor" (records {x, y}), "rotation" and
+  // "zOrder" (numbers).
   static ObservedType& observedType();
+  ObservedType* observedKind() const override { return &observedType(); }
 
  private:
   void changed(const char* field, Vec2 v);
