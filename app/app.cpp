@@ -7,6 +7,7 @@
 
 #include "app/demo_scene.h"
 #include "app/options.h"
+#include "core/config.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -62,8 +63,17 @@ int runChecked(const Options& o) {
 
   PlatformOptions po;
   po.headless = o.headless;
-  po.fullscreen = o.fullscreen.value_or(false);
-  if (!platform().init(po)) {
+  // The display-mode file decides unless the command line does (and is then updated); a
+  // headless run has no window and leaves the file alone.
+  po.fullscreen = !o.headless && fullscreenAtStartup(o.fullscreen);
+  bool opened = platform().init(po);
+  if (!opened && po.fullscreen) {
+    logWarning("quop: full screen could not be opened; trying a window");
+    po.fullscreen = false;
+    opened = platform().init(po);
+  }
+  platform().eventFilter = displayModeKeyFilter;
+  if (!opened) {
     std::fprintf(stderr,
                  "quop: no display is available. Run it from a desktop session, or use "
                  "--headless to run without a window.\n");

@@ -75,7 +75,8 @@ bool Platform::pumpEvents() {
     if (ev.type == ALLEGRO_EVENT_DISPLAY_CLOSE) closed_ = true;
     if (ev.type == ALLEGRO_EVENT_DISPLAY_RESIZE) al_acknowledge_resize(display_);
     if (ev.type == ALLEGRO_EVENT_JOYSTICK_CONFIGURATION) al_reconfigure_joysticks();
-    if (auto e = translateEvent(ev)) director().postEvent(*e);
+    auto e = translateEvent(ev);
+    if (e && !(eventFilter && eventFilter(*e))) director().postEvent(*e);
   }
   return !closed_;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,10 @@ class Platform {
   bool setFullscreen(bool on);
   // Seconds from Allegro's clock (only the main loop reads it).
   double now() const;
+
+  // Sees every window event before the game does; answering true keeps the event from the
+  // game (the program's own keys, such as the display-mode switch).
+  std::function<bool(const Event&)> eventFilter;
 
  private:
   ALLEGRO_DISPLAY* display_ = nullptr;

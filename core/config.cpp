@@ -1,0 +1,149 @@
+#include "core/config.h"
+
+#include <allegro5/keycodes.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/event.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+
+namespace quop {
+namespace {
+
+constexpr const char* kFileName = "quop.config";
+constexpr const char* kKey = "FULLSCREEN=";
+
+struct Record {
+  std::optional<bool> enableFullscreen;
+};
+
+struct State {
+  std::optional<Record> record;  // made by restoreConfigData
+  bool altHeld = false;          // display-mode keys
+  int switchKey = 0;             // the key that switched, until its release
+};
+
+State& state() {
+  static State s = [] {
+    addResetHook("core.config", [] { state() = State{}; });
+    return State{};
+  }();
+  return s;
+}
+
+Record& record() {
+  auto& r = state().record;
+  if (!r) r.emplace();
+  return *r;
+}
+
+const char* flagText(const std::optional<bool>& flag) {
+  return !flag ? "unset" : *flag ? "true" : "false";
+}
+
+// Only a set flag is written: the key and the word, nothing else (no line end).
+void writeFile() {
+  const auto& flag = record().enableFullscreen;
+  if (!flag) return;
+  const auto path = configFilePath();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) {
+    out << kKey << (*flag ? "true" : "false");
+    out.flush();
+  }
+  if (!out) {
+    logWarning("quop.config: cannot write ", path.string(), "; FULLSCREEN=", flagText(flag),
+               " holds for this run only");
+    return;
+  }
+  logInfo("quop.config: wrote FULLSCREEN=", flagText(flag));
+}
+
+std::optional<bool> parseFlag(const std::string& word) {
+  if (word == "true" || word == "TRUE") return true;
+  if (word == "false" || word == "FALSE") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path configFilePath() { return device().documentsFolder() / kFileName; }
+
+void restoreConfigData() {
+  state().record.emplace();
+  const auto path = configFilePath();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    record().enableFullscreen = true;
+    logInfo("restoreConfigData: no ", kFileName, " yet (first run): FULLSCREEN=true");
+    writeFile();
+    return;
+  }
+  for (std::string line; std::getline(in, line);) {
+    logInfo("restoreConfigData: read \"", line, "\"");
+    auto at = line.find(kKey);
+    if (at == std::string::npos) continue;
+    // Only the first line with the key counts, whatever its value.
+    record().enableFullscreen = parseFlag(line.substr(at + std::char_traits<char>::length(kKey)));
+    break;
+  }
+  logInfo("restoreConfigData: FULLSCREEN=", flagText(record().enableFullscreen));
+}
+
+std::optional<bool> isFullscreenEnable() {
+  const auto& flag = record().enableFullscreen;
+  logInfo("isFullscreenEnable: ", flagText(flag));
+  return flag;
+}
+
+void enableFullscreen(bool on) {
+  record().enableFullscreen = on;
+  logInfo("enableFullscreen: FULLSCREEN=", flagText(on));
+  writeFile();
+}
+
+bool fullscreenAtStartup(std::optional<bool> requested) {
+  restoreConfigData();
+  if (requested) {
+    enableFullscreen(*requested);
+    return *requested;
+  }
+  auto flag = isFullscreenEnable();
+  if (!flag) logWarning(kFileName, " holds no usable FULLSCREEN value; the game opens in a window");
+  return flag.value_or(false);
+}
+
+bool toggleFullscreen() {
+  const bool on = !platform().isFullscreen();
+  if (!platform().setFullscreen(on)) {
+    logWarning("The display could not switch to ", on ? "full screen" : "a window");
+    return false;
+  }
+  enableFullscreen(on);
+  return true;
+}
+
+bool displayModeKeyFilter(const Event& e) {
+  State& s = state();
+  const bool alt = e.keycode == ALLEGRO_KEY_ALT || e.keycode == ALLEGRO_KEY_ALTGR;
+  if (e.type == EventType::KeyDown && alt) s.altHeld = true;
+  if (e.type == EventType::KeyUp && alt) s.altHeld = false;
+  // Focus moved away with Alt held: its release goes elsewhere.
+  if (e.type == EventType::DisplaySwitchOut || e.type == EventType::DisplaySwitchIn)
+    s.altHeld = false;
+  if (e.type == EventType::KeyDown &&
+      (e.keycode == ALLEGRO_KEY_F11 || (e.keycode == ALLEGRO_KEY_ENTER && s.altHeld))) {
+    s.switchKey = e.keycode;
+    toggleFullscreen();
+    return true;
+  }
+  if (!s.switchKey || e.keycode != s.switchKey) return false;
+  if (e.type == EventType::KeyUp) s.switchKey = 0;
+  return e.type == EventType::KeyUp || e.type == EventType::KeyChar;
+}
+
+}  // namespace quop

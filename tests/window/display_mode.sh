@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The window opens full screen or windowed as the command line or the display-mode file
+# says, the command line updates the file, and F11 switches the mode and stores it.
+# Usage: display_mode.sh QUOP_BINARY BUILD_DIR
+set -u
+quop=$1
+if [ "${3:-}" != "--inside" ]; then
+  for tool in xvfb-run evilwm xdotool xwininfo; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/setup installs it)"
+      exit 77
+    fi
+  done
+  # The X and GL drivers keep allocations that they never free; see demo_scene.sh.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$1" "$2" --inside
+fi
+
+# Inside Xvfb: a window manager, so that full screen means something.
+work=$(mktemp -d)
+docs="$work/docs"
+config="$docs/quop.config"
+evilwm >/dev/null 2>&1 &
+wm=$!
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 0.5
+
+fail=0
+window=""
+start() {  # start ARGS...: runs the game and waits for its window
+  "$quop" --device "documents=$docs" "$@" >"$work/log" 2>&1 &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "FAIL: no window for quop $*"
+    cat "$work/log"
+    fail=1
+  fi
+}
+stop() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+expect_size() {  # expect_size WHAT WxH: the window takes its size within a few seconds
+  local got=""
+  for _ in $(seq 50); do
+    got=$(size)
+    [ "$got" = "$2" ] && return
+    sleep 0.1
+  done
+  echo "FAIL: $1: the window is $got, expected $2"
+  fail=1
+}
+expect_config() {  # expect_config WHAT CONTENT: the file holds it within a few seconds
+  local got=""
+  for _ in $(seq 50); do
+    got=$(cat "$config" 2>/dev/null)
+    [ "$got" = "$2" ] && return
+    sleep 0.1
+  done
+  echo "FAIL: $1: quop.config holds '$got', expected '$2'"
+  fail=1
+}
+full=1280x1024
+windowed=1024x768
+
+start
+[ -n "$window" ] && expect_size "first run" $full
+expect_config "first run" "FULLSCREEN=true"
+stop
+
+start --windowed
+[ -n "$window" ] && expect_size "--windowed" $windowed
+expect_config "--windowed" "FULLSCREEN=false"
+stop
+
+start
+[ -n "$window" ] && expect_size "the file says a window" $windowed
+expect_config "the file says a window" "FULLSCREEN=false"
+stop
+
+start --fullscreen
+[ -n "$window" ] && expect_size "--fullscreen" $full
+expect_config "--fullscreen" "FULLSCREEN=true"
+stop
+
+start
+if [ -n "$window" ]; then
+  expect_size "the file says full screen" $full
+  # The window shows before the game listens to the keyboard: give it a moment.
+  sleep 1
+  xdotool key --window "$window" F11
+  expect_size "F11 from full screen" $windowed
+  expect_config "F11 from full screen" "FULLSCREEN=false"
+  xdotool key --window "$window" F11
+  expect_size "F11 from a window" $full
+  expect_config "F11 from a window" "FULLSCREEN=true"
+fi
+stop
+
+printf 'FULLSCREEN=maybe\n' >"$config"
+start
+[ -n "$window" ] && expect_size "an unreadable value" $windowed
+expect_config "an unreadable value" "FULLSCREEN=maybe"
+stop
+
+[ $fail -eq 0 ] && echo "display mode test passed"
+exit $fail
