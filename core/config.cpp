@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/module_state.h"
 #include "engine/device.h"
-#include "engine/engine.h"
 #include "engine/event.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -27,13 +27,7 @@ struct State {
   int switchKey = 0;             // the key that switched, until its release
 };
 
-State& state() {
-  static State s = [] {
-    addResetHook("core.config", [] { state() = State{}; });
-    return State{};
-  }();
-  return s;
-}
+State& state() { return resettableState<State>("core.config"); }
 
 Record& record() {
   auto& r = state().record;

@@ -1,7 +1,7 @@
 #include "core/constants.h"
 
 #include "core/display.h"
-#include "engine/engine.h"
+#include "core/module_state.h"
 
 namespace quop {
 namespace {
@@ -32,13 +32,7 @@ struct State {
   int gameState = GS_MAINTITLE;
 };
 
-State& state() {
-  static State s = [] {
-    addResetHook("core.constants", [] { state() = State{}; });
-    return State{};
-  }();
-  return s;
-}
+State& state() { return resettableState<State>("core.constants"); }
 
 }  // namespace
 

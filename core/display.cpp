@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "core/constants.h"
+#include "core/module_state.h"
 #include "engine/device.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 
 // The publisher's bundle identifiers of the game, comma separated: a build setting
@@ -98,13 +98,7 @@ struct State {
   std::optional<DisplayConstants> chosen;
 };
 
-State& state() {
-  static State s = [] {
-    addResetHook("core.display", [] { state().chosen.reset(); });
-    return State{};
-  }();
-  return s;
-}
+State& state() { return resettableState<State>("core.display"); }
 
 }  // namespace
 

@@ -101,29 +101,37 @@ namespace {
 // Runs longer than this many copies are a mistake of the caller, not a line to draw.
 constexpr double kMaxCopies = 1e6;
 
-// Tiles along one axis. `along` is the bitmap's extent on that axis; `place(offset, cutFrom,
-// cutLength)` draws a whole copy (cutLength < 0) or a piece at `offset` on the axis.
-template <class Place>
-void tileRun(const char* who, ALLEGRO_BITMAP* bitmap, double from, double to, double along,
-             Place place) {
+// Tiles along x (horizontal) or y, at `across` on the other axis. A whole copy is drawn as
+// the region of the bitmap's full extent, a piece as the region [cut, cut + length).
+void tileRun(const char* who, ALLEGRO_BITMAP* bitmap, double from, double to, double across,
+             bool horizontal) {
   if (!bitmap) {
     logWarning(who, ": no bitmap to tile");
     return;
   }
+  const double w = al_get_bitmap_width(bitmap), h = al_get_bitmap_height(bitmap);
+  const double along = horizontal ? w : h;
   if (!(along > 0)) return;
   const double count = std::fabs(to - from) / along;
   if (!std::isfinite(count) || count > kMaxCopies) {
     logWarning(who, ": a run from ", from, " to ", to, " is not drawn");
     return;
   }
+  auto place = [&](double at, double cut, double length) {
+    const auto f = [](double v) { return static_cast<float>(v); };
+    if (horizontal)
+      al_draw_bitmap_region(bitmap, f(cut), 0, f(length), f(h), f(at), f(across), 0);
+    else
+      al_draw_bitmap_region(bitmap, 0, f(cut), f(w), f(length), f(across), f(at), 0);
+  };
   const double whole = std::floor(count);
   const long n = static_cast<long>(whole);
   const double r = (count - whole) * along;
   const double dir = to > from ? 1.0 : -1.0;
-  for (long i = 0; i < n; ++i) place(from + dir * along * static_cast<double>(i), 0.0, -1.0);
+  for (long i = 0; i < n; ++i) place(from + dir * along * static_cast<double>(i), 0, along);
   if (r <= 0) return;
   if (dir > 0)
-    place(from + along * whole, 0.0, r);  // the bitmap's leading part
+    place(from + along * whole, 0, r);  // the bitmap's leading part
   else
     place(from - along * whole + (along - r), along - r, r);  // its trailing part
 }
@@ -131,29 +139,11 @@ void tileRun(const char* who, ALLEGRO_BITMAP* bitmap, double from, double to, do
 }  // namespace
 
 void horizontalTileBitmap(ALLEGRO_BITMAP* bitmap, double sx, double dx, double y) {
-  const double w = bitmap ? al_get_bitmap_width(bitmap) : 0;
-  const double h = bitmap ? al_get_bitmap_height(bitmap) : 0;
-  tileRun("horizontalTileBitmap", bitmap, sx, dx, w, [&](double at, double cut, double len) {
-    if (len < 0)
-      al_draw_bitmap(bitmap, static_cast<float>(at), static_cast<float>(y), 0);
-    else
-      al_draw_bitmap_region(bitmap, static_cast<float>(cut), 0, static_cast<float>(len),
-                            static_cast<float>(h), static_cast<float>(at), static_cast<float>(y),
-                            0);
-  });
+  tileRun("horizontalTileBitmap", bitmap, sx, dx, y, true);
 }
 
 void verticalTileBitmap(ALLEGRO_BITMAP* bitmap, double sy, double dy, double x) {
-  const double w = bitmap ? al_get_bitmap_width(bitmap) : 0;
-  const double h = bitmap ? al_get_bitmap_height(bitmap) : 0;
-  tileRun("verticalTileBitmap", bitmap, sy, dy, h, [&](double at, double cut, double len) {
-    if (len < 0)
-      al_draw_bitmap(bitmap, static_cast<float>(x), static_cast<float>(at), 0);
-    else
-      al_draw_bitmap_region(bitmap, 0, static_cast<float>(cut), static_cast<float>(w),
-                            static_cast<float>(len), static_cast<float>(x), static_cast<float>(at),
-                            0);
-  });
+  tileRun("verticalTileBitmap", bitmap, sy, dy, x, false);
 }
 
 }  // namespace quop

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/module_state.h"
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -36,14 +37,11 @@ struct State {
 void restoreAllKinds();
 
 State& state() {
-  static State s = [] {
-    addResetHook("core.propertyObservers", [] {
-      restoreAllKinds();
-      state() = State{};
-    });
-    return State{};
-  }();
-  return s;
+  // An engine reset gives the kinds their own write behaviour back before the registries
+  // are emptied (hooks run in the order they were added).
+  static const bool hooked = (addResetHook("core.propertyObserverKinds", restoreAllKinds), true);
+  (void)hooked;
+  return resettableState<State>("core.propertyObservers");
 }
 
 void restoreAllKinds() {

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "engine/engine.h"
+#include "core/module_state.h"
 #include "engine/log.h"
 #include "engine/user_component.h"
 
@@ -89,13 +89,7 @@ struct State {
   std::unordered_map<int, std::string> names;
 };
 
-State& state() {
-  static State s = [] {
-    addResetHook("core.userComponentTypes", [] { state().names.clear(); });
-    return State{};
-  }();
-  return s;
-}
+State& state() { return resettableState<State>("core.userComponentTypes"); }
 
 }  // namespace
 

@@ -17,7 +17,6 @@ bool isWildcard(const Value& t) { return t.isNumber() && t.asNumber() == WILDCAR
 }  // namespace
 
 Value ValueHolder::get() const {
-  if (!weak_) return value_;
   if (auto t = weakTable_.lock()) return Value(t);
   if (auto i = weakInstance_.lock()) return Value(i);
   // A referenced object that is gone reads as nothing.

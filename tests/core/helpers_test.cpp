@@ -211,21 +211,17 @@ const std::vector<TileCase> kTileCases = {
     {"no length: nothing", 12, 12, "............................................."},
 };
 
-TEST_F(TilingTest, HorizontalRuns) {
-  ALLEGRO_BITMAP* wide = halves(false);
-  for (const auto& c : kTileCases) {
-    al_clear_to_color(al_map_rgb(0, 0, 0));
-    horizontalTileBitmap(wide, c.from, c.to, 0);
-    EXPECT_EQ(read(45, false), c.expected) << c.what;
-  }
-}
-
-TEST_F(TilingTest, VerticalRuns) {
-  ALLEGRO_BITMAP* tall = halves(true);
-  for (const auto& c : kTileCases) {
-    al_clear_to_color(al_map_rgb(0, 0, 0));
-    verticalTileBitmap(tall, c.from, c.to, 0);
-    EXPECT_EQ(read(45, true), c.expected) << c.what;
+TEST_F(TilingTest, RunsAlongEitherAxis) {
+  for (bool vertical : {false, true}) {
+    ALLEGRO_BITMAP* bitmap = halves(vertical);
+    for (const auto& c : kTileCases) {
+      al_clear_to_color(al_map_rgb(0, 0, 0));
+      if (vertical)
+        verticalTileBitmap(bitmap, c.from, c.to, 0);
+      else
+        horizontalTileBitmap(bitmap, c.from, c.to, 0);
+      EXPECT_EQ(read(45, vertical), c.expected) << c.what << (vertical ? ", down the y axis" : "");
+    }
   }
 }
 

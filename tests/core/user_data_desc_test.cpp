@@ -28,7 +28,16 @@ class UserDataDescTest : public EngineTest {
     nodes.push_back(Node::create());
     return addUserComponent(*nodes.back()->gameObject(), type);
   }
-  std::string expectedError(const std::string& tail) {
+  // The text of the error that `set` raises, or "" when it raises none.
+  static std::string errorOfSet(UserDataDesc& p, const Value& v) {
+    try {
+      p.set(v);
+    } catch (const ProgrammingError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  static std::string expectedError(const std::string& tail) {
     return "Incompatible type of value assigned for UserDataDesc. Exepcted " + tail;
   }
   std::vector<std::unique_ptr<Node>> nodes;
@@ -82,12 +91,7 @@ TEST_F(UserDataDescTest, ANumberParameter) {
 
   // A boolean is refused with the type name itself, the old value stays, nothing is logged.
   LogCapture log;
-  try {
-    p->set(true);
-    FAIL() << "no error";
-  } catch (const ProgrammingError& e) {
-    EXPECT_EQ(e.what(), expectedError("number"));
-  }
+  EXPECT_EQ(errorOfSet(*p, true), expectedError("number"));
   EXPECT_EQ(p->get(), Value(4.5));
   EXPECT_TRUE(log.lines().empty());
 }
@@ -130,12 +134,7 @@ TEST_F(UserDataDescTest, AReferenceOfOneTypeRefusesAnother) {
               std::vector<std::string>{"checkType failed. Expected Portal(out) but got Door"});
   }
   LogCapture log;
-  try {
-    ref->set(door);
-    FAIL() << "no error";
-  } catch (const ProgrammingError& e) {
-    EXPECT_EQ(e.what(), expectedError("Portal(out)"));
-  }
+  EXPECT_EQ(errorOfSet(*ref, door), expectedError("Portal(out)"));
   EXPECT_TRUE(log.contains("checkType failed. Expected Portal(out) but got Door"));
   EXPECT_EQ(ref->get().asComponent(), exit);
 }
@@ -151,7 +150,10 @@ TEST_F(UserDataDescTest, AReferenceNeverKeepsItsComponentAlive) {
   UserComponent* door = component(GAMEPLAY_DOOR_TYPE);
   auto ref = UserDataDesc::create(door, GAMEPLAY_DOOR_TYPE);
   auto text = UserDataDesc::create("stays");
-  nodes.clear();  // the door's node and the door go
+  ref->onBeginPersistence();  // even an owning holder cannot keep a component alive
+  nodes.clear();              // the door's node and the door go
+  EXPECT_TRUE(ref->get().isNil());
+  ref->onEndPersistence();
   EXPECT_TRUE(ref->get().isNil());
   EXPECT_EQ(ref->toString(), "Door: nil");
   EXPECT_EQ(text->get(), Value("stays"));

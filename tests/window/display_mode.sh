@@ -71,45 +71,37 @@ expect_config() {  # expect_config WHAT CONTENT: the file holds it within a few 
 }
 full=1280x1024
 windowed=1024x768
+run() {  # run WHAT SIZE CONFIG [ARGS...]: one start of the game, checked and stopped
+  local what=$1 size=$2 content=$3
+  shift 3
+  start "$@"
+  [ -n "$window" ] && expect_size "$what" "$size"
+  expect_config "$what" "$content"
+  stop
+}
 
-start
-[ -n "$window" ] && expect_size "first run" $full
-expect_config "first run" "FULLSCREEN=true"
-stop
+press_f11() {  # press_f11 WHAT SIZE CONFIG: the switch key, then the window and the file
+  xdotool key --window "$window" F11
+  expect_size "$1" "$2"
+  expect_config "$1" "$3"
+}
 
-start --windowed
-[ -n "$window" ] && expect_size "--windowed" $windowed
-expect_config "--windowed" "FULLSCREEN=false"
-stop
-
-start
-[ -n "$window" ] && expect_size "the file says a window" $windowed
-expect_config "the file says a window" "FULLSCREEN=false"
-stop
-
-start --fullscreen
-[ -n "$window" ] && expect_size "--fullscreen" $full
-expect_config "--fullscreen" "FULLSCREEN=true"
-stop
+run "first run" $full "FULLSCREEN=true"
+run "--windowed" $windowed "FULLSCREEN=false" --windowed
+run "the file says a window" $windowed "FULLSCREEN=false"
+run "--fullscreen" $full "FULLSCREEN=true" --fullscreen
+printf 'FULLSCREEN=maybe\n' >"$config"
+run "an unreadable value" $windowed "FULLSCREEN=maybe"
+printf 'FULLSCREEN=true' >"$config"
 
 start
 if [ -n "$window" ]; then
   expect_size "the file says full screen" $full
   # The window shows before the game listens to the keyboard: give it a moment.
   sleep 1
-  xdotool key --window "$window" F11
-  expect_size "F11 from full screen" $windowed
-  expect_config "F11 from full screen" "FULLSCREEN=false"
-  xdotool key --window "$window" F11
-  expect_size "F11 from a window" $full
-  expect_config "F11 from a window" "FULLSCREEN=true"
+  press_f11 "F11 from full screen" $windowed "FULLSCREEN=false"
+  press_f11 "F11 from a window" $full "FULLSCREEN=true"
 fi
-stop
-
-printf 'FULLSCREEN=maybe\n' >"$config"
-start
-[ -n "$window" ] && expect_size "an unreadable value" $windowed
-expect_config "an unreadable value" "FULLSCREEN=maybe"
 stop
 
 [ $fail -eq 0 ] && echo "display mode test passed"
