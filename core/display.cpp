@@ -133,7 +133,7 @@ DisplayConstants chooseDisplayConstants(const Device& d) {
   } else {
     applyBitmapSetRule(bitmapHeight, aspect, c);
   }
-  // Android devices report their bitmap set reliably: where the rule decides, it wins.
+  // On Android the bitmap-set rule runs once more: where it decides, it wins.
   if (d.isAndroid()) applyBitmapSetRule(bitmapHeight, aspect, c);
 
   c.CURRENT_LANGUAGE = ISFENMARKVERSION || d.isAndroid() ? "en" : d.language();
