@@ -7,7 +7,9 @@
 #include "core/constants.h"
 #include "core/module_state.h"
 #include "engine/device.h"
+#include "engine/display_metrics.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 
 // The publisher's bundle identifiers of the game, comma separated: a build setting
 // (-DQUOP_PUBLISHER_BUNDLE_IDS=\"id1,id2\").
@@ -158,6 +160,9 @@ void initDisplayConstants() {
   logInfo("SCREEN_WIDTH: ", c.SCREEN_WIDTH, ", SCREEN_HEIGHT: ", c.SCREEN_HEIGHT);
   logInfo("FAKE_SCREEN_WIDTH: ", c.FAKE_SCREEN_WIDTH,
           ", FAKE_SCREEN_HEIGHT: ", c.FAKE_SCREEN_HEIGHT);
+  // The engine's drawing follows the choice.
+  resources().setBitmapFolder(c.BITMAP_FOLDER);
+  displayMetrics().setLevelMapping(c.ISLEVELMAPPING);
   state().chosen = std::move(c);
 }
 

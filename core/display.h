@@ -30,7 +30,8 @@ struct DisplayConstants {
 // "hudAspect" (default screen width over height), "levelMapping", "bundleId".
 DisplayConstants chooseDisplayConstants(const Device& device);
 
-// Decides the constants now from device() and logs them.
+// Decides the constants now from device(), logs them, and hands the bitmap folder and the
+// level-mapping mode to the engine's resources and display metrics.
 void initDisplayConstants();
 // The constants decided at start-up (decided from device() on first use when nobody did).
 const DisplayConstants& displayConstants();

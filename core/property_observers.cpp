@@ -145,7 +145,9 @@ void registerValueObserver(const ObjectRef& object, std::string_view valueName,
   }
   ObjectEntry& entry = prepare(*o);
   entry.fields[std::string(valueName)].push_back(observer);
-  Value current = entry.kind && entry.kind->read ? entry.kind->read(*o, valueName) : Value();
+  Value current;
+  if (o->objectKind() == EngineObject::Kind::Component)
+    current = static_cast<Component*>(o)->field(valueName);
   (*observer)(*o, valueName, current);
 }
 

@@ -65,8 +65,9 @@ class BitmapSource : public Component {
   void showOnSprite();
 
   // Field reads by name ("desc_filename", "center_point", "paused", "bitmapsource_type").
-  Value field(std::string_view name) const;
+  Value field(std::string_view name) const override;
   static ObservedType& observedType();
+  ObservedType* observedKind() const override { return &observedType(); }
 
  private:
   int animationFrame(long step) const;

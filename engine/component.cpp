@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "engine/game_object.h"
+#include "engine/value.h"
 
 namespace quop {
 
 Component::Component(int type) : EngineObject(Kind::Component), type_(type) {}
 Component::~Component() = default;
+
+Value Component::field(std::string_view) const { return {}; }
 
 Node* Component::node() const { return owner_ ? owner_->node() : nullptr; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/handle.h"
 
@@ -12,6 +13,7 @@ class GameObject;
 class Node;
 class RenderContext;
 struct ObservedType;
+class Value;
 
 // Engine component kinds. The numbers are stored in level files: never change them.
 enum : int {
@@ -60,6 +62,8 @@ class Component : public EngineObject {
   // The write behaviour shared by every component of this kind (field observers hook it);
   // null for kinds that report no field writes.
   virtual ObservedType* observedKind() const { return nullptr; }
+  // A field's current value by the name its write reports use; nothing for other names.
+  virtual Value field(std::string_view name) const;
 
  private:
   friend class GameObject;

@@ -13,13 +13,10 @@ class EngineObject;
 
 // Called after a field of an object of the type was stored.
 using WriteBehaviour = std::function<void(EngineObject& object, std::string_view field, const Value& v)>;
-// The current value of a field, as writes report it; nothing for a field the type lacks.
-using FieldReader = std::function<Value(const EngineObject& object, std::string_view field)>;
 
 struct ObservedType {
   const char* name;
   WriteBehaviour behaviour;  // empty: a plain store, nothing reported
-  FieldReader read;          // empty: no field can be read
   void written(EngineObject& object, std::string_view field, const Value& v) const {
     if (behaviour) behaviour(object, field, v);
   }

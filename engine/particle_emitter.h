@@ -98,8 +98,9 @@ class ParticleEmitter : public Component {
   void render(RenderContext& ctx) override;
 
   // Field reads by the names the write reports use ("shape", "radius", "max_life" ...).
-  Value field(std::string_view name) const;
+  Value field(std::string_view name) const override;
   static ObservedType& observedType();
+  ObservedType* observedKind() const override { return &observedType(); }
 
  private:
   void set(double& slot, const char* name, double v);

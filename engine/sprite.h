@@ -77,8 +77,9 @@ class Sprite : public Component {
   void onAttached() override;
 
   // Field reads by name ("draw_size", "color", "flag", "alignment", "tiling", "bitmap_filename").
-  Value field(std::string_view name) const;
+  Value field(std::string_view name) const override;
   static ObservedType& observedType();
+  ObservedType* observedKind() const override { return &observedType(); }
 
  private:
   void pictureChanged();

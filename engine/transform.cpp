@@ -1,38 +1,28 @@
 #include "engine/transform.h"
 
+#include "engine/field_values.h"
 #include "engine/game_object.h"
 
 namespace quop {
 
-namespace {
-Value pointRecord(Vec2 v) {
-  auto rec = Table::make();
-  rec->set("x", v.x);
-  rec->set("y", v.y);
-  return Value(rec);
-}
-
-Value readField(const EngineObject& object, std::string_view field) {
-  const auto* t = dynamic_cast<const Transform*>(&object);
-  if (!t) return {};
-  if (field == "position") return pointRecord(t->position());
-  if (field == "scale") return pointRecord(t->scale());
-  if (field == "anchor") return pointRecord(t->anchor());
-  if (field == "rotation") return Value(t->rotation());
-  if (field == "zOrder") return Value(t->zOrder());
-  return {};
-}
-}  // namespace
-
 ObservedType& Transform::observedType() {
-  static ObservedType type{"Transform", {}, readField};
+  static ObservedType type{"Transform", {}};
   return type;
 }
 
 void Transform::changed(const char* field, Vec2 v) {
   if (gameObject()) gameObject()->notifyTransformChanged();
   auto& t = observedType();
-  if (t.behaviour) t.written(*this, field, pointRecord(v));
+  if (t.behaviour) t.written(*this, field, pointValue(v));
+}
+
+Value Transform::field(std::string_view name) const {
+  if (name == "position") return pointValue(pos_);
+  if (name == "scale") return pointValue(scale_);
+  if (name == "anchor") return pointValue(anchor_);
+  if (name == "rotation") return Value(rotation_);
+  if (name == "zOrder") return Value(zOrder_);
+  return {};
 }
 
 void Transform::setPosition(Vec2 p) {

@@ -41,9 +41,10 @@ class Transform : public Component {
   Affine localMatrix() const;
 
   // Reports writes of "position", "scale" and "anchor" (records {x, y}), "rotation" and
-  // "zOrder" (numbers).
+  // "zOrder" (numbers); field() reads them by the same names.
   static ObservedType& observedType();
   ObservedType* observedKind() const override { return &observedType(); }
+  Value field(std::string_view name) const override;
 
  private:
   void changed(const char* field, Vec2 v);

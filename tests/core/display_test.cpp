@@ -8,8 +8,10 @@
 #include "core/constants.h"
 #include "core/display.h"
 #include "engine/device.h"
+#include "engine/display_metrics.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {
@@ -185,6 +187,9 @@ TEST_F(DisplayTest, StartUpChoiceIsLoggedAndUdimPlacesFractions) {
   p = UDIM(0.5, 0.5);
   EXPECT_EQ(p.x, 640);
   EXPECT_EQ(p.y, 360);
+  // The engine draws from the chosen bitmap set.
+  EXPECT_EQ(resources().bitmapFolder(), "data/gfx_480/");
+  EXPECT_TRUE(displayMetrics().levelMapping());
 }
 
 TEST_F(DisplayTest, ChosenOnceUntilTheEngineIsReset) {

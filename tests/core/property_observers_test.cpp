@@ -1,16 +1,20 @@
 // Property observers on the engine's field-write hook.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/property_observers.h"
+#include "engine/bitmap_source.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/observe.h"
+#include "engine/particle_emitter.h"
+#include "engine/sprite.h"
 #include "engine/transform.h"
 #include "engine/user_component.h"
 #include "tests/support/engine_fixture.h"
@@ -173,6 +177,42 @@ TEST_F(PropertyObserversTest, AnObserverThatDestroysTheObjectEndsTheReport) {
   t->setPosition(9, 9);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(observedObjectCount(), 0u);
+}
+
+TEST_F(PropertyObserversTest, EveryEngineKindWithAWriteHookIsObservable) {
+  nodes.push_back(Node::create());
+  GameObject& go = *nodes.back()->gameObject();
+  auto* sprite = go.add<Sprite>();
+  auto* source = go.add<BitmapSource>();
+  auto* emitter = go.add<ParticleEmitter>();
+  struct Case {
+    Component* component;
+    const char* field;
+    std::function<void()> write;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {sprite,
+       "draw_size",
+       [&] {
+         sprite->setDrawSize({8, 6});
+       },
+       {"a draw_size 0,0", "a draw_size 8,6"}},
+      {source, "paused", [&] { source->setPaused(true); }, {"a paused false", "a paused true"}},
+      {emitter, "max_life", [&] { emitter->setMaxLife(3); }, {"a max_life 1", "a max_life 3"}},
+  };
+  for (const auto& c : cases) {
+    ObservedType& kind = *c.component->observedKind();
+    WriteBehaviour before = kind.behaviour;
+    auto a = recorder("a");
+    calls.clear();
+    registerValueObserver(c.component, c.field, a);
+    c.write();
+    EXPECT_EQ(calls, c.expected) << c.field;
+    EXPECT_EQ(observedKindCount(kind), 1) << kind.name;
+    unregisterValueObserver(c.component, c.field, a);
+    EXPECT_EQ(static_cast<bool>(kind.behaviour), static_cast<bool>(before)) << kind.name;
+  }
 }
 
 TEST_F(PropertyObserversTest, ReportsMadeByHandAndByName) {
