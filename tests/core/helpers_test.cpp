@@ -5,6 +5,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -24,11 +25,16 @@ namespace {
 
 class HelpersTest : public EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    view = director().worldViewProvider;
+  }
   void TearDown() override {
-    // View providers outlive engine resets: put the plain view back.
-    director().worldViewProvider = nullptr;
+    // View providers outlive engine resets: put the earlier one back.
+    director().worldViewProvider = view;
     EngineTest::TearDown();
   }
+  std::function<Affine()> view;
 };
 
 TEST_F(HelpersTest, ClampKeepsItsOrderOfTests) {
