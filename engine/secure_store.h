@@ -1,0 +1,35 @@
+// The device's secure store, which keeps the coin balance of touch devices apart from the
+// save file. The local store is a file of the documents folder that only its owner may
+// read or write (mode 0600).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace quop {
+
+class SecureStore {
+ public:
+  virtual ~SecureStore() = default;
+  virtual bool available() const = 0;
+  // The stored balance; nothing when none was stored (or it cannot be read).
+  virtual std::optional<int64_t> coinBalance() const = 0;
+  // Stores the balance (a negative one as 0); false when it could not be stored.
+  virtual bool setCoinBalance(int64_t coins) = 0;
+};
+
+class LocalSecureStore : public SecureStore {
+ public:
+  bool available() const override { return true; }
+  std::optional<int64_t> coinBalance() const override;
+  bool setCoinBalance(int64_t coins) override;
+  std::filesystem::path file() const;
+};
+
+SecureStore& secureStore();
+// Installs a store (null puts a fresh local one back); the engine reset does the latter.
+void setSecureStore(std::unique_ptr<SecureStore> store);
+
+}  // namespace quop
