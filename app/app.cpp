@@ -8,6 +8,7 @@
 #include "app/demo_scene.h"
 #include "app/options.h"
 #include "core/config.h"
+#include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -79,8 +80,11 @@ int runChecked(const Options& o) {
                  "--headless to run without a window.\n");
     return 1;
   }
+  // Silent when headless or without a sound device; the game runs either way.
+  audio().start();
   if (o.headless && !o.steps) {
-    std::fprintf(stderr, "quop: --headless needs --steps N (a headless run has no end of its own)\n");
+    std::fprintf(stderr,
+                 "quop: --headless needs --steps N (a headless run has no end of its own)\n");
     return 2;
   }
   director().replaceScene(makeDemoScene());
@@ -91,6 +95,7 @@ int runChecked(const Options& o) {
     if (!platform().saveScreenshot(o.screenshot)) code = 1;
   }
   director().reset();
+  audio().shutdown();
   platform().shutdown();
   return code;
 }
