@@ -92,6 +92,9 @@ class Audio {
   bool started() const { return backend_ != nullptr; }
   bool silent();
 
+  // Sound files are named as in the data tree ("data/sfx/menu_001.wav", read through
+  // PhysFS) or, for a name the data tree lacks, as a path of the file system.
+
   // --- Effects, by id. Loading under an id that holds an effect unloads that one first
   // (its instances stop). A file that cannot be read is logged and leaves the id empty.
   bool loadEffect(const std::string& id, const std::string& file);

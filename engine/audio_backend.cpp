@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/data_files.h"
 #include "engine/log.h"
 
 namespace quop {
@@ -37,9 +38,20 @@ void initDecoders() {
     logWarning("Audio: the sound file decoders failed to start");
 }
 
+// Names in the data tree are read through PhysFS, any other from the file system. A stream
+// keeps the file it opened, so it goes on reading through PhysFS after the scope.
+template <class Load>
+auto openSoundFile(const std::string& file, Load load) {
+  if (dataFileExists(file)) {
+    PhysfsFiles physfs;
+    return load(normaliseDataName(file).c_str());
+  }
+  return load(file.c_str());
+}
+
 // Decodes a whole effect; only its length is kept when nothing will play it.
 ALLEGRO_SAMPLE* decodeEffect(const std::string& file, double& seconds) {
-  ALLEGRO_SAMPLE* s = al_load_sample(file.c_str());
+  ALLEGRO_SAMPLE* s = openSoundFile(file, [](const char* name) { return al_load_sample(name); });
   if (!s) return nullptr;
   unsigned freq = al_get_sample_frequency(s);
   seconds = freq ? static_cast<double>(al_get_sample_length(s)) / freq : 0.0;
@@ -47,7 +59,8 @@ ALLEGRO_SAMPLE* decodeEffect(const std::string& file, double& seconds) {
 }
 
 ALLEGRO_AUDIO_STREAM* openAllegroStream(const std::string& file, double& length) {
-  ALLEGRO_AUDIO_STREAM* s = al_load_audio_stream(file.c_str(), 4, 2048);
+  ALLEGRO_AUDIO_STREAM* s =
+      openSoundFile(file, [](const char* name) { return al_load_audio_stream(name, 4, 2048); });
   if (!s) return nullptr;
   al_set_audio_stream_playing(s, false);
   double len = al_get_audio_stream_length_secs(s);

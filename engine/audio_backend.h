@@ -1,6 +1,7 @@
 // The sound output under the audio module: Allegro's mixer when a sound device opens, or a
-// silent output that only keeps time. Files are decoded through Allegro either way, so a
-// bad file fails the same with or without a device. Used by engine/audio.cpp only.
+// silent output that only keeps time. Files are decoded through Allegro either way (data
+// tree names through PhysFS), so a bad file fails the same with or without a device. Used
+// by engine/audio.cpp only.
 #pragma once
 
 #include <memory>

@@ -114,44 +114,51 @@ std::optional<int64_t> LocalGameService::bestScore(const std::string& leaderboar
   return it == s.end() ? std::nullopt : std::optional<int64_t>(it->second);
 }
 
-LocalGameService::Kept& LocalGameService::kept() {
-  std::filesystem::path f = file();
-  if (f == keptFrom_) return kept_;
-  keptFrom_ = f;
-  kept_ = Kept{};
-  auto text = readServiceFile(f);
-  if (!text) return kept_;
-  size_t bad = 0;
-  size_t start = 0;
-  while (start < text->size()) {
-    size_t end = text->find('\n', start);
-    if (end == std::string::npos) end = text->size();
-    std::string_view line(text->data() + start, end - start);
-    start = end + 1;
+GameServiceRecords parseGameServiceRecords(std::string_view text, size_t& badLines) {
+  GameServiceRecords out;
+  badLines = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty()) continue;
     auto fields = splitFields(line);
     bool ok = fields.size() == 3 && isServiceField(fields[1]);
     if (ok && fields[0] == "achievement") {
       auto v = parseNumber(fields[2]);
-      if ((ok = v.has_value())) kept_.achievements[std::string(fields[1])] = *v;
+      if ((ok = v.has_value())) out.achievements[std::string(fields[1])] = *v;
     } else if (ok && fields[0] == "score") {
       auto v = parseInteger(fields[2]);
-      if ((ok = v.has_value())) kept_.scores[std::string(fields[1])] = *v;
+      if ((ok = v.has_value())) out.scores[std::string(fields[1])] = *v;
     } else {
       ok = false;
     }
-    if (!ok) ++bad;
+    if (!ok) ++badLines;
   }
+  return out;
+}
+
+std::string writeGameServiceRecords(const GameServiceRecords& records) {
+  std::string text;
+  for (const auto& [id, v] : records.achievements)
+    text += concat("achievement\t", id, "\t", numberText(v), "\n");
+  for (const auto& [id, v] : records.scores) text += concat("score\t", id, "\t", v, "\n");
+  return text;
+}
+
+GameServiceRecords& LocalGameService::kept() {
+  std::filesystem::path f = file();
+  if (f == keptFrom_) return kept_;
+  keptFrom_ = f;
+  kept_ = GameServiceRecords{};
+  auto text = readServiceFile(f);
+  if (!text) return kept_;
+  size_t bad = 0;
+  kept_ = parseGameServiceRecords(*text, bad);
   if (bad) logWarning("GameService: skipped ", bad, " unreadable lines of ", f.string());
   return kept_;
 }
 
-void LocalGameService::save() {
-  std::string text;
-  for (const auto& [id, v] : kept_.achievements)
-    text += concat("achievement\t", id, "\t", numberText(v), "\n");
-  for (const auto& [id, v] : kept_.scores) text += concat("score\t", id, "\t", v, "\n");
-  writeServiceFile(keptFrom_, text);
-}
+void LocalGameService::save() { writeServiceFile(keptFrom_, writeGameServiceRecords(kept_)); }
 
 }  // namespace quop

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quop {
@@ -31,6 +32,18 @@ class GameService {
   // Runs once per step: the service hands back what failed since the last step.
   virtual void update() {}
 };
+
+// What the local service keeps: the highest progress per achievement and the best score per
+// leaderboard. Its file has one "achievement\t<id>\t<percent>" or "score\t<id>\t<score>"
+// line each.
+struct GameServiceRecords {
+  std::map<std::string, double> achievements;
+  std::map<std::string, int64_t> scores;
+  bool operator==(const GameServiceRecords&) const = default;
+};
+// Reads the file's text; unreadable lines are skipped and counted in `badLines`.
+GameServiceRecords parseGameServiceRecords(std::string_view text, size_t& badLines);
+std::string writeGameServiceRecords(const GameServiceRecords& records);
 
 class LocalGameService : public GameService {
  public:
@@ -59,13 +72,9 @@ class LocalGameService : public GameService {
     std::string callback, id;
     double value;
   };
-  struct Kept {
-    std::map<std::string, double> achievements;
-    std::map<std::string, int64_t> scores;
-  };
   bool accepts(const std::string& what, const std::string& id, const std::string& callback,
                double value);
-  Kept& kept();
+  GameServiceRecords& kept();
   void save();
 
   bool available_ = true;
@@ -73,7 +82,7 @@ class LocalGameService : public GameService {
   bool failing_ = false;
   std::vector<Failure> failures_;
   std::filesystem::path keptFrom_;
-  Kept kept_;
+  GameServiceRecords kept_;
 };
 
 // The game service in use: the local one unless another was installed.

@@ -36,14 +36,19 @@ std::filesystem::path LocalSecureStore::file() const {
   return device().documentsFolder() / kFileName;
 }
 
+std::optional<int64_t> parseCoinBalance(std::string_view t) {
+  if (!t.empty() && t.back() == '\n') t.remove_suffix(1);
+  if (t.substr(0, kCoinKey.size()) != kCoinKey) return std::nullopt;
+  auto coins = parseInteger(t.substr(kCoinKey.size()));
+  if (!coins || *coins < 0) return std::nullopt;
+  return coins;
+}
+
 std::optional<int64_t> LocalSecureStore::coinBalance() const {
   auto text = readServiceFile(file());
   if (!text) return std::nullopt;
-  std::string_view t(*text);
-  if (!t.empty() && t.back() == '\n') t.remove_suffix(1);
-  std::optional<int64_t> coins;
-  if (t.substr(0, kCoinKey.size()) == kCoinKey) coins = parseInteger(t.substr(kCoinKey.size()));
-  if (!coins || *coins < 0) {
+  auto coins = parseCoinBalance(*text);
+  if (!coins) {
     logError("SecureStore: ", file().string(), " holds no readable coin balance");
     return std::nullopt;
   }

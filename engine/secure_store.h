@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace quop {
+
+// The local store's file is one line "coinCount=<n>"; nothing for anything else.
+std::optional<int64_t> parseCoinBalance(std::string_view text);
 
 class SecureStore {
  public:

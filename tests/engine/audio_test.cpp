@@ -7,6 +7,7 @@
 
 #include "engine/audio.h"
 #include "engine/audio_components.h"
+#include "engine/data_files.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/engine.h"
@@ -41,6 +42,20 @@ TEST_F(AudioEffectTest, HeadlessStartChoosesTheSilentOutputWithOneLogLine) {
   // The silent output still reads files, so a bad one fails the same as on a device.
   EXPECT_TRUE(audio().loadEffect("UI_click", click));
   EXPECT_EQ(log.count("Audio:"), 1u);
+}
+
+TEST_F(AudioEffectTest, NamesInTheDataTreeAreReadThroughIt) {
+  auto tree = documents() / "tree";
+  std::filesystem::create_directories(tree / "sfx");
+  std::filesystem::create_directories(tree / "music");
+  writeToneWav(tree / "sfx", "menu_010_wood.wav", 0.2);
+  writeToneWav(tree / "music", "music_stage01.wav", 1.5);
+  ASSERT_TRUE(mountDataFolder(tree, "quop-test-tree"));
+  EXPECT_TRUE(audio().loadEffect("UI_click", "quop-test-tree/sfx/menu_010_wood.wav"));
+  StreamId s = audio().loadStream("quop-test-tree/music/music_stage01.wav");
+  ASSERT_NE(s, 0);
+  EXPECT_NEAR(audio().streamLength(s), 1.5, 1e-3);
+  EXPECT_FALSE(audio().loadEffect("missing", "quop-test-tree/sfx/nothing.wav"));
 }
 
 TEST_F(AudioEffectTest, PlayWithDefaultsPlaysOnceAtFullVolumeUntilTheEffectEnds) {
