@@ -1,6 +1,7 @@
 #include "engine/secure_store.h"
 
 #include <string_view>
+#include <system_error>
 
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -53,6 +54,13 @@ std::optional<int64_t> LocalSecureStore::coinBalance() const {
     return std::nullopt;
   }
   return coins;
+}
+
+bool LocalSecureStore::balanceUnreadable() const {
+  std::error_code ec;
+  if (!std::filesystem::exists(file(), ec)) return false;
+  auto text = readServiceFile(file());
+  return !text || !parseCoinBalance(*text);
 }
 
 bool LocalSecureStore::setCoinBalance(int64_t coins) {

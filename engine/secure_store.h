@@ -20,6 +20,9 @@ class SecureStore {
   virtual bool available() const = 0;
   // The stored balance; nothing when none was stored (or it cannot be read).
   virtual std::optional<int64_t> coinBalance() const = 0;
+  // True when a balance was stored but cannot be read back (a damaged store): the caller
+  // can then keep the balance it has rather than take none.
+  virtual bool balanceUnreadable() const { return false; }
   // Stores the balance (a negative one as 0); false when it could not be stored.
   virtual bool setCoinBalance(int64_t coins) = 0;
 };
@@ -28,6 +31,7 @@ class LocalSecureStore : public SecureStore {
  public:
   bool available() const override { return true; }
   std::optional<int64_t> coinBalance() const override;
+  bool balanceUnreadable() const override;
   bool setCoinBalance(int64_t coins) override;
   std::filesystem::path file() const;
 };

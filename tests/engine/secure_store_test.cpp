@@ -29,6 +29,7 @@ class SecureStoreTest : public EngineTest {
 
 TEST_F(SecureStoreTest, TheBalanceIsKeptInAFileOnlyItsOwnerMayRead) {
   EXPECT_FALSE(secureStore().coinBalance()) << "nothing stored yet";
+  EXPECT_FALSE(secureStore().balanceUnreadable());
   ASSERT_TRUE(secureStore().setCoinBalance(2150));
   EXPECT_EQ(secureStore().coinBalance(), 2150);
   EXPECT_EQ(modeOf(store.file()), 0600u);
@@ -51,11 +52,13 @@ TEST_F(SecureStoreTest, BadContentReadsAsNoBalanceAndANegativeOneIsStoredAsZero)
     LogCapture log;
     EXPECT_FALSE(store.coinBalance()) << text;
     EXPECT_TRUE(log.contains("no readable coin balance")) << text;
+    EXPECT_TRUE(store.balanceUnreadable()) << "a damaged store is not an empty one: " << text;
   }
   LogCapture log;
   ASSERT_TRUE(store.setCoinBalance(-40));
   EXPECT_TRUE(log.contains("stored as 0"));
   EXPECT_EQ(store.coinBalance(), 0);
+  EXPECT_FALSE(store.balanceUnreadable());
 }
 
 }  // namespace
