@@ -5,9 +5,11 @@
 
 #include "engine/audio_backend.h"
 #include "engine/audio_components.h"
+#include "engine/camera.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/time.h"
@@ -263,9 +265,17 @@ void Audio::addListener(AudioListener* listener) {
 }
 
 std::optional<Vec2> Audio::listenerPosition() const {
-  for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
-    if (AudioListener* l = it->get())
-      if (Node* n = l->node()) return n->worldPosition();
+  for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
+    AudioListener* l = it->get();
+    Node* n = l ? l->node() : nullptr;
+    if (!n) continue;
+    // A camera's node stands at the view's corner: the player hears from its middle.
+    if (Camera* cam = l->gameObject()->get<Camera>()) {
+      Box v = cam->visibleWorld();
+      return Vec2{(v.x1 + v.x2) / 2, (v.y1 + v.y2) / 2};
+    }
+    return n->worldPosition();
+  }
   return std::nullopt;
 }
 

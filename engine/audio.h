@@ -148,7 +148,7 @@ class Audio {
   void setMusicMuted(bool muted) { musicMuted_ = muted; }
   bool musicMuted() const { return musicMuted_; }
 
-  // --- Listener: the newest live audio listener component.
+  // --- Listener: the newest live audio listener component (see AudioListener).
   void addListener(AudioListener* listener);
   std::optional<Vec2> listenerPosition() const;
 

@@ -10,8 +10,8 @@
 
 namespace quop {
 
-// Sounds placed in the world are heard from this node. With several listeners the newest
-// one that is still alive counts.
+// Sounds placed in the world are heard from this node, or from the middle of the view when
+// the node carries the camera. With several listeners the newest one still alive counts.
 class AudioListener : public Component {
  public:
   static constexpr int TYPE = GC_AUDIO_LISTENER_TYPE;

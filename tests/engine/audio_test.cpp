@@ -7,6 +7,7 @@
 
 #include "engine/audio.h"
 #include "engine/audio_components.h"
+#include "engine/camera.h"
 #include "engine/data_files.h"
 #include "engine/device.h"
 #include "engine/director.h"
@@ -279,6 +280,25 @@ TEST_F(AudioPlacementTest, TheNewestLiveListenerCounts) {
   EXPECT_EQ(audio().listenerPosition()->x, -400);
   other->gameObject()->removeComponent(second);
   EXPECT_EQ(audio().listenerPosition()->x, 100);
+}
+
+TEST_F(AudioPlacementTest, OnTheCameraTheListenerHearsFromTheMiddleOfTheView) {
+  auto cameraNode = Node::create("camera_node");
+  cameraNode->setPosition({2000, 300});  // the view's top-left corner
+  auto* cam = cameraNode->gameObject()->add<Camera>(1024.0, 768.0);
+  cameraNode->gameObject()->add<AudioListener>();
+  Box view = cam->visibleWorld();
+  Vec2 middle{(view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2};
+  ASSERT_GT(view.width(), 0);
+  EXPECT_EQ(audio().listenerPosition(), middle);
+  source->setPosition(middle);
+  auto id = audio().playEffectAt("hammer", source->transform());
+  EXPECT_EQ(audio().effectInstance(*id)->pan, 0.0);
+  EXPECT_EQ(audio().effectInstance(*id)->gain, 1.0);
+  // At the view's left edge the sound comes from the left.
+  source->setPosition({view.x1, middle.y});
+  auto left = audio().playEffectAt("hammer", source->transform());
+  EXPECT_NEAR(audio().effectInstance(*left)->pan, -view.width() / 2 / AUDIO_PAN_DISTANCE, 1e-9);
 }
 
 TEST_F(AudioEffectTest, AnAudioSourceHoldsOneSoundAndFreesItWithTheComponent) {
