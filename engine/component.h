@@ -55,7 +55,8 @@ class Component : public EngineObject {
   virtual void onAttached() {}
   // Before the component leaves its game object (removal or destruction).
   virtual void onDetaching() {}
-  // After the transform of the owning game object was set by code.
+  // After code changed where the owning node is: its own transform or an ancestor's was
+  // set, it was put under a (new) parent, or it got its game object.
   virtual void onTransformChanged() {}
   // After the owning node (or an ancestor) was enabled or disabled.
   virtual void onEnabledChanged(bool enabled) {}

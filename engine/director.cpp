@@ -305,6 +305,7 @@ void Director::render(RenderContext& ctx) {
   if (clearEveryFrame) ctx.clear(Color::rgb(0, 0, 0));
   ctx.inHud = false;
   if (Node* scene = currentScene()) renderTree(*scene, worldView(), ctx);
+  if (debugDraw && debugDrawer_) debugDrawer_(ctx, worldView());
   ctx.inHud = true;
   renderTree(*hud_, hudView(), ctx);
   ctx.inHud = false;
@@ -329,6 +330,7 @@ void Director::reset() {
   keyboard_ = true;
   inputPaused_ = false;
   clearEveryFrame = true;
+  debugDraw = false;
 }
 
 }  // namespace quop

@@ -95,8 +95,15 @@ class Director {
   // --- The fixed step: scene change, queued input, BeforeUpdate hooks, updates (scene,
   // camera node, HUD), Physics hooks, actions, AfterActions hooks, releases, clock.
   void step();
-  // Draws the scene through the world view, then the HUD through the HUD view.
+  // Draws the scene through the world view, then (while `debugDraw` is on) the debug
+  // drawer over it, then the HUD through the HUD view.
   void render(RenderContext& ctx);
+  // Debug drawing of engine systems over the world (the physics shapes); off at start.
+  bool debugDraw = false;
+  // Installed once by the module that draws (kept by reset()).
+  void setDebugDrawer(std::function<void(RenderContext&, const Affine& worldView)> fn) {
+    debugDrawer_ = std::move(fn);
+  }
   // Engine modules hook into the step (physics, animation systems).
   void addStepHook(StepPhase phase, std::string name, std::function<void()> fn);
 
@@ -138,6 +145,7 @@ class Director {
   std::vector<Handle<Component>> componentReleases_;
   std::vector<Event> events_;
   std::function<void(const Event&)> router_;
+  std::function<void(RenderContext&, const Affine&)> debugDrawer_;
   Handle<EventReceiver> focus_;
   std::vector<Handle<EventReceiver>> hovered_;
   uint64_t steps_ = 0;

@@ -52,6 +52,7 @@ Node* Node::insertChild(size_t index, std::unique_ptr<Node> child) {
   raw->parent_ = this;
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  raw->notifyTransformChangedInTree();
   return raw;
 }
 
@@ -128,7 +129,21 @@ bool Node::enabledInTree() const {
 void Node::setGameObject(std::unique_ptr<GameObject> go) {
   if (gameObject_) gameObject_->setNode(nullptr);
   gameObject_ = std::move(go);
-  if (gameObject_) gameObject_->setNode(this);
+  if (gameObject_) {
+    gameObject_->setNode(this);
+    notifyTransformChangedInTree();
+  }
+}
+
+void Node::notifyTransformChangedInTree() {
+  if (gameObject_) gameObject_->notifyTransformChanged();
+  // By handle: a component's reaction may free a child.
+  if (children_.empty()) return;
+  std::vector<Handle<Node>> kids;
+  kids.reserve(children_.size());
+  for (const auto& c : children_) kids.emplace_back(c.get());
+  for (auto& h : kids)
+    if (Node* c = h.get()) c->notifyTransformChangedInTree();
 }
 
 std::unique_ptr<GameObject> Node::takeGameObject() {

@@ -82,6 +82,9 @@ class Node : public EngineObject {
   double worldToLocalRotation(double r) const { return r - worldMatrix().rotation(); }
   Vec2 worldPosition() const { return localToWorld({0, 0}); }
 
+  // Tells every component of this node and of its subtree that it was placed anew.
+  void notifyTransformChangedInTree();
+
  private:
   friend class Director;
   std::string name_;

@@ -2,6 +2,7 @@
 
 #include "engine/field_values.h"
 #include "engine/game_object.h"
+#include "engine/node.h"
 
 namespace quop {
 
@@ -10,8 +11,16 @@ ObservedType& Transform::observedType() {
   return type;
 }
 
+void Transform::notifyPlacement() {
+  // Everything below the node moved with it.
+  if (Node* n = node())
+    n->notifyTransformChangedInTree();
+  else if (gameObject())
+    gameObject()->notifyTransformChanged();
+}
+
 void Transform::changed(const char* field, Vec2 v) {
-  if (gameObject()) gameObject()->notifyTransformChanged();
+  notifyPlacement();
   auto& t = observedType();
   if (t.behaviour) t.written(*this, field, pointValue(v));
 }
@@ -31,7 +40,7 @@ void Transform::setPosition(Vec2 p) {
 }
 void Transform::setRotation(double r) {
   rotation_ = r;
-  if (gameObject()) gameObject()->notifyTransformChanged();
+  notifyPlacement();
   observedType().written(*this, "rotation", Value(r));
 }
 void Transform::setScale(Vec2 s) {

@@ -21,8 +21,8 @@ class Transform : public Component {
   Vec2 anchor() const { return anchor_; }
   int zOrder() const { return zOrder_; }
 
-  // Setters notify the owning game object's components (a body follows its node) and
-  // report the write to field observers.
+  // Setters notify the components of the node and of its whole subtree (a body follows
+  // its node) and report the write to field observers.
   void setPosition(Vec2 p);
   void setPosition(double x, double y) { setPosition({x, y}); }
   void setRotation(double radians);
@@ -48,6 +48,7 @@ class Transform : public Component {
 
  private:
   void changed(const char* field, Vec2 v);
+  void notifyPlacement();
   Vec2 pos_{0, 0};
   double rotation_ = 0;
   Vec2 scale_{1, 1};

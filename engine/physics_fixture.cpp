@@ -1,0 +1,337 @@
+#include "engine/physics_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/physics_body.h"
+#include "engine/physics_internal.h"
+
+namespace quop {
+namespace {
+// Smaller shapes upset Box2D's mass computation.
+constexpr double kMinExtent = 0.5;  // world units across
+
+std::string whose(const Component& c) {
+  if (Node* n = c.node()) return n->describe();
+  if (c.gameObject()) return c.gameObject()->describe();
+  return c.describe();
+}
+
+b2Shape::Type box2dShapeType(ShapeType t) {
+  switch (t) {
+    case ShapeType::Edge:
+      return b2Shape::e_edge;
+    case ShapeType::Circle:
+      return b2Shape::e_circle;
+    default:
+      return b2Shape::e_polygon;
+  }
+}
+
+bool validMaterial(const char* what, double v, const Component& c) {
+  if (std::isfinite(v) && v >= 0) return true;
+  logWarning("Fixture: ", what, " ", v, " of ", whose(c), " is negative or not a number; ignored");
+  return false;
+}
+}  // namespace
+
+Fixture::Fixture(Body* body) : Component(TYPE), body_(body) {}
+
+Fixture::~Fixture() {
+  if (registered_) {
+    if (Body* b = body_.get()) std::erase(b->fixtures_, this);
+    registered_ = false;
+  }
+  destroy();
+}
+
+const TablePtr& Fixture::userData() {
+  if (!userData_) userData_ = Table::make();
+  return userData_;
+}
+
+void Fixture::onAttached() {
+  Body* b = body_.get();
+  if (!b) {
+    logWarning("Fixture: ", whose(*this), " has no body; the fixture stays inert");
+    return;
+  }
+  if (!registered_) {
+    b->fixtures_.push_back(this);
+    registered_ = true;
+  }
+  changed(true);
+}
+
+void Fixture::onDetaching() {
+  if (registered_) {
+    if (Body* b = body_.get()) std::erase(b->fixtures_, this);
+    registered_ = false;
+  }
+  destroy();
+}
+
+void Fixture::bodyGone() {
+  registered_ = false;
+  body_.reset();
+  destroy();
+}
+
+void Fixture::forget() {
+  fixture_ = nullptr;
+  syncQueued_ = false;
+}
+
+// --- Shape and material.
+
+void Fixture::setBox(double width, double height, Vec2 centre, double angle) {
+  shape_ = ShapeType::Box;
+  halfWidth_ = width / 2;
+  halfHeight_ = height / 2;
+  centre_ = centre;
+  angle_ = angle;
+  changed(true);
+}
+
+void Fixture::setCircle(double radius, Vec2 centre) {
+  shape_ = ShapeType::Circle;
+  radius_ = radius;
+  centre_ = centre;
+  changed(true);
+}
+
+void Fixture::setEdge(Vec2 a, Vec2 b, Vec2 centre) {
+  shape_ = ShapeType::Edge;
+  edgeA_ = a;
+  edgeB_ = b;
+  centre_ = centre;
+  changed(true);
+}
+
+void Fixture::setCentre(Vec2 c) {
+  centre_ = c;
+  changed(true);
+}
+
+void Fixture::setDensity(double d) {
+  if (!validMaterial("density", d, *this)) return;
+  density_ = d;
+  changed(false);
+}
+
+void Fixture::setFriction(double f) {
+  if (!validMaterial("friction", f, *this)) return;
+  friction_ = f;
+  changed(false);
+}
+
+void Fixture::setRestitution(double r) {
+  if (!validMaterial("restitution", r, *this)) return;
+  restitution_ = r;
+  changed(false);
+}
+
+void Fixture::setSensor(bool on) {
+  sensor_ = on;
+  changed(false);
+}
+
+bool Fixture::shapeValid() const {
+  if (!finiteF(centre_)) return false;
+  switch (shape_) {
+    case ShapeType::Box:
+      return finiteF(halfWidth_) && finiteF(halfHeight_) && finiteF(angle_) &&
+             halfWidth_ * 2 >= kMinExtent && halfHeight_ * 2 >= kMinExtent;
+    case ShapeType::Circle:
+      return finiteF(radius_) && radius_ * 2 >= kMinExtent;
+    case ShapeType::Edge:
+      return finiteF(edgeA_) && finiteF(edgeB_) && (edgeB_ - edgeA_).length() >= kMinExtent;
+    case ShapeType::None:
+      break;
+  }
+  return false;
+}
+
+void Fixture::logInvalidShape() const {
+  const char* kind = shape_ == ShapeType::Box      ? "box"
+                     : shape_ == ShapeType::Circle ? "circle"
+                                                   : "edge";
+  logWarning("Fixture: the ", kind, " of ", whose(*this),
+             " is too small or not a number; the fixture stays inert");
+}
+
+// --- Bringing Box2D in line with the component.
+
+void Fixture::changed(bool shapeChanged) {
+  if (shapeChanged) {
+    shapeDirty_ = true;
+    if (shape_ != ShapeType::None && !shapeValid()) logInvalidShape();
+  }
+  PhysicsWorld* w = liveWorld();
+  if (!w || !registered_ || syncQueued_) return;  // a queued sync reads the latest values
+  if (w->busy()) {
+    syncQueued_ = true;
+    w->defer([h = Handle<Fixture>(this)] {
+      Fixture* f = h.get();
+      if (f && f->syncQueued_) {
+        f->syncQueued_ = false;
+        f->sync();
+      }
+    });
+    return;
+  }
+  PhysicsWorld::Busy guard(*w);
+  sync();
+}
+
+void Fixture::sync() {
+  Body* b = body_.get();
+  b2Body* bb = b ? b->body_ : nullptr;
+  if (!registered_ || !bb || !shapeValid()) {
+    destroy();
+    return;
+  }
+  if (fixture_ && (fixture_->GetBody() != bb || fixture_->GetType() != box2dShapeType(shape_)))
+    destroy();
+  if (fixture_) {
+    updateInPlace();
+  } else {
+    create();
+  }
+  shapeDirty_ = false;
+}
+
+namespace {
+// Writes the component's shape into a Box2D shape of the matching kind.
+void fillPolygon(b2PolygonShape& s, double hw, double hh, Vec2 c, double angle) {
+  s.SetAsBox(static_cast<float>(hw / physicsToPixelScale),
+             static_cast<float>(hh / physicsToPixelScale), toPhysics(c), static_cast<float>(angle));
+}
+void fillCircle(b2CircleShape& s, double r, Vec2 c) {
+  s.m_radius = static_cast<float>(r / physicsToPixelScale);
+  s.m_p = toPhysics(c);
+}
+void fillEdge(b2EdgeShape& s, Vec2 a, Vec2 b, Vec2 c) {
+  s.SetTwoSided(toPhysics(c + a), toPhysics(c + b));
+}
+}  // namespace
+
+void Fixture::create() {
+  b2Body* bb = body_->body_;
+  b2PolygonShape polygon;
+  b2CircleShape circle;
+  b2EdgeShape edge;
+  b2FixtureDef def;
+  switch (shape_) {
+    case ShapeType::Circle:
+      fillCircle(circle, radius_, centre_);
+      def.shape = &circle;
+      break;
+    case ShapeType::Edge:
+      fillEdge(edge, edgeA_, edgeB_, centre_);
+      def.shape = &edge;
+      break;
+    default:
+      fillPolygon(polygon, halfWidth_, halfHeight_, centre_, angle_);
+      def.shape = &polygon;
+      break;
+  }
+  def.density = static_cast<float>(density_);
+  def.friction = static_cast<float>(friction_);
+  def.restitution = static_cast<float>(restitution_);
+  def.isSensor = sensor_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  fixture_ = bb->CreateFixture(&def);
+}
+
+void Fixture::updateInPlace() {
+  b2Body* bb = fixture_->GetBody();
+  b2Shape* s = fixture_->GetShape();
+  if (shapeDirty_) {
+    switch (shape_) {
+      case ShapeType::Circle:
+        fillCircle(*static_cast<b2CircleShape*>(s), radius_, centre_);
+        break;
+      case ShapeType::Edge:
+        fillEdge(*static_cast<b2EdgeShape*>(s), edgeA_, edgeB_, centre_);
+        break;
+      default:
+        fillPolygon(*static_cast<b2PolygonShape*>(s), halfWidth_, halfHeight_, centre_, angle_);
+        break;
+    }
+  }
+  if (fixture_->IsSensor() != sensor_) fixture_->SetSensor(sensor_);
+  bool massChanged = shapeDirty_;
+  if (fixture_->GetDensity() != static_cast<float>(density_)) {
+    fixture_->SetDensity(static_cast<float>(density_));
+    massChanged = true;
+  }
+  bool materialChanged = fixture_->GetFriction() != static_cast<float>(friction_) ||
+                         fixture_->GetRestitution() != static_cast<float>(restitution_);
+  if (materialChanged) {
+    fixture_->SetFriction(static_cast<float>(friction_));
+    fixture_->SetRestitution(static_cast<float>(restitution_));
+    // Live contacts mixed the old values when they were made.
+    for (b2ContactEdge* e = bb->GetContactList(); e; e = e->next) {
+      b2Contact* c = e->contact;
+      if (c->GetFixtureA() == fixture_ || c->GetFixtureB() == fixture_) {
+        c->ResetFriction();
+        c->ResetRestitution();
+      }
+    }
+  }
+  if (massChanged) bb->ResetMassData();
+  // Setting the body where it is refreshes the broad-phase boxes of the new shape.
+  if (shapeDirty_) bb->SetTransform(bb->GetPosition(), bb->GetAngle());
+}
+
+void Fixture::destroy() {
+  if (!fixture_) return;
+  PhysicsWorld* w = liveWorld();
+  if (!w) {
+    fixture_ = nullptr;
+    return;
+  }
+  PhysicsWorld::Busy guard(*w);
+  b2Fixture* f = fixture_;
+  if (!ending_) {
+    // The contacts end here, while both fixtures are still whole; Box2D's own reports of
+    // them later find no component and are dropped. A callback may free this very
+    // fixture (its destructor then finishes the job) or reshape it.
+    ending_ = true;
+    Handle<Fixture> self(this);
+    if (!reportEnds(f, self)) return;
+    ending_ = false;
+  }
+  if (fixture_ != f) return;
+  f->GetUserData().pointer = 0;
+  w->bury(f);
+  fixture_ = nullptr;
+}
+
+bool Fixture::reportEnds(b2Fixture* f, const Handle<Fixture>& self) {
+  std::vector<b2Contact*> touching;
+  for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
+    b2Contact* c = e->contact;
+    if ((c->GetFixtureA() == f || c->GetFixtureB() == f) && c->IsTouching()) touching.push_back(c);
+  }
+  for (b2Contact* c : touching) {
+    PhysicsListener::reportEnd(c);
+    if (!self) return false;
+  }
+  return true;
+}
+
+Fixture* findFixtureByTag(const GameObject& go, int tag) {
+  for (const auto& c : go.components())
+    if (c->type() == Fixture::TYPE && static_cast<Fixture*>(c.get())->tag() == tag)
+      return static_cast<Fixture*>(c.get());
+  return nullptr;
+}
+
+}  // namespace quop
