@@ -32,11 +32,6 @@ b2BodyType toBox2d(BodyType t) {
   return b2_staticBody;
 }
 
-std::string whose(const Component& c) {
-  if (Node* n = c.node()) return n->describe();
-  if (c.gameObject()) return c.gameObject()->describe();
-  return c.describe();
-}
 }  // namespace
 
 Body::Body() : Component(TYPE) {}
@@ -66,7 +61,7 @@ void Body::setType(BodyType t) {
     case BodyType::Dynamic:
       break;
     default:
-      logWarning("Body: type ", static_cast<int>(t), " of ", whose(*this),
+      logWarning("Body: type ", static_cast<int>(t), " of ", describeOwner(*this),
                  " is not static (0), kinematic (1) or dynamic (2); ignored");
       return;
   }
@@ -117,7 +112,7 @@ Vec2 Body::linearVelocity() const {
 
 void Body::setLinearVelocity(Vec2 v) {
   if (!finiteF(v)) {
-    logWarning("Body: linear velocity (", v.x, ", ", v.y, ") of ", whose(*this),
+    logWarning("Body: linear velocity (", v.x, ", ", v.y, ") of ", describeOwner(*this),
                " is not a number; ignored");
     return;
   }
@@ -135,7 +130,8 @@ double Body::angularVelocity() const {
 
 void Body::setAngularVelocity(double w) {
   if (!finiteF(w)) {
-    logWarning("Body: angular velocity ", w, " of ", whose(*this), " is not a number; ignored");
+    logWarning("Body: angular velocity ", w, " of ", describeOwner(*this),
+               " is not a number; ignored");
     return;
   }
   pendingAngular_ = w;
@@ -148,8 +144,8 @@ void Body::setAngularVelocity(double w) {
 namespace {
 bool validPush(const char* what, Vec2 v, Vec2 p, const Component& c) {
   if (finiteF(v) && finiteF(p)) return true;
-  logWarning("Body: ", what, " (", v.x, ", ", v.y, ") at (", p.x, ", ", p.y, ") on ", whose(c),
-             " is not a number; ignored");
+  logWarning("Body: ", what, " (", v.x, ", ", v.y, ") at (", p.x, ", ", p.y, ") on ",
+             describeOwner(c), " is not a number; ignored");
   return false;
 }
 }  // namespace
@@ -240,7 +236,7 @@ void Body::create() {
   if (!w || body_ || !gameObject()) return;
   Pose p;
   if (!nodePose(p)) {
-    logWarning("Body: ", whose(*this),
+    logWarning("Body: ", describeOwner(*this),
                " is at a position or angle that is not a number; it stays out of the physics "
                "world until its node is placed");
     return;
@@ -294,20 +290,10 @@ void Body::forget() {
 void Body::onTransformChanged() {
   if (type_ == BodyType::Dynamic) driven_ = true;
   if (!body_ && !gameObject()) return;
-  PhysicsWorld* w = liveWorld();
-  if (!w) return;
-  if (w->busy()) {
-    teleportPending_ = true;
-    w->defer([h = Handle<Body>(this)] {
-      if (Body* b = h.get()) {
-        b->teleportPending_ = false;
-        b->teleport();
-      }
-    });
-    return;
-  }
-  PhysicsWorld::Busy guard(*w);
-  teleport();
+  teleportPending_ = change([](Body& b) {
+    b.teleportPending_ = false;
+    b.teleport();
+  });
 }
 
 void Body::teleport() {
@@ -318,7 +304,7 @@ void Body::teleport() {
   applyEnabled();  // the node may have moved under a disabled (or enabled) parent
   Pose p;
   if (!nodePose(p)) {
-    logWarning("Body: ", whose(*this),
+    logWarning("Body: ", describeOwner(*this),
                " was placed at a position or angle that is not a number; the body keeps its "
                "place");
     return;
@@ -331,6 +317,8 @@ void Body::teleport() {
   body_->SetLinearVelocity(b2Vec2(0, 0));
   body_->SetAngularVelocity(0);
   if (type_ != BodyType::Static) body_->SetAwake(true);
+  // Bodies resting against it must notice that it moved.
+  for (b2ContactEdge* e = body_->GetContactList(); e; e = e->next) e->other->SetAwake(true);
   syncedX_ = body_->GetPosition().x;
   syncedY_ = body_->GetPosition().y;
   syncedAngle_ = body_->GetAngle();

@@ -70,23 +70,20 @@ bool callBoth(b2Contact* c, const Fn& (Fixture::*slot)() const, const Gathered& 
 
 }  // namespace
 
-void PhysicsListener::BeginContact(b2Contact* c) {
+namespace {
+// Begin and end: both sides, when both are whole and either listens.
+void report(b2Contact* c, const ContactFunction& (Fixture::*slot)() const) {
   Fixture* a = fixtureOf(c->GetFixtureA());
   Fixture* b = fixtureOf(c->GetFixtureB());
-  if (!a || !b || (!a->beginContact() && !b->beginContact())) return;
+  if (!a || !b || (!(a->*slot)() && !(b->*slot)())) return;
   Gathered g;
   gather(c, g);
-  callBoth(c, &Fixture::beginContact, g);
+  callBoth(c, slot, g);
 }
+}  // namespace
 
-void PhysicsListener::reportEnd(b2Contact* c) {
-  Fixture* a = fixtureOf(c->GetFixtureA());
-  Fixture* b = fixtureOf(c->GetFixtureB());
-  if (!a || !b || (!a->endContact() && !b->endContact())) return;
-  Gathered g;
-  gather(c, g);
-  callBoth(c, &Fixture::endContact, g);
-}
+void PhysicsListener::BeginContact(b2Contact* c) { report(c, &Fixture::beginContact); }
+void PhysicsListener::reportEnd(b2Contact* c) { report(c, &Fixture::endContact); }
 
 void PhysicsListener::PreSolve(b2Contact* c, const b2Manifold*) {
   Fixture* a = fixtureOf(c->GetFixtureA());

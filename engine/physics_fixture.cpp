@@ -16,12 +16,6 @@ namespace {
 // Smaller shapes upset Box2D's mass computation.
 constexpr double kMinExtent = 0.5;  // world units across
 
-std::string whose(const Component& c) {
-  if (Node* n = c.node()) return n->describe();
-  if (c.gameObject()) return c.gameObject()->describe();
-  return c.describe();
-}
-
 b2Shape::Type box2dShapeType(ShapeType t) {
   switch (t) {
     case ShapeType::Edge:
@@ -33,10 +27,15 @@ b2Shape::Type box2dShapeType(ShapeType t) {
   }
 }
 
-bool validMaterial(const char* what, double v, const Component& c) {
-  if (std::isfinite(v) && v >= 0) return true;
-  logWarning("Fixture: ", what, " ", v, " of ", whose(c), " is negative or not a number; ignored");
-  return false;
+// Stores a density, friction or restitution; false (with a log line) for a bad value.
+bool setMaterial(const char* what, double v, double& field, const Component& c) {
+  if (!std::isfinite(v) || v < 0) {
+    logWarning("Fixture: ", what, " ", v, " of ", describeOwner(c),
+               " is negative or not a number; ignored");
+    return false;
+  }
+  field = v;
+  return true;
 }
 }  // namespace
 
@@ -58,7 +57,7 @@ const TablePtr& Fixture::userData() {
 void Fixture::onAttached() {
   Body* b = body_.get();
   if (!b) {
-    logWarning("Fixture: ", whose(*this), " has no body; the fixture stays inert");
+    logWarning("Fixture: ", describeOwner(*this), " has no body; the fixture stays inert");
     return;
   }
   if (!registered_) {
@@ -119,21 +118,13 @@ void Fixture::setCentre(Vec2 c) {
 }
 
 void Fixture::setDensity(double d) {
-  if (!validMaterial("density", d, *this)) return;
-  density_ = d;
-  changed(false);
+  if (setMaterial("density", d, density_, *this)) changed(false);
 }
-
 void Fixture::setFriction(double f) {
-  if (!validMaterial("friction", f, *this)) return;
-  friction_ = f;
-  changed(false);
+  if (setMaterial("friction", f, friction_, *this)) changed(false);
 }
-
 void Fixture::setRestitution(double r) {
-  if (!validMaterial("restitution", r, *this)) return;
-  restitution_ = r;
-  changed(false);
+  if (setMaterial("restitution", r, restitution_, *this)) changed(false);
 }
 
 void Fixture::setSensor(bool on) {
@@ -161,7 +152,7 @@ void Fixture::logInvalidShape() const {
   const char* kind = shape_ == ShapeType::Box      ? "box"
                      : shape_ == ShapeType::Circle ? "circle"
                                                    : "edge";
-  logWarning("Fixture: the ", kind, " of ", whose(*this),
+  logWarning("Fixture: the ", kind, " of ", describeOwner(*this),
              " is too small or not a number; the fixture stays inert");
 }
 
@@ -172,21 +163,7 @@ void Fixture::changed(bool shapeChanged) {
     shapeDirty_ = true;
     if (shape_ != ShapeType::None && !shapeValid()) logInvalidShape();
   }
-  PhysicsWorld* w = liveWorld();
-  if (!w || !registered_ || syncQueued_) return;  // a queued sync reads the latest values
-  if (w->busy()) {
-    syncQueued_ = true;
-    w->defer([h = Handle<Fixture>(this)] {
-      Fixture* f = h.get();
-      if (f && f->syncQueued_) {
-        f->syncQueued_ = false;
-        f->sync();
-      }
-    });
-    return;
-  }
-  PhysicsWorld::Busy guard(*w);
-  sync();
+  if (registered_) syncWhenFree(*this, &Fixture::syncQueued_, &Fixture::sync);
 }
 
 void Fixture::sync() {

@@ -4,8 +4,9 @@
 //
 // Sizes and offsets are in world units in the body's own frame. A fixture is made with
 // its body as creation argument: `go.add<Fixture>(go.get<Body>())`. Without a body, or
-// with a shape too small to exist (below 0.05 units) or not a number, it logs a line and
-// stays inert (no shape in the world) until a valid shape is given.
+// with a shape too small to exist (less than half a unit across) or not a number, it logs
+// a line and stays inert (no shape in the world) until a valid shape is given. A fixture
+// whose body is destroyed stays inert for good.
 //
 // Reshaping keeps the component, so the id, tag, callbacks and records stay. A new shape
 // of the same kind is changed in place: contacts that still touch carry on. A shape of

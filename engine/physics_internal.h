@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/geometry.h"
 #include "engine/physics_world.h"
@@ -12,6 +13,7 @@
 namespace quop {
 
 class Body;
+class Component;
 class Fixture;
 class Joint;
 
@@ -51,7 +53,31 @@ class PhysicsListener : public b2ContactListener, public b2DestructionListener {
   static void reportEnd(b2Contact* c);
 };
 
+// The component's node (or game object) for log lines.
+std::string describeOwner(const Component& c);
+
 // The world, unless it is gone (at program exit).
 inline PhysicsWorld* liveWorld() { return PhysicsWorld::gone() ? nullptr : &physicsWorld(); }
+
+// Runs obj.sync() now when the world is free; while it is busy, queues one run that reads
+// whatever the component holds by then (`queued` is set meanwhile).
+template <class T>
+void syncWhenFree(T& obj, bool T::*queued, void (T::*sync)()) {
+  PhysicsWorld* w = liveWorld();
+  if (!w || obj.*queued) return;
+  if (w->busy()) {
+    obj.*queued = true;
+    w->defer([h = Handle<T>(&obj), queued, sync] {
+      T* o = h.get();
+      if (o && o->*queued) {
+        o->*queued = false;
+        (o->*sync)();
+      }
+    });
+    return;
+  }
+  PhysicsWorld::Busy guard(*w);
+  (obj.*sync)();
+}
 
 }  // namespace quop

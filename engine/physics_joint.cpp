@@ -91,23 +91,7 @@ void Joint::destroyJoint() {
   destroyBox2d();
 }
 
-void Joint::requestSync() {
-  PhysicsWorld* w = liveWorld();
-  if (!w || syncQueued_) return;
-  if (w->busy()) {
-    syncQueued_ = true;
-    w->defer([h = Handle<Joint>(this)] {
-      Joint* j = h.get();
-      if (j && j->syncQueued_) {
-        j->syncQueued_ = false;
-        j->sync();
-      }
-    });
-    return;
-  }
-  PhysicsWorld::Busy guard(*w);
-  sync();
-}
+void Joint::requestSync() { syncWhenFree(*this, &Joint::syncQueued_, &Joint::sync); }
 
 void Joint::sync() {
   destroyBox2d();

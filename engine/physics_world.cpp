@@ -5,7 +5,9 @@
 
 #include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/node.h"
 #include "engine/physics_body.h"
 #include "engine/physics_fixture.h"
 #include "engine/physics_internal.h"
@@ -33,6 +35,12 @@ void PhysicsWorld::makeWorld() {
 PhysicsWorld::~PhysicsWorld() {
   g_worldGone = true;
   forgetAll();
+}
+
+std::string describeOwner(const Component& c) {
+  if (Node* n = c.node()) return n->describe();
+  if (c.gameObject()) return c.gameObject()->describe();
+  return c.describe();
 }
 
 bool PhysicsWorld::gone() { return g_worldGone; }
