@@ -81,8 +81,9 @@ class PhysicsWorld {
   size_t bodyCount() const;
   size_t jointCount() const;
 
-  // A fresh world: every component still holding Box2D objects lets go of them (they
-  // stay inert), the queue is dropped, gravity and the switch are back to their defaults.
+  // A fresh world: the queue is applied, then every component still holding Box2D
+  // objects lets go of them (a body comes back when its node is placed again; fixtures
+  // and joints stay inert), gravity and the switch are back to their defaults.
   void reset();
 
   // The Box2D world itself, for the components and for tests.

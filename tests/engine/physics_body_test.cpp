@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/user_component.h"
 #include "tests/engine/physics_test_scene.h"
@@ -243,6 +244,17 @@ TEST_F(BodyTest, ATypeNumberOutsideTheThreeIsRefused) {
   EXPECT_TRUE(log.contains("is not static (0), kinematic (1) or dynamic (2)"));
   EXPECT_EQ(body(box)->type(), BodyType::Kinematic);
   EXPECT_EQ(body(box)->box2d()->GetType(), b2_kinematicBody);
+}
+
+TEST_F(BodyTest, ABodyThatOutlivesAnEngineResetLetsGoOfTheOldWorld) {
+  auto kept = Node::create("kept");
+  kept->gameObject()->add<Body>()->setType(BodyType::Dynamic);
+  resetEngine();
+  EXPECT_EQ(physicsWorld().bodyCount(), 0u);
+  EXPECT_FALSE(body(kept.get())->inWorld());
+  kept->setPosition({5, 5});  // placed again: back in the new world
+  EXPECT_TRUE(body(kept.get())->inWorld());
+  EXPECT_EQ(physicsWorld().bodyCount(), 1u);
 }
 
 TEST_F(BodyTest, RemovingABodyTakesItOutOfTheWorldAndLeavesItsFixturesInert) {
