@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -154,13 +155,17 @@ BENCHMARK(BM_ComponentLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBox2DWithListener)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComponentLayerWithCallbacks)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's time for the ratios.
+// Prints as usual and keeps each benchmark's best CPU time (over repetitions, if asked
+// for) for the ratios: CPU time is the least disturbed by other work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      auto [it, fresh] = times.try_emplace(r.run_name.function_name, r.GetAdjustedCPUTime());
+      if (!fresh) it->second = std::min(it->second, r.GetAdjustedCPUTime());
+    }
   }
   std::map<std::string, double> times;
 };

@@ -39,27 +39,27 @@ void gather(b2Contact* c, Gathered& g) {
   g.separation = least;
 }
 
-// Still the same component on the same Box2D fixture (a callback may have freed or
-// reshaped either side).
-bool intact(const Handle<Fixture>& h, b2Fixture* f) { return h && h->box2d() == f; }
-
-// Calls `slot` of A as (A, B) and then of B as (B, A); the or of their answers.
+// Calls `slot` of A as (A, B) and then of B as (B, A); the or of their answers. A
+// component that is freed or taken off its Box2D fixture clears that fixture's user data
+// first, and Box2D fixtures outlive any busy world, so the user data tells whether a
+// side is still whole after a callback.
 template <class Fn>
 bool callBoth(b2Contact* c, const Fn& (Fixture::*slot)() const, const Gathered& g) {
   b2Fixture* fa = c->GetFixtureA();
   b2Fixture* fb = c->GetFixtureB();
-  Handle<Fixture> a(fixtureOf(fa)), b(fixtureOf(fb));
+  Fixture* a = fixtureOf(fa);
+  Fixture* b = fixtureOf(fb);
   bool answer = false;
   ContactPoints ownA(g.own, static_cast<size_t>(g.count));
   ContactPoints ownB(g.other, static_cast<size_t>(g.count));
-  if (Fn fn = ((*a).*slot)()) {  // a copy: the callback may replace itself
+  if (const Fn& fn = (a->*slot)()) {
     if constexpr (std::is_same_v<Fn, PreSolveFunction>)
       answer = fn(*a, *b, ownA, g.separation) || answer;
     else
       fn(*a, *b, ownA, g.separation);
   }
-  if (!intact(a, fa) || !intact(b, fb)) return answer;
-  if (Fn fn = ((*b).*slot)()) {
+  if (fixtureOf(fa) != a || fixtureOf(fb) != b) return answer;
+  if (const Fn& fn = (b->*slot)()) {
     if constexpr (std::is_same_v<Fn, PreSolveFunction>)
       answer = fn(*b, *a, ownB, g.separation) || answer;
     else

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -39,7 +40,24 @@ bool setMaterial(const char* what, double v, double& field, const Component& c) 
 }
 }  // namespace
 
+const ContactFunction Fixture::kNoContact;
+const PreSolveFunction Fixture::kNoPreSolve;
+
 Fixture::Fixture(Body* body) : Component(TYPE), body_(body) {}
+
+namespace {
+template <class Fn>
+void replaceCallback(std::shared_ptr<const Fn>& slot, Fn f) {
+  auto old = std::exchange(slot, f ? std::make_shared<const Fn>(std::move(f)) : nullptr);
+  // Callbacks only run while the world is busy; the one replaced may be running now.
+  if (!old) return;
+  if (PhysicsWorld* w = liveWorld(); w && w->busy()) w->keepUntilFree(std::move(old));
+}
+}  // namespace
+
+void Fixture::setBeginContact(ContactFunction f) { replaceCallback(begin_, std::move(f)); }
+void Fixture::setEndContact(ContactFunction f) { replaceCallback(end_, std::move(f)); }
+void Fixture::setPreSolve(PreSolveFunction f) { replaceCallback(preSolve_, std::move(f)); }
 
 Fixture::~Fixture() {
   if (registered_) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "engine/component.h"
@@ -96,13 +97,14 @@ class Fixture : public Component {
   // The fixture's own record for game data; made on first use, never null.
   const TablePtr& userData();
 
-  // --- Contact callbacks; an empty function clears one.
-  void setBeginContact(ContactFunction f) { begin_ = std::move(f); }
-  void setEndContact(ContactFunction f) { end_ = std::move(f); }
-  void setPreSolve(PreSolveFunction f) { preSolve_ = std::move(f); }
-  const ContactFunction& beginContact() const { return begin_; }
-  const ContactFunction& endContact() const { return end_; }
-  const PreSolveFunction& preSolve() const { return preSolve_; }
+  // --- Contact callbacks; an empty function clears one. A callback may replace or clear
+  // itself (or another) while it runs.
+  void setBeginContact(ContactFunction f);
+  void setEndContact(ContactFunction f);
+  void setPreSolve(PreSolveFunction f);
+  const ContactFunction& beginContact() const { return begin_ ? *begin_ : kNoContact; }
+  const ContactFunction& endContact() const { return end_ ? *end_ : kNoContact; }
+  const PreSolveFunction& preSolve() const { return preSolve_ ? *preSolve_ : kNoPreSolve; }
 
   // True while the shape exists in Box2D (or is queued to).
   bool inWorld() const { return fixture_ != nullptr || syncQueued_; }
@@ -141,9 +143,12 @@ class Fixture : public Component {
   int collisionId_ = 0;
   int tag_ = 0;
   TablePtr userData_;
-  ContactFunction begin_;
-  ContactFunction end_;
-  PreSolveFunction preSolve_;
+  // Shared so that a callback replaced while it runs lives on until the world is free.
+  std::shared_ptr<const ContactFunction> begin_;
+  std::shared_ptr<const ContactFunction> end_;
+  std::shared_ptr<const PreSolveFunction> preSolve_;
+  static const ContactFunction kNoContact;
+  static const PreSolveFunction kNoPreSolve;
 };
 
 // The first fixture component of the game object with that tag, or null.

@@ -126,6 +126,7 @@ void PhysicsWorld::flush() {
     }
   }
   flushing_ = false;
+  kept_.clear();
 }
 
 void PhysicsWorld::syncNodes() {
@@ -169,6 +170,7 @@ void PhysicsWorld::forgetAll() {
     if (Body* c = bodyOf(bb)) c->forget();
   }
   queue_.clear();
+  kept_.clear();
   deadJoints_.clear();
   deadFixtures_.clear();
   deadBodies_.clear();

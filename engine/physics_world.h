@@ -91,6 +91,8 @@ class PhysicsWorld {
 
   // --- For the components: a change to apply once the world is free (in order).
   void defer(std::function<void()> op) { queue_.push_back(std::move(op)); }
+  // Keeps something alive until the world is free again (a callback replaced while busy).
+  void keepUntilFree(std::shared_ptr<const void> p) { kept_.push_back(std::move(p)); }
   // Marks the world busy for its lifetime; the queue runs when the last one ends.
   class Busy {
    public:
@@ -122,6 +124,7 @@ class PhysicsWorld {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<PhysicsListener> listener_;
   std::vector<std::function<void()>> queue_;
+  std::vector<std::shared_ptr<const void>> kept_;
   std::vector<b2Joint*> deadJoints_;
   std::vector<b2Fixture*> deadFixtures_;
   std::vector<b2Body*> deadBodies_;

@@ -253,5 +253,26 @@ TEST_F(ContactTest, CallbacksCanBeClearedAndSetAgainAtRunTime) {
   (void)second;
 }
 
+TEST_F(ContactTest, ACallbackMayClearOrReplaceItselfWhileItRuns) {
+  Node* g = ground();
+  std::vector<std::string> heard;
+  std::string who = "first, with state that must outlive its own replacement";
+  fixture(g)->setBeginContact([&heard, who](Fixture& own, Fixture&, ContactPoints, double) {
+    own.setBeginContact([&heard](Fixture& self, Fixture&, ContactPoints, double) {
+      heard.push_back("second");
+      self.setBeginContact({});
+    });
+    heard.push_back(who);  // the captured text is still there
+  });
+  addBox({300, 659}, 40, 40, BodyType::Dynamic);
+  steps(1);
+  addBox({500, 659}, 40, 40, BodyType::Dynamic);
+  steps(1);
+  addBox({700, 659}, 40, 40, BodyType::Dynamic);
+  steps(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{who, "second"}));
+  EXPECT_FALSE(fixture(g)->beginContact());
+}
+
 }  // namespace
 }  // namespace quop
