@@ -8,11 +8,12 @@
 // by hand (an actor's own motion) is exact while the body still makes contacts. Every
 // other dynamic or kinematic body writes its position and angle back into its node
 // after each step, in the node's parent space. Static bodies never move by themselves.
-// Shapes are not scaled with their node.
+// Shapes are not scaled with their node, and a body below a node that physics moves does
+// not follow it (put such bodies beside it, not below).
 //
-// A body is in Box2D only while its node (and every ancestor) and the body itself are
-// enabled. Changes asked for while the world is busy are queued (physics_world.h); the
-// getters already answer with what was asked for.
+// A body takes part in the world only while its node (and every ancestor) and the body
+// itself are enabled. Changes asked for while the world is busy are queued
+// (physics_world.h); the getters already answer with what was asked for.
 #pragma once
 
 #include <vector>
