@@ -168,29 +168,47 @@ TablePtr Table::list(const std::vector<Value>& items) {
   return t;
 }
 
-Value Table::get(const Value& key) const {
+size_t Table::find(const Value& key) const {
+  if (!indexed_) {
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].first == key) return i;
+    return npos;
+  }
   auto it = index_.find(key);
-  return it == index_.end() ? Value() : entries_[it->second].second;
+  return it == index_.end() ? npos : it->second;
 }
 
-bool Table::has(const Value& key) const { return index_.count(key) != 0; }
+Value Table::get(const Value& key) const {
+  size_t i = find(key);
+  return i == npos ? Value() : entries_[i].second;
+}
 
-void Table::set(const Value& key, Value value) {
+bool Table::has(const Value& key) const { return find(key) != npos; }
+
+void Table::setField(Value&& key, Value value) {
   if (key.isNil()) return;
-  auto it = index_.find(key);
+  size_t pos = find(key);
   if (value.isNil()) {
-    if (it == index_.end()) return;
-    size_t pos = it->second;
-    index_.erase(it);
+    if (pos == npos) return;
+    if (key.isNumber()) lengthHint_ = 0;  // a gap may have opened below the hint
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (size_t i = pos; i < entries_.size(); ++i) index_[entries_[i].first] = i;
+    if (indexed_) {
+      index_.erase(key);
+      for (size_t i = pos; i < entries_.size(); ++i) index_[entries_[i].first] = i;
+    }
     return;
   }
-  if (it != index_.end()) {
-    entries_[it->second].second = std::move(value);
-  } else {
-    index_.emplace(key, entries_.size());
-    entries_.emplace_back(key, std::move(value));
+  if (pos != npos) {
+    entries_[pos].second = std::move(value);
+    return;
+  }
+  entries_.emplace_back(std::move(key), std::move(value));
+  if (indexed_) {
+    index_.emplace(entries_.back().first, entries_.size() - 1);
+  } else if (entries_.size() > kLinearLimit) {
+    index_.reserve(entries_.size() * 2);
+    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+    indexed_ = true;
   }
 }
 
@@ -215,8 +233,9 @@ TablePtr Table::ensureTable(std::string_view key) {
 }
 
 size_t Table::length() const {
-  size_t n = 0;
+  size_t n = lengthHint_;
   while (has(Value(static_cast<double>(n + 1)))) ++n;
+  lengthHint_ = n;
   return n;
 }
 
@@ -231,6 +250,8 @@ std::vector<Value> Table::listValues() const {
 void Table::clear() {
   entries_.clear();
   index_.clear();
+  indexed_ = false;
+  lengthHint_ = 0;
 }
 
 const Function* FunctionRegistry::define(std::string_view name, NativeFn fn) {
@@ -274,6 +295,9 @@ const ClassInfo* ClassRegistry::add(ClassInfo info) {
     ClassInfo* c = byId->second;
     c->base = info.base;
     c->factory = std::move(info.factory);
+    c->storedFields = std::move(info.storedFields);
+    c->saveStep = std::move(info.saveStep);
+    c->restoreStep = std::move(info.restoreStep);
     return c;
   }
   if (byId != byId_.end() || byName != byName_.end())

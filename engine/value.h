@@ -40,6 +40,8 @@ class Value {
   Value(bool b) : v_(b) {}
   Value(double d) : v_(d) {}
   Value(float d) : v_(static_cast<double>(d)) {}
+  // (clang-format 14 would break the requires clauses apart)
+  // clang-format off
   template <std::integral T>
     requires(!std::is_same_v<T, bool>)
   Value(T i) : v_(static_cast<double>(i)) {}
@@ -65,6 +67,7 @@ class Value {
   template <class T>
     requires std::is_base_of_v<Instance, T>
   Value(std::shared_ptr<T> i) : Value(InstancePtr(std::move(i))) {}
+  // clang-format on
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }
   bool isNil() const { return kind() == Kind::Nil; }
@@ -130,7 +133,8 @@ class Table : public std::enable_shared_from_this<Table> {
 
   Value get(const Value& key) const;
   bool has(const Value& key) const;
-  void set(const Value& key, Value value);
+  void set(const Value& key, Value value) { setField(Value(key), std::move(value)); }
+  void set(Value&& key, Value value) { setField(std::move(key), std::move(value)); }
   void remove(const Value& key) { set(key, Value()); }
 
   // Typed reads with a fallback for a missing field or a field of another kind.
@@ -151,14 +155,25 @@ class Table : public std::enable_shared_from_this<Table> {
   bool empty() const { return entries_.empty(); }
   void clear();
   const std::vector<std::pair<Value, Value>>& entries() const { return entries_; }
+  // Room for n fields, for a reader that knows how many are coming.
+  void reserve(size_t n) { entries_.reserve(n); }
 
   const ClassInfo* classInfo() const { return class_; }
   void setClassInfo(const ClassInfo* c) { class_ = c; }
 
  private:
+  // Small records are searched in order; an index is kept once they grow past this.
+  static constexpr size_t kLinearLimit = 16;
+  static constexpr size_t npos = SIZE_MAX;
+  size_t find(const Value& key) const;
+  void setField(Value&& key, Value value);
+
   std::vector<std::pair<Value, Value>> entries_;
   std::unordered_map<Value, size_t, ValueHash> index_;
+  bool indexed_ = false;
   const ClassInfo* class_ = nullptr;
+  // Fields 1..n are known present: appending to a list does not count it again.
+  mutable size_t lengthHint_ = 0;
 };
 
 using CallArgs = std::span<const Value>;
@@ -205,6 +220,15 @@ struct ClassInfo {
   const ClassInfo* base = nullptr;
   std::function<InstancePtr()> factory;
   bool isSubclassOf(const ClassInfo& other) const;
+  // The fields an image stores of an instance, in this order; when empty, whatever
+  // saveFields writes is stored.
+  std::vector<std::string> storedFields = {};
+  // A class that stores itself its own way instead of field by field (the typed
+  // parameter): `saveStep` gives the value that stands for an instance in an image and
+  // `restoreStep` puts that value back into a fresh instance made by `factory`.
+  std::function<Value(const Instance&)> saveStep = nullptr;
+  std::function<void(Instance&, const Value&)> restoreStep = nullptr;
+  bool hasOwnSaveStep() const { return saveStep && restoreStep; }
 };
 
 // Base of the game's stored classes (pawns, controllers, state machines, items ...).
@@ -215,6 +239,9 @@ class Instance : public std::enable_shared_from_this<Instance> {
   // The stored fields, written into / read from a record by the image codec.
   virtual void saveFields(Table& out) const {}
   virtual void loadFields(const Table& in) {}
+  // Drops every value the instance holds: a load that fails calls it on the instances it
+  // made, so that cycles through their fields are freed too.
+  virtual void clearFields() {}
   bool isA(const ClassInfo& c) const { return classInfo().isSubclassOf(c); }
 };
 
