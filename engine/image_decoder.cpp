@@ -15,9 +15,21 @@ namespace {
 
 using namespace image;
 
+// What the checking pass keeps of a value: just what the checks of record keys need.
+struct Shape {
+  enum Kind : uint8_t { NIL, NOT_A_NUMBER, OTHER } kind = NIL;
+};
+inline bool isNil(const Shape& s) { return s.kind == Shape::NIL; }
+inline bool isNotANumber(const Shape& s) { return s.kind == Shape::NOT_A_NUMBER; }
+inline bool isNil(const Value& v) { return v.isNil(); }
+inline bool isNotANumber(const Value& v) { return v.isNumber() && std::isnan(v.asNumber()); }
+constexpr Shape kSomething{Shape::OTHER};
+
 template <bool kBuild>
 class Decoder {
  public:
+  using Out = std::conditional_t<kBuild, Value, Shape>;
+
   Decoder(std::span<const uint8_t> payload, const DecodeOptions& options, DecodedImage& image)
       : begin_(payload.data()),
         p_(payload.data()),
@@ -25,7 +37,7 @@ class Decoder {
         o_(options),
         image_(image) {}
 
-  bool read(Value& out, int depth);
+  bool read(Out& out, int depth);
   bool atEnd() const { return p_ == end_; }
   size_t offset() const { return HEADER_SIZE + static_cast<size_t>(p_ - begin_); }
   const std::string& error() const { return error_; }
@@ -41,9 +53,14 @@ class Decoder {
   }
 
  private:
-  bool fail(std::string_view message) {
+  // Kept out of line, so that the reading paths stay small.
+  [[gnu::cold, gnu::noinline]] bool fail(std::string_view message) {
     if (error_.empty()) error_ = concat(message, " (at byte ", offset(), ")");
     return false;
+  }
+  template <class... A>
+  [[gnu::cold, gnu::noinline]] bool failWith(const A&... parts) {
+    return fail(concat(parts...));
   }
   bool byte(uint8_t& b) {
     if (p_ == end_) return fail("image ends inside a value");
@@ -51,6 +68,13 @@ class Decoder {
     return true;
   }
   bool varint(uint64_t& v) {
+    if (p_ != end_ && *p_ < 0x80) {  // most numbers, indexes and counts are one byte
+      v = *p_++;
+      return true;
+    }
+    return longVarint(v);
+  }
+  bool longVarint(uint64_t& v) {
     v = 0;
     for (int shift = 0; shift < 64; shift += 7) {
       uint8_t b = 0;
@@ -84,7 +108,7 @@ class Decoder {
   bool textRef(std::string_view& s) {
     uint64_t i;
     if (!varint(i)) return false;
-    if (i >= texts_.size()) return fail(concat("text ", i, " not defined yet"));
+    if (i >= texts_.size()) return failWith("text ", i, " not defined yet");
     s = texts_[i];
     return true;
   }
@@ -92,21 +116,21 @@ class Decoder {
     int64_t id;
     if (!signedVarint(id)) return nullptr;
     const ClassInfo* c = o_.classes ? o_.classes->findById(id) : nullptr;
-    if (!c) return fail(concat("unknown class id ", id)), nullptr;
-    if (!c->factory) return fail(concat("class ", c->name, " cannot be made")), nullptr;
+    if (!c) return failWith("unknown class id ", id), nullptr;
+    if (!c->factory) return failWith("class ", c->name, " cannot be made"), nullptr;
     if (c->hasOwnSaveStep() != ownSaveStep)
-      return fail(concat("class ", c->name, " is stored another way")), nullptr;
+      return failWith("class ", c->name, " is stored another way"), nullptr;
     return c;
   }
-  size_t newSlot(const Value& v, bool pending) {
+  size_t newSlot(const Out& v, bool pending) {
     if constexpr (kBuild) slots_.push_back(v);
     pending_.push_back(pending ? 1 : 0);
     return pending_.size() - 1;
   }
   bool entries(Table* into, int depth);
-  bool table(Value& out, int depth, bool classed);
-  bool instance(Value& out, int depth, bool ownSaveStep);
-  bool rebuild(Value& out, int depth, bool byName);
+  bool table(Out& out, int depth, bool classed);
+  bool instance(Out& out, int depth, bool ownSaveStep);
+  bool rebuild(Out& out, int depth, bool byName);
   InstancePtr make(const ClassInfo& c);
 
   const uint8_t* begin_;
@@ -127,10 +151,10 @@ bool Decoder<kBuild>::entries(Table* into, int depth) {
   if (!count(n, 2)) return false;
   if constexpr (kBuild) into->reserve(n);  // bounded by the bytes left
   for (uint64_t i = 0; i < n; ++i) {
-    Value key, value;
+    Out key, value;
     if (!read(key, depth + 1)) return false;
-    if (key.isNil()) return fail("record key is nothing");
-    if (key.isNumber() && std::isnan(key.asNumber())) return fail("record key is not a number");
+    if (isNil(key)) return fail("record key is nothing");
+    if (isNotANumber(key)) return fail("record key is not a number");
     if (!read(value, depth + 1)) return false;
     if constexpr (kBuild) into->set(std::move(key), std::move(value));
   }
@@ -138,13 +162,13 @@ bool Decoder<kBuild>::entries(Table* into, int depth) {
 }
 
 template <bool kBuild>
-bool Decoder<kBuild>::table(Value& out, int depth, bool classed) {
+bool Decoder<kBuild>::table(Out& out, int depth, bool classed) {
   const ClassInfo* c = nullptr;
   if (classed) {
     int64_t id;
     if (!signedVarint(id)) return false;
     c = o_.classes ? o_.classes->findById(id) : nullptr;
-    if (!c) return fail(concat("unknown class id ", id));
+    if (!c) return failWith("unknown class id ", id);
   }
   Table* t = nullptr;
   if constexpr (kBuild) {
@@ -152,6 +176,8 @@ bool Decoder<kBuild>::table(Value& out, int depth, bool classed) {
     t = made.get();
     t->setClassInfo(c);
     out = std::move(made);
+  } else {
+    out = kSomething;
   }
   newSlot(out, false);
   return entries(t, depth);
@@ -161,24 +187,26 @@ template <bool kBuild>
 InstancePtr Decoder<kBuild>::make(const ClassInfo& c) {
   InstancePtr inst = c.factory();
   if (!inst || inst->classInfo().id != c.id) {
-    fail(concat("the factory of class ", c.name, " made no instance of it"));
+    failWith("the factory of class ", c.name, " made no instance of it");
     return nullptr;
   }
   return inst;
 }
 
 template <bool kBuild>
-bool Decoder<kBuild>::instance(Value& out, int depth, bool ownSaveStep) {
+bool Decoder<kBuild>::instance(Out& out, int depth, bool ownSaveStep) {
   const ClassInfo* c = classById(ownSaveStep);
   if (!c) return false;
   InstancePtr inst;
   if constexpr (kBuild) {
     if (!(inst = make(*c))) return false;
     out = inst;
+  } else {
+    out = kSomething;
   }
   newSlot(out, false);
   if (ownSaveStep) {
-    Value stored;
+    Out stored;
     if (!read(stored, depth + 1)) return false;
     if constexpr (kBuild) c->restoreStep(*inst, stored);
     return true;
@@ -194,7 +222,7 @@ bool Decoder<kBuild>::instance(Value& out, int depth, bool ownSaveStep) {
 }
 
 template <bool kBuild>
-bool Decoder<kBuild>::rebuild(Value& out, int depth, bool byName) {
+bool Decoder<kBuild>::rebuild(Out& out, int depth, bool byName) {
   if (!o_.allowEngineObjects) return fail("engine object in an image of plain values");
   const RebuildRegistry::Entry* fn = nullptr;
   if (byName) {
@@ -204,17 +232,17 @@ bool Decoder<kBuild>::rebuild(Value& out, int depth, bool byName) {
     if (tag == TAG_TEXT ? !text(name) : tag == TAG_TEXT_REF ? !textRef(name) : !fail("bad name"))
       return false;
     fn = o_.rebuilds ? o_.rebuilds->findByName(name) : nullptr;
-    if (!fn) return fail(concat("unknown rebuild function \"", name, "\""));
+    if (!fn) return failWith("unknown rebuild function \"", name, "\"");
   } else {
     int64_t id;
     if (!signedVarint(id)) return false;
     fn = o_.rebuilds ? o_.rebuilds->findById(id) : nullptr;
-    if (!fn) return fail(concat("unknown rebuild function id ", id));
+    if (!fn) return failWith("unknown rebuild function id ", id);
   }
   uint64_t n;
   if (!count(n, 1)) return false;
-  size_t slot = newSlot(Value(), true);
-  std::vector<Value> args;
+  size_t slot = newSlot(Out{}, true);
+  std::vector<Out> args;
   args.reserve(std::min<uint64_t>(n, 16));
   for (uint64_t i = 0; i < n; ++i) {
     args.emplace_back();
@@ -223,37 +251,41 @@ bool Decoder<kBuild>::rebuild(Value& out, int depth, bool byName) {
   if constexpr (kBuild) {
     RebuildContext ctx(image_.arena, image_.imageVersion);
     Value made = fn->fn ? fn->fn(ctx, CallArgs(args)) : Value();
-    if (ctx.failed()) return fail(concat(fn->name, " failed: ", ctx.failure()));
-    if (!made.asObject()) return fail(concat(fn->name, " rebuilt no engine object"));
+    if (ctx.failed()) return failWith(fn->name, " failed: ", ctx.failure());
+    if (!made.asObject()) return failWith(fn->name, " rebuilt no engine object");
     image_.arena.markBuilt(made.asObject());
     slots_[slot] = made;
     out = std::move(made);
   } else {
-    out = Value(true);  // stands for "something" in the first pass
+    out = kSomething;
   }
   pending_[slot] = 0;
   return true;
 }
 
 template <bool kBuild>
-bool Decoder<kBuild>::read(Value& out, int depth) {
-  if (depth > o_.maxDepth) return fail(concat("values nested deeper than ", o_.maxDepth));
+bool Decoder<kBuild>::read(Out& out, int depth) {
+  if (depth > o_.maxDepth) return failWith("values nested deeper than ", o_.maxDepth);
   uint8_t tag = 0;
   if (!byte(tag)) return false;
   switch (tag) {
     case TAG_NIL:
-      out = Value();
+      out = Out{};
       return true;
     case TAG_FALSE:
-      out = Value(false);
-      return true;
     case TAG_TRUE:
-      out = Value(true);
+      if constexpr (kBuild)
+        out = Value(tag == TAG_TRUE);
+      else
+        out = kSomething;
       return true;
     case TAG_INTEGER: {
       int64_t i;
       if (!signedVarint(i)) return false;
-      out = Value(static_cast<double>(i));
+      if constexpr (kBuild)
+        out = Value(static_cast<double>(i));
+      else
+        out = kSomething;
       return true;
     }
     case TAG_NUMBER: {
@@ -263,7 +295,10 @@ bool Decoder<kBuild>::read(Value& out, int depth) {
       p_ += 8;
       double d;
       std::memcpy(&d, &bits, sizeof d);
-      out = Value(d);
+      if constexpr (kBuild)
+        out = Value(d);
+      else
+        out = std::isnan(d) ? Shape{Shape::NOT_A_NUMBER} : kSomething;
       return true;
     }
     case TAG_TEXT:
@@ -273,7 +308,7 @@ bool Decoder<kBuild>::read(Value& out, int depth) {
       if constexpr (kBuild)
         out = Value(s);
       else
-        out = Value(true);
+        out = kSomething;
       return true;
     }
     case TAG_TABLE:
@@ -283,20 +318,23 @@ bool Decoder<kBuild>::read(Value& out, int depth) {
     case TAG_REF: {
       uint64_t i;
       if (!varint(i)) return false;
-      if (i >= pending_.size()) return fail(concat("reference to value ", i, " not defined yet"));
+      if (i >= pending_.size()) return failWith("reference to value ", i, " not defined yet");
       if (pending_[i]) return fail("engine object reachable from its own rebuild call");
       if constexpr (kBuild)
         out = slots_[i];
       else
-        out = Value(true);
+        out = kSomething;
       return true;
     }
     case TAG_PERMANENT: {
       int64_t id;
       if (!signedVarint(id)) return false;
       const Value* v = o_.permanents ? o_.permanents->find(id) : nullptr;
-      if (!v) return fail(concat("unknown permanent id ", id));
-      out = *v;
+      if (!v) return failWith("unknown permanent id ", id);
+      if constexpr (kBuild)
+        out = *v;
+      else
+        out = kSomething;
       return true;
     }
     case TAG_INSTANCE:
@@ -309,7 +347,7 @@ bool Decoder<kBuild>::read(Value& out, int depth) {
       return rebuild(out, depth, true);
     default:
       --p_;
-      return fail(concat("unknown value tag ", static_cast<int>(tag)));
+      return failWith("unknown value tag ", static_cast<int>(tag));
   }
 }
 
@@ -341,12 +379,14 @@ ImageResult<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
   std::span<const uint8_t> payload = bytes.subspan(HEADER_SIZE);
   DecodedImage image;
   image.imageVersion = getU32(bytes.data() + VERSION_AT);
-  {
+  try {
     Decoder<false> check(payload, options, image);
-    Value ignored;
+    Shape ignored;
     if (!check.read(ignored, 0)) return failure(check.error());
     if (!check.atEnd())
       return failure(concat("bytes after the root value (at byte ", check.offset(), ")"));
+  } catch (const std::exception& e) {  // out of memory: nothing was made yet
+    return failure(concat("reading failed: ", e.what()));
   }
   Decoder<true> build(payload, options, image);
   std::string error;

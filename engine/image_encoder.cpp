@@ -239,6 +239,8 @@ ImageResult<ImageBytes> encodeImage(const Value& root, const EncodeOptions& opti
     if (!encoder.write(root, 0)) return ImageResult<ImageBytes>::failure(encoder.error());
   } catch (const std::exception& e) {
     return ImageResult<ImageBytes>::failure(concat("capturing failed: ", e.what()));
+  } catch (...) {
+    return ImageResult<ImageBytes>::failure("capturing failed");
   }
   if (out.size() - HEADER_SIZE > UINT32_MAX)
     return ImageResult<ImageBytes>::failure("image larger than 4 GiB");

@@ -170,7 +170,25 @@ TablePtr Table::list(const std::vector<Value>& items) {
 
 size_t Table::find(const Value& key) const {
   if (!indexed_) {
-    for (size_t i = 0; i < entries_.size(); ++i)
+    // Keys are texts or numbers nearly always: compare those without the general equality.
+    const size_t n = entries_.size();
+    if (key.isText()) {
+      const std::string& text = key.asText();
+      for (size_t i = 0; i < n; ++i) {
+        const Value& k = entries_[i].first;
+        if (k.isText() && k.asText() == text) return i;
+      }
+      return npos;
+    }
+    if (key.isNumber()) {
+      const double number = key.asNumber();
+      for (size_t i = 0; i < n; ++i) {
+        const Value& k = entries_[i].first;
+        if (k.isNumber() && k.asNumber() == number) return i;
+      }
+      return npos;
+    }
+    for (size_t i = 0; i < n; ++i)
       if (entries_[i].first == key) return i;
     return npos;
   }

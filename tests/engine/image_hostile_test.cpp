@@ -240,6 +240,21 @@ TEST_F(ImageHostileTest, FlippedRecordImagesWithAFittingChecksumNeverCrash) {
   EXPECT_EQ(Point::alive(), points_);
 }
 
+// The documented checksum is zip's CRC-32, whatever the order the bytes come in.
+TEST(ImageChecksumTest, IsTheCrc32OfZipFilesAndCanBeContinued) {
+  auto bytes = [](std::string_view s) {
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  };
+  EXPECT_EQ(checksum(bytes("")), 0u);
+  EXPECT_EQ(checksum(bytes("123456789")), 0xCBF43926u);
+  std::string_view fox = "The quick brown fox jumps over the lazy dog";
+  EXPECT_EQ(checksum(bytes(fox)), 0x414FA339u);
+  for (size_t cut : {0, 1, 7, 8, 9, 20}) {
+    uint32_t first = checksum(bytes(fox.substr(0, cut)));
+    EXPECT_EQ(checksum(bytes(fox.substr(cut)), first), 0x414FA339u) << cut;
+  }
+}
+
 TEST_F(ImageHostileTest, APlainValueImageRefusesEngineObjects) {
   auto tree = sampleTree();
   auto r = encodeImage(Table::list({tree.get()}), world().encodeOptions());

@@ -239,6 +239,10 @@ TEST(ImageRoundTripTest, WritingRefusesWhatCouldNotBeReadBack) {
   unknownRebuild.capture = [](EngineObject&) {
     return std::optional<RebuildCall>(RebuildCall{"recreate_nothing", {}});
   };
+  EncodeOptions throwing = w.encodeOptions();
+  throwing.capture = [](EngineObject&) -> std::optional<RebuildCall> {
+    throw ProgrammingError("capture went wrong");
+  };
   EncodeOptions shallow = w.encodeOptions();
   shallow.maxDepth = 3;
   auto unregistered = Table::make();
@@ -255,6 +259,7 @@ TEST(ImageRoundTripTest, WritingRefusesWhatCouldNotBeReadBack) {
        "Stray (id 9999) is not registered"},
       {"unknown rebuild function", Value(go.get()), unknownRebuild, "recreate_nothing"},
       {"too deep", deep, shallow, "nested deeper than 3"},
+      {"capture that throws", Value(go.get()), throwing, "capturing failed: capture went wrong"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
