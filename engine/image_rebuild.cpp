@@ -6,7 +6,11 @@ namespace quop {
 
 EngineObject* LoadArena::adopt(std::unique_ptr<EngineObject> object) {
   EngineObject* p = object.get();
-  if (!p || holds(p)) return p;
+  if (!p) return nullptr;
+  if (holds(p)) {  // owned here already: never free it twice
+    object.release();
+    return p;
+  }
   index_.emplace(p, held_.size());
   held_.push_back(std::move(object));
   markBuilt(p);
