@@ -122,6 +122,14 @@ class Decoder {
       return failWith("class ", c->name, " is stored another way"), nullptr;
     return c;
   }
+  // Sets a made value in the second pass, "something" in the first.
+  template <class Make>
+  static void put(Out& out, Make&& make) {
+    if constexpr (kBuild)
+      out = make();
+    else
+      out = kSomething;
+  }
   size_t newSlot(const Out& v, bool pending) {
     if constexpr (kBuild) slots_.push_back(v);
     pending_.push_back(pending ? 1 : 0);
@@ -274,18 +282,12 @@ bool Decoder<kBuild>::read(Out& out, int depth) {
       return true;
     case TAG_FALSE:
     case TAG_TRUE:
-      if constexpr (kBuild)
-        out = Value(tag == TAG_TRUE);
-      else
-        out = kSomething;
+      put(out, [&] { return Value(tag == TAG_TRUE); });
       return true;
     case TAG_INTEGER: {
       int64_t i;
       if (!signedVarint(i)) return false;
-      if constexpr (kBuild)
-        out = Value(static_cast<double>(i));
-      else
-        out = kSomething;
+      put(out, [&] { return Value(static_cast<double>(i)); });
       return true;
     }
     case TAG_NUMBER: {
@@ -305,10 +307,7 @@ bool Decoder<kBuild>::read(Out& out, int depth) {
     case TAG_TEXT_REF: {
       std::string_view s;
       if (tag == TAG_TEXT ? !text(s) : !textRef(s)) return false;
-      if constexpr (kBuild)
-        out = Value(s);
-      else
-        out = kSomething;
+      put(out, [&] { return Value(s); });
       return true;
     }
     case TAG_TABLE:
@@ -320,10 +319,7 @@ bool Decoder<kBuild>::read(Out& out, int depth) {
       if (!varint(i)) return false;
       if (i >= pending_.size()) return failWith("reference to value ", i, " not defined yet");
       if (pending_[i]) return fail("engine object reachable from its own rebuild call");
-      if constexpr (kBuild)
-        out = slots_[i];
-      else
-        out = kSomething;
+      put(out, [&] { return slots_[i]; });
       return true;
     }
     case TAG_PERMANENT: {
@@ -331,10 +327,7 @@ bool Decoder<kBuild>::read(Out& out, int depth) {
       if (!signedVarint(id)) return false;
       const Value* v = o_.permanents ? o_.permanents->find(id) : nullptr;
       if (!v) return failWith("unknown permanent id ", id);
-      if constexpr (kBuild)
-        out = *v;
-      else
-        out = kSomething;
+      put(out, [&] { return *v; });
       return true;
     }
     case TAG_INSTANCE:
