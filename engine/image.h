@@ -96,7 +96,8 @@ struct DecodedImage {
 ImageResult<ImageBytes> encodeImage(const Value& root, const EncodeOptions& options);
 
 // Reads an image. The bytes are checked whole before anything is made; a rebuild
-// function that fails or throws makes the load fail and frees what it had rebuilt.
+// function that fails or throws makes the load fail and frees what it had rebuilt. Nothing
+// is logged here: the error text is for the caller's log line, which names the file.
 ImageResult<DecodedImage> decodeImage(std::span<const uint8_t> bytes, const DecodeOptions& options);
 
 }  // namespace quop
