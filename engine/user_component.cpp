@@ -24,13 +24,7 @@ const Function* UserComponent::function(std::string_view name) const {
 }
 
 Value UserComponent::call(std::string_view name, std::initializer_list<Value> args) {
-  const Function* f = function(name);
-  if (!f) return {};
-  std::vector<Value> all;
-  all.reserve(args.size() + 1);
-  all.emplace_back(this);
-  all.insert(all.end(), args.begin(), args.end());
-  return f->call(all);
+  return callWith(name, CallArgs(args.begin(), args.size()));
 }
 
 Value UserComponent::callWith(std::string_view name, CallArgs args) {
