@@ -1,0 +1,152 @@
+// Texture force-load slots: the placeholder fill at start-up, slot counts by language,
+// batches that reuse slots, batches longer than the slots, and trimming.
+#include "core/force_load.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "tests/engine/data_fixture.h"
+
+namespace quop {
+namespace {
+
+class ForceLoadTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    writePng("data/gfx/placeholder.png", 4, 4, kMagenta);
+  }
+  // Writes the atlas pages "data/gfx/atlas/page_000.png" ... and returns their names.
+  std::vector<std::string> pages(int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "data/gfx/atlas/page_%03d.png", i);
+      writePng(name, 2, 2, kBlue);
+      names.push_back(name);
+    }
+    return names;
+  }
+  static std::vector<std::weak_ptr<Bitmap>> loadBatch(const std::vector<std::string>& files) {
+    std::vector<std::weak_ptr<Bitmap>> loaded;
+    beginForceLoad();
+    for (const auto& f : files) {
+      forceLoad(f);
+      loaded.push_back(forceLoadedSlot(forceLoadIndex() - 1));
+    }
+    endForceLoad();
+    return loaded;
+  }
+};
+
+TEST_F(ForceLoadTest, StartUpFillsEverySlotWithThePlaceholder) {
+  struct Case {
+    const char* language;
+    int slots;
+  };
+  for (const auto& c :
+       std::vector<Case>{{"en", 18}, {"fr", 18}, {"zh-Hans", 19}, {"zh-Hant", 19}}) {
+    resetEngine();  // the slot count is decided once per run
+    device().set("headless", "1");
+    device().set("language", c.language);
+    ASSERT_TRUE(mountDataFolder(root() / "data"));
+    EXPECT_EQ(forceLoadIndex(), 0) << c.language;
+    initForceLoad();
+    EXPECT_EQ(forceLoadSlotCount(), c.slots) << c.language;
+    EXPECT_EQ(forceLoadIndex(), c.slots + 1) << c.language;
+    BitmapPtr placeholder = resources().bitmap("data/gfx/placeholder.png");
+    ASSERT_TRUE(placeholder);
+    for (int n = 1; n <= c.slots; ++n) EXPECT_EQ(forceLoadedSlot(n), placeholder) << n;
+    EXPECT_FALSE(forceLoadedSlot(c.slots + 1)) << c.language;
+    EXPECT_FALSE(resources().forceLoading());
+  }
+}
+
+TEST_F(ForceLoadTest, ABatchLongerThanTheSlotsStaysWithinThemAndTrimsToNothing) {
+  auto files = pages(20);
+  LogCapture log;
+  trimForceLoad();
+  auto loaded = loadBatch(files);
+  EXPECT_EQ(log.count("the batch is longer than the 18 slots"), 1u);
+  EXPECT_EQ(resources().forceLoadedCount(), 18u);
+  EXPECT_FALSE(forceLoadedSlot(19));
+  EXPECT_EQ(forceLoadedSlot(1), loaded[18].lock()) << "the 19th page went into slot 1";
+  EXPECT_EQ(forceLoadedSlot(2), loaded[19].lock());
+  EXPECT_EQ(forceLoadedSlot(3), loaded[2].lock());
+  resources().trim();
+  EXPECT_TRUE(loaded[0].expired()) << "the page it replaced is released";
+
+  trimForceLoad();
+  EXPECT_EQ(resources().forceLoadedCount(), 0u);
+  for (size_t i = 0; i < loaded.size(); ++i)
+    EXPECT_TRUE(loaded[i].expired()) << "page " << i << " stays after the trim";
+}
+
+TEST_F(ForceLoadTest, ASlotNeverHoldsTwoBitmaps) {
+  auto files = pages(3);
+  auto first = loadBatch({files[0], files[1]});
+  auto second = loadBatch({files[2]});  // begun without a trim
+  EXPECT_EQ(forceLoadedSlot(1), second[0].lock());
+  EXPECT_EQ(forceLoadedSlot(2), first[1].lock()) << "slots past the batch keep their bitmaps";
+  resources().trim();
+  EXPECT_TRUE(first[0].expired());
+  EXPECT_FALSE(first[1].expired());
+}
+
+TEST_F(ForceLoadTest, TrimmingEmptySlotsOnlyTrimsTheResources) {
+  LogCapture log;
+  trimForceLoad();
+  EXPECT_TRUE(log.contains("Resources: trimmed"));
+  EXPECT_EQ(resources().forceLoadedCount(), 0u);
+}
+
+TEST_F(ForceLoadTest, WhereABatchBegins) {
+  auto files = pages(1);
+  struct Case {
+    const char* what;
+    std::optional<int> overrideIndex;
+    int slot;
+    bool warns;
+  };
+  const std::vector<Case> cases = {
+      {"at slot 1", std::nullopt, 1, false},
+      {"at the slot asked for", 5, 5, false},
+      {"at the last slot", 18, 18, false},
+      {"slot 0 does not exist", 0, 1, true},
+      {"nor does a slot past the last", 19, 1, true},
+  };
+  for (const auto& c : cases) {
+    trimForceLoad();
+    LogCapture log;
+    beginForceLoad(c.overrideIndex);
+    EXPECT_EQ(forceLoadIndex(), c.slot) << c.what;
+    forceLoad(files[0]);
+    endForceLoad();
+    EXPECT_TRUE(forceLoadedSlot(c.slot)) << c.what;
+    EXPECT_EQ(log.contains("there is no slot"), c.warns) << c.what;
+  }
+}
+
+TEST_F(ForceLoadTest, LoadsOutsideABatchAndMissingFilesAreLogged) {
+  auto files = pages(1);
+  LogCapture log;
+  forceLoad(files[0]);
+  EXPECT_TRUE(log.contains("outside a batch"));
+  EXPECT_TRUE(forceLoadedSlot(1));
+  beginForceLoad();
+  forceLoad("data/gfx/atlas/missing_000.png");
+  endForceLoad();
+  EXPECT_TRUE(log.contains("missing_000.png"));
+  EXPECT_FALSE(forceLoadedSlot(1)) << "the slot let go of its old bitmap and holds nothing";
+  EXPECT_EQ(forceLoadIndex(), 2);
+}
+
+}  // namespace
+}  // namespace quop
