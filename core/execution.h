@@ -19,7 +19,8 @@ class GameObject;
 // The base of every timed action. It is its own native action: pushing it
 // (`director().actions().push(std::move(action))`) hands it to the action manager, adopting
 // it into a composite hands it to the composite. The manager's start, update, end and
-// suppress steps call onStart, onUpdate, onEnd and onSuppress of the most derived class.
+// suppress steps call onStart, onUpdate, onEnd and onSuppress of the most derived class
+// (the native action's callback slots of the same names are not used).
 class Execution : public NativeAction {
  public:
   explicit Execution(GameObject* gameObject = nullptr) : NativeAction(gameObject) {}
