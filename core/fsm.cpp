@@ -76,8 +76,12 @@ class ListReader {
 }  // namespace
 
 const ClassInfo& FSM::classInfoStatic() {
-  static const ClassInfo* info =
-      classes().add(ClassInfo{CLASS_ID, "FSM", nullptr, [] { return std::make_shared<FSM>(); }});
+  static const ClassInfo* info = classes().add(
+      ClassInfo{CLASS_ID,
+                "FSM",
+                nullptr,
+                [] { return std::make_shared<FSM>(); },
+                {"transTbl", "currentState", "userData", "currentStateEndCallbacks"}});
   return *info;
 }
 
@@ -169,6 +173,13 @@ void FSM::saveFields(Table& out) const {
   out.set("currentState", currentState_);
   out.set("userData", userData());
   out.set("currentStateEndCallbacks", lists.write(currentEnd_));
+}
+
+void FSM::clearFields() {
+  transTbl_.clear();
+  currentState_ = Value();
+  userData_.set(Value());
+  currentEnd_.reset();
 }
 
 void FSM::loadFields(const Table& in) {

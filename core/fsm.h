@@ -55,6 +55,7 @@ class FSM : public Instance {
   // "currentStateEndCallbacks" (absent when none). A list met twice is one record.
   void saveFields(Table& out) const override;
   void loadFields(const Table& in) override;
+  void clearFields() override;
 
  private:
   struct Transition {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "tests/support/engine_fixture.h"
@@ -303,6 +304,59 @@ TEST_F(FsmStoredFormTest, DamagedStoredFormsLoadAsMuchAsMakesSense) {
     loaded->gotoState("B");
     EXPECT_TRUE(g_trace.empty()) << c.what;
   }
+}
+
+TEST_F(FsmStoredFormTest, ARoundTripThroughAnImage) {
+  const Function* b1 = hook("b1");
+  const Function* e1 = hook("e1");
+  const Function* e2 = hook("e2");
+  const Function* unnamed = hook("unnamed");
+  auto node = Node::create("hero");
+  GameObject* hero = node->gameObject();
+  // As in a level: the machine in its actor's record, hooks and the actor named by id.
+  Permanents permanents;
+  permanents.declare(Value(b1), 102901);
+  permanents.declare(Value(e1), 102902);
+  permanents.declare(Value(e2), 102903);
+  permanents.declare(Value(hero), 900);
+  auto fsm = FSM::create({{"invalid", "air", {b1}, {e1}},
+                          {"air", "walk", {}, {e2}},
+                          {"walk", "air", {b1}, {e1}},
+                          {"air", "air", {}, {e1}}},
+                         "invalid", hero);
+  fsm->gotoState("air", "jump");
+  auto record = Table::make();
+  record->set("fsm", fsm);
+
+  EncodeOptions out;
+  out.permanents = &permanents;
+  auto bytes = encodeImage(Value(record), out);
+  ASSERT_TRUE(bytes) << bytes.error();
+
+  DecodeOptions in;
+  in.permanents = &permanents;
+  auto image = decodeImage(bytes.value(), in);
+  ASSERT_TRUE(image) << image.error();
+  auto loaded = image->root.asTable()->get("fsm").asInstanceOf<FSM>();
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(loaded, fsm);
+  EXPECT_EQ(loaded->getCurrentState(), Value("air"));
+  EXPECT_EQ(loaded->userData().asObject(), hero);
+  EXPECT_TRUE(loaded->hasTransition("walk", "air"));
+  EXPECT_TRUE(loaded->hasTransition("air", "air"));
+
+  g_trace.clear();
+  EXPECT_EQ(loaded->gotoState("walk"), Value("walk"));
+  EXPECT_EQ(loaded->gotoState("air", 3), Value("air"));
+  EXPECT_EQ(loaded->gotoState("hang"), Value("air"));
+  const std::string ud = hero->describe();
+  EXPECT_EQ(g_trace,
+            (std::vector<std::string>{"e1(" + ud + ")", "e2(" + ud + ")", "b1(" + ud + ",3)"}))
+      << "the loaded machine goes on from the saved state with the saved exit hooks";
+
+  // Hooks are named by their ids, never copied: one without an id cannot be written.
+  auto other = FSM::create({{"A", "B", {unnamed}, {}}}, "A", 1);
+  EXPECT_FALSE(encodeImage(Value(other), out));
 }
 
 }  // namespace
