@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "engine/physics_world.h"  // physicsToPixelScale, shared with the engine
+
 namespace quop {
 
 // --- Folders (each ends with "/").
@@ -111,7 +113,7 @@ inline constexpr int LEVEL_COUNT = 25;
 inline constexpr int SAVEDATA_VERSION = 120624;
 
 // --- Physics and persistence.
-inline constexpr double physicsToPixelScale = 100;
+// physicsToPixelScale (100 world units per physics metre) is the engine's own.
 // A bound function's permanent id is type id x USERTYPE_ID_INTERVAL + n (n from 1).
 inline constexpr int USERTYPE_ID_INTERVAL = 100;
 

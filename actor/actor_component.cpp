@@ -1,0 +1,110 @@
+#include "actor/actor_component.h"
+
+#include "actor/actor_package.h"
+#include "actor/controller.h"
+#include "actor/pawn.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/user_component.h"
+
+namespace quop::actor {
+namespace {
+
+Fixture& bodyFixture(UserComponent& comp) {
+  GameObject* go = comp.gameObject();
+  Fixture* fixture = go ? go->get<Fixture>() : nullptr;
+  if (!fixture) throw ProgrammingError("No fixture found, Pawn failed");
+  return *fixture;
+}
+
+// The actor component of the fixture's object, of the same type as the one that installed
+// the function.
+UserComponent* ownerOf(Fixture& self, int type) {
+  GameObject* go = self.gameObject();
+  return go ? dynamic_cast<UserComponent*>(go->find(type)) : nullptr;
+}
+
+}  // namespace
+
+void buildActorRecord(UserComponent& comp, const std::vector<FsmRow>& stateTable,
+                      const std::function<std::shared_ptr<Pawn>(UserComponent&)>& makePawn,
+                      const std::function<std::shared_ptr<Controller>(UserComponent&)>& makeController) {
+  comp.setExtraData(Table::make());
+  comp.extraData()->set("fsm", Value(FSM::create(stateTable, state(INVALID), Value(comp.gameObject()))));
+  comp.extraData()->set("pawn", Value(makePawn(comp)));
+  comp.extraData()->set("controller", Value(makeController(comp)));
+}
+
+void startActor(UserComponent& comp, const Value& firstState) {
+  auto pawn = pawnOf(comp);
+  auto controller = controllerOf(comp);
+  if (pawn) pawn->startPawn(comp);
+  if (controller) controller->startController(comp);
+  Fixture& fixture = bodyFixture(comp);
+  int type = comp.type();
+  fixture.setBeginContact([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
+    if (UserComponent* c = ownerOf(self, type)) actorBeginContact(*c, self, other, points, s);
+  });
+  fixture.setEndContact([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
+    if (UserComponent* c = ownerOf(self, type)) actorEndContact(*c, self, other, points, s);
+  });
+  fixture.setPreSolve([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
+    UserComponent* c = ownerOf(self, type);
+    return c && actorPresolve(*c, self, other, points, s);
+  });
+  if (pawn) pawn->gotoState(firstState);
+}
+
+void endActor(UserComponent& comp) {
+  auto pawn = pawnOf(comp);
+  auto controller = controllerOf(comp);
+  if (pawn) pawn->endPawn(comp);
+  if (controller) controller->endController(comp);
+  Fixture& fixture = bodyFixture(comp);
+  fixture.setBeginContact({});
+  fixture.setEndContact({});
+  fixture.setPreSolve({});
+}
+
+void updateActor(UserComponent& comp) {
+  // Held for the step: a hook may replace the record's objects.
+  auto pawn = pawnOf(comp);
+  auto controller = controllerOf(comp);
+  if (pawn) pawn->updatePawn(comp, FIXED_UPDATE_INTERVAL);
+  if (controller) controller->updateController(comp, FIXED_UPDATE_INTERVAL);
+}
+
+void renderActor(UserComponent& comp, RenderContext& ctx) {
+  auto pawn = pawnOf(comp);
+  auto controller = controllerOf(comp);
+  if (pawn) pawn->renderPawn(comp, ctx);
+  if (controller) controller->renderController(comp, ctx);
+}
+
+void actorBeginContact(UserComponent& comp, Fixture& self, Fixture& other, ContactPoints points,
+                       double separation) {
+  auto pawn = pawnOf(comp);
+  auto controller = controllerOf(comp);
+  if (pawn) pawn->beginContact(self, other, points, separation);
+  if (controller) controller->beginContact(self, other, points, separation);
+}
+
+void actorEndContact(UserComponent& comp, Fixture& self, Fixture& other, ContactPoints points,
+                     double separation) {
+  auto pawn = pawnOf(comp);
+  auto controller = controllerOf(comp);
+  if (pawn) pawn->endContact(self, other, points, separation);
+  if (controller) controller->endContact(self, other, points, separation);
+}
+
+bool actorPresolve(UserComponent& comp, Fixture& self, Fixture& other, ContactPoints points,
+                   double separation) {
+  auto pawn = pawnOf(comp);
+  auto controller = controllerOf(comp);
+  bool disable = pawn && pawn->presolve(self, other, points, separation);
+  if (controller) controller->presolve(self, other, points, separation);
+  return disable;
+}
+
+}  // namespace quop::actor

@@ -1,0 +1,95 @@
+#include "actor/actor_interface.h"
+
+#include "actor/actor_package.h"
+#include "actor/actor_record.h"
+#include "actor/pawn.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/user_component.h"
+
+namespace quop {
+namespace {
+
+// The hero's operations belong to his package, found by name.
+Value callHeroPackage(std::string_view name, std::initializer_list<Value> args) {
+  const Function* f = actor::findPackageFunction("actor.player", name);
+  return f ? f->call(CallArgs(args.begin(), args.size())) : Value();
+}
+
+}  // namespace
+
+Node* create_player(Node* level, double x, double y, int direction, bool) {
+  return callHeroPackage("createPlayer", {Value(level), Value(x), Value(y), Value(direction)}).asNode();
+}
+
+void destroy_player(Node* level, Node* hero) {
+  if (!hero) return;
+  callHeroPackage("destroyPlayer", {Value(level), Value(hero)});
+}
+
+void playerControllerTapDown(GameObject* hero) {
+  if (hero) callHeroPackage("playerControllerTapDown", {Value(hero)});
+}
+
+void playerControllerTapUp(GameObject* hero) {
+  if (hero) callHeroPackage("playerControllerTapUp", {Value(hero)});
+}
+
+bool playerControllerIsHolding(GameObject* hero) {
+  return hero && callHeroPackage("playerControllerIsHolding", {Value(hero)}).truthy();
+}
+
+Vec2 player_get_velocity(const UserComponent* heroComponent) {
+  return heroComponent ? actor::readVec(*heroComponent->extraData(), "velocity") : Vec2{};
+}
+
+PawnHandle get_pawn(const GameObject* go) { return go ? actor::getPawn(*go) : nullptr; }
+
+void pawn_gotostate(const PawnHandle& pawn, int stateCode, std::optional<Vec2> velocity) {
+  if (!pawn) return;
+  auto name = actor::stateName(stateCode);
+  if (!name) {
+    logWarning("pawn_gotostate: ", stateCode, " is no state code; the request is dropped");
+    return;
+  }
+  pawn->gotoState(actor::state(*name), velocity ? Value(actor::makeVec(*velocity)) : Value());
+}
+
+int pawn_getstate(const PawnHandle& pawn) {
+  return pawn ? actor::stateCode(pawn->getState().asText()) : INVALID;
+}
+
+Vec2 pawn_getvelocity(const PawnHandle& pawn) { return pawn ? pawn->velocity() : Vec2{}; }
+
+void pawn_addvelocityimpulse(const PawnHandle& pawn, double x, double y) {
+  if (pawn) pawn->addVelocityImpulse({x, y});
+}
+
+bool pawn_isbumpedthisframe(const PawnHandle& pawn) { return pawn && pawn->isBumpedThisFrame(); }
+
+void pawn_setbumpedthisframe(const PawnHandle& pawn) {
+  if (pawn) pawn->setBumpedThisFrame();
+}
+
+void pawn_die(const PawnHandle& pawn) {
+  if (pawn) pawn->dieSmash();
+}
+
+void pawn_pause(const PawnHandle& pawn, bool paused) {
+  if (pawn) pawn->pause(paused);
+}
+
+void pawn_setalwaysupward(const PawnHandle& pawn, bool upward) {
+  if (pawn) pawn->setAlwaysUpward(upward);
+}
+
+void pawn_enablesmash(const PawnHandle& pawn, bool enabled) {
+  if (pawn) pawn->enableSmash(enabled);
+}
+
+void pawn_takestar(const PawnHandle& pawn, UserComponent* starComponent) {
+  if (pawn && starComponent) pawn->takeStar(*starComponent);
+}
+
+}  // namespace quop

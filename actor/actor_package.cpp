@@ -1,0 +1,81 @@
+#include "actor/actor_package.h"
+
+#include <array>
+#include <string>
+
+#include "actor/controller.h"
+#include "actor/pawn.h"
+#include "core/actor_states.h"
+#include "engine/log.h"
+#include "engine/user_component.h"
+
+namespace quop::actor {
+namespace {
+
+// Names by code; code 4 names no state.
+constexpr std::array<std::string_view, ACTOR_STATE_CODE_COUNT> kNames = {
+    INVALID,    WALK,  AIR,      PASSIVEAIR, "",         RUN,        STAND,       DEAD,
+    CLIMBUP,    CLIMBDOWN, HOLDWALK, BOUNCEAWAY, CRAWL,  CRAWLPAUSED, DANGLE,     FINISHED,
+    HANG,       HOLDSWITCH, WAITKICKASS, SWITCH, ATTACK, GOTKEY,     GOTCHEST,    STOP};
+
+// The package itself is a fixed permanent of stored images.
+constexpr int64_t kPackageId = 998;
+
+}  // namespace
+
+int stateCode(std::string_view name) {
+  for (size_t i = 0; i < kNames.size(); ++i)
+    if (!kNames[i].empty() && kNames[i] == name) return static_cast<int>(i);
+  return quop::INVALID;
+}
+
+std::optional<std::string_view> stateName(int code) {
+  if (code < 0 || code >= ACTOR_STATE_CODE_COUNT || kNames[code].empty()) return std::nullopt;
+  return kNames[code];
+}
+
+const Function* definePackageFunction(std::string_view package, std::string_view name,
+                                      NativeFn fn) {
+  return functions().define(std::string(package) + "." + std::string(name), std::move(fn));
+}
+
+const Function* findPackageFunction(std::string_view package, std::string_view name) {
+  std::string scope(package);
+  while (!scope.empty()) {
+    if (const Function* f = functions().find(scope + "." + std::string(name))) return f;
+    size_t dot = scope.rfind('.');
+    scope.resize(dot == std::string::npos ? 0 : dot);
+  }
+  return functions().find(name);
+}
+
+FsmHookList resolveHooks(std::string_view package, const std::vector<std::string_view>& names) {
+  FsmHookList hooks;
+  for (std::string_view name : names) {
+    const Function* f = findPackageFunction(package, name);
+    if (!f) break;
+    hooks.push_back(f);
+  }
+  return hooks;
+}
+
+Value callStateFunction(std::string_view package, std::string_view function, const Value& state,
+                        std::initializer_list<Value> args) {
+  std::string name = std::string(function) + "_" + state.asText();
+  logInfo(name);
+  const Function* f = findPackageFunction(package, name);
+  return f ? f->call(CallArgs(args.begin(), args.size())) : Value();
+}
+
+void setupActor() {
+  Pawn::classInfoStatic();
+  Controller::classInfoStatic();
+  if (!classes().findById(kPackageId))
+    classes().add(ClassInfo{kPackageId, std::string(PACKAGE), nullptr, nullptr});
+  functions().define("pawnAnimationEnd", [](CallArgs args) -> Value {
+    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) pawnAnimationEnd(*comp);
+    return {};
+  });
+}
+
+}  // namespace quop::actor

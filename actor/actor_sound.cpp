@@ -1,0 +1,16 @@
+#include "actor/actor_sound.h"
+
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/random.h"
+
+namespace quop::actor {
+
+void playSound(std::string_view tag) { audio().playEffect(std::string(tag)); }
+
+void playOneOf(std::string_view prefix, int count) {
+  playSound(std::string(prefix) + std::to_string(rng().range(1, count)));
+}
+
+}  // namespace quop::actor

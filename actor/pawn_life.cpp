@@ -1,0 +1,115 @@
+// The pawn's deaths, the dropping of carried things, animations and the contact debug view.
+#include <string>
+
+#include "actor/actor_record.h"
+#include "actor/controller.h"
+#include "actor/level_services.h"
+#include "actor/pawn.h"
+#include "actor/state_dispatch.h"
+#include "core/user_component_types.h"
+#include "engine/bitmap_source.h"
+#include "engine/director.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/physics_body.h"
+#include "engine/render.h"
+#include "engine/transform.h"
+
+namespace quop::actor {
+
+// The base deaths only drop what the pawn carries; the subclasses' deaths change the state.
+void Pawn::dieSmash() {
+  if (!isAlive()) return;
+  logInfo("Pawn:dieSmash");
+  dropProperty();
+}
+
+void Pawn::dieSpike() {
+  if (isAlive()) dropProperty();
+}
+
+void Pawn::dieAttack() {
+  if (isAlive()) dropProperty();
+}
+
+void Pawn::_setDead() {
+  pause(true);
+  if (Table* r = record()) setFlag(*r, "alive", false);
+}
+
+void Pawn::dropProperty() {
+  Node* actorNode = node();
+  if (!actorNode || actorNode->childCount() == 0) return;
+  Node* scene = director().currentScene();
+  if (!scene) {
+    logWarning("Pawn: no current scene to drop what ", actorNode->describe(), " carries into");
+    return;
+  }
+  std::vector<Handle<Node>> carried;
+  for (const auto& child : actorNode->children()) carried.emplace_back(child.get());
+  for (const Handle<Node>& h : carried) {
+    Node* child = h.get();
+    if (!child || child->parent() != actorNode) continue;
+    Vec2 world = actorNode->localToWorld(child->position());
+    // Only the scene graph changes here: the child's body, if any, is left as it is.
+    child->reparent(scene);
+    child->setPosition(scene->worldToLocal(world));
+    GameObject* go = child->gameObject();
+    auto* star = go ? dynamic_cast<UserComponent*>(go->find(GAMEPLAY_STAR_TYPE)) : nullptr;
+    if (star) {
+      star->extraData()->set("hold", false);
+      services::dropStar(*star);
+    }
+  }
+}
+
+void Pawn::changeAnimation(int animState, std::string_view filename) {
+  if (GameObject* go = gameObject())
+    if (BitmapSource* source = go->get<BitmapSource>()) source->load(filename);
+  if (Table* r = record()) r->set("animState", animState);
+  logInfo("Change animation: ", filename);
+}
+
+int Pawn::getCurrentAnimation() const {
+  Table* r = record();
+  return r ? static_cast<int>(r->getNumber("animState", 0)) : 0;
+}
+
+void Pawn::animationEnd(UserComponent& comp) {
+  callStateMethod<UserComponent&>(*this, "animationEnd", getState(), comp);
+}
+
+void Pawn::collectDebugPoints(ContactPoints points) {
+  Table* r = record();
+  if (!r || !flag(*r, "debugDraw") || flag(*r, "pause")) return;
+  Node* n = node();
+  if (!n) return;
+  TablePtr list = r->ensureTable("contacts");
+  for (const ContactPoint& p : points) {
+    auto entry = Table::make();
+    entry->set("normal", makeVec(n->worldToLocalDirection(p.normal)));
+    entry->set("position", makeVec(n->worldToLocal(p.position)));
+    list->push(Value(entry));
+  }
+}
+
+void Pawn::renderPawn(UserComponent& comp, RenderContext& ctx) {
+  Table& r = *comp.extraData();
+  if (!flag(r, "debugDraw")) return;
+  const Color pointColour = Color::rgb(255, 0, 0), normalColour = Color::rgb(255, 255, 0),
+              velocityColour = Color::rgb(0, 255, 255);
+  TablePtr list = r.ensureTable("contacts");
+  for (const Value& v : list->listValues()) {
+    const TablePtr& entry = v.asTable();
+    if (!entry) continue;
+    Vec2 p = readVec(*entry, "position"), n = readVec(*entry, "normal");
+    ctx.fillCircle(p.x, p.y, 3, pointColour);
+    ctx.line(p.x, p.y, p.x + n.x * 20, p.y + n.y * 20, normalColour);
+  }
+  Vec2 v = readVec(r, "velocity");
+  ctx.line(0, 0, v.x * 0.1, v.y * 0.1, velocityColour);
+  list->clear();
+}
+
+}  // namespace quop::actor

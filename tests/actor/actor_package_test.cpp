@@ -1,0 +1,206 @@
+// The actor package: state names and codes, package functions along nested packages,
+// per-state dispatch up the class chain, hook lists, and the wiring of an actor component.
+#include "actor/actor_package.h"
+
+#include <gtest/gtest.h>
+
+#include "actor/actor_interface.h"
+#include "core/helpers.h"
+#include "engine/log.h"
+#include "tests/actor/actor_world.h"
+#include "tests/actor/test_actor.h"
+
+namespace quop::actor::testing {
+namespace {
+
+
+TEST(ActorStates, CodesAndNamesTranslateBothWaysAndFourNamesNoState) {
+  struct Row {
+    int code;
+    std::string_view name;
+  };
+  const Row rows[] = {{0, "invalid"},     {1, "walk"},        {2, "air"},         {3, "passiveair"},
+                      {5, "run"},         {6, "stand"},       {7, "dead"},        {8, "climbup"},
+                      {9, "climbdown"},   {10, "holdwalk"},   {11, "bounceaway"}, {12, "crawl"},
+                      {13, "crawlpaused"}, {14, "dangle"},     {15, "finished"},   {16, "hang"},
+                      {17, "holdswitch"}, {18, "waitkickass"}, {19, "switch"},    {20, "attack"},
+                      {21, "gotkey"},     {22, "gotchest"},   {23, "stop"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(stateCode(r.name), r.code) << r.name;
+    ASSERT_TRUE(stateName(r.code)) << r.code;
+    EXPECT_EQ(*stateName(r.code), r.name);
+  }
+  EXPECT_EQ(stateCode(DEAD), quop::DEAD) << "the code in force for dead is 7";
+  EXPECT_EQ(quop::DEAD, 7);
+  for (int none : {4, -1, 24, 100}) EXPECT_FALSE(stateName(none)) << none;
+  EXPECT_EQ(stateCode("no such state"), 0);
+}
+
+class ActorPackageTest : public ActorWorldTest {};
+
+TEST_F(ActorPackageTest, PackageFunctionsAreFoundInTheEnclosingPackagesAndThenAmongSharedNames) {
+  CallRecorder rec;
+  rec.record("test.outer.hook", "outer");
+  rec.record("test.outer.inner.hook", "inner");
+  rec.record("sharedOnly", "shared");
+  EXPECT_EQ(findPackageFunction("test.outer.inner", "hook")->call({}), Value("inner"));
+  EXPECT_EQ(findPackageFunction("test.outer.inner.deeper", "hook")->call({}), Value("inner"));
+  EXPECT_EQ(findPackageFunction("test.outer", "hook")->call({}), Value("outer"));
+  EXPECT_EQ(findPackageFunction("test.outer.inner", "sharedOnly")->call({}), Value("shared"));
+  EXPECT_EQ(findPackageFunction("test.outer.inner", "nowhere"), nullptr);
+}
+
+TEST_F(ActorPackageTest, AStateFunctionLogsItsNameAndAMissingOneDoesNothing) {
+  CallRecorder rec;
+  rec.record("test.taps.tapDown_walk", "ran");
+  LogCapture log;
+  EXPECT_EQ(callStateFunction("test.taps", "tapDown", state(WALK), {Value(1)}), Value("ran"));
+  ASSERT_EQ(rec.calls().size(), 1u);
+  EXPECT_EQ(rec.calls()[0].args.size(), 1u) << "the function gets the arguments alone";
+  EXPECT_TRUE(callStateFunction("test.taps", "tapDown", state(AIR), {}).isNil());
+  EXPECT_TRUE(log.contains("tapDown_walk"));
+  EXPECT_TRUE(log.contains("tapDown_air")) << "the name is logged even when nothing runs";
+}
+
+TEST_F(ActorPackageTest, AHookListEndsAtTheFirstNameNoPackageDefines) {
+  CallRecorder rec;
+  rec.record("test.hooks.first");
+  rec.record("test.hooks.second");
+  struct Case {
+    std::vector<std::string_view> names;
+    std::vector<std::string> ran;
+  } cases[] = {
+      {{"first", "second"}, {"test.hooks.first", "test.hooks.second"}},
+      {{"missing", "first", "second"}, {}},
+      {{"first", "missing", "second"}, {"test.hooks.first"}},
+  };
+  for (const Case& c : cases) {
+    rec.clear();
+    FsmHookList hooks = resolveHooks("test.hooks", c.names);
+    FSM fsm({{state(WALK), state(AIR), hooks, {}}}, state(WALK), Value());
+    fsm.gotoState(state(AIR));
+    std::vector<std::string> ran;
+    for (const auto& call : rec.calls()) ran.push_back(call.name);
+    EXPECT_EQ(ran, c.ran);
+  }
+}
+
+TEST_F(ActorPackageTest, PerStateMethodsFollowTheClassChainAndAMissingOneDoesNothing) {
+  TestActor base = startTestActor(*scene, {100, 100}, WALK);
+  TestActor child = startTestActor(*scene, {300, 100}, WALK, /*child=*/true);
+  auto childPawn = std::static_pointer_cast<TestPawnChild>(child.pawn);
+  for (auto* p : {base.pawn.get(), child.pawn.get()}) p->setVelocityManualIntegration(true);
+  steps(2);
+  EXPECT_EQ(base.pawn->walkUpdates, 2);
+  EXPECT_EQ(childPawn->childWalkUpdates, 2) << "the subclass's method replaces its base's";
+  EXPECT_EQ(childPawn->walkUpdates, 0);
+  // No class of the chain has an update method for the air: only the base work runs.
+  base.pawn->gotoState(state(AIR));
+  steps(1);
+  EXPECT_EQ(base.pawn->walkUpdates, 2);
+  EXPECT_FALSE(callUpdateMethod(*base.pawn, "updatePawn", state(AIR), *base.comp, 0.1).truthy());
+}
+
+TEST_F(ActorPackageTest, StartEndAndTheFixtureRule) {
+  TestActor a = makeTestActor(*scene, {100, 100});
+  EXPECT_TRUE(isState(a.pawn->getState(), INVALID));
+  startActor(*a.comp, state(AIR));
+  EXPECT_TRUE(isState(a.pawn->getState(), AIR));
+  EXPECT_TRUE(flag(*a.comp->extraData(), "started"));
+  EXPECT_TRUE(static_cast<bool>(a.fixture->beginContact()));
+  EXPECT_TRUE(static_cast<bool>(a.fixture->preSolve()));
+  endActor(*a.comp);
+  EXPECT_FALSE(static_cast<bool>(a.fixture->beginContact()));
+  EXPECT_FALSE(static_cast<bool>(a.fixture->endContact()));
+  EXPECT_FALSE(static_cast<bool>(a.fixture->preSolve()));
+
+  TestActor bare = makeTestActor(*scene, {300, 100});
+  bare.node->gameObject()->removeComponent(bare.fixture);
+  for (auto run : {+[](UserComponent& c) { startActor(c, state(AIR)); },
+                   +[](UserComponent& c) { endActor(c); }}) {
+    try {
+      run(*bare.comp);
+      ADD_FAILURE() << "an actor without a fixture must fail";
+    } catch (const ProgrammingError& e) {
+      EXPECT_STREQ(e.what(), "No fixture found, Pawn failed");
+    }
+  }
+}
+
+TEST_F(ActorPackageTest, ThePawnStepsAndHearsContactsBeforeTheController) {
+  TestActor a = startTestActor(*scene, {100, 100}, WALK);
+  a.pawn->setVelocityManualIntegration(true);
+  steps(1);
+  EXPECT_EQ(*a.pawn->log, (std::vector<std::string>{"pawn update", "controller update"}));
+  a.pawn->log->clear();
+  Node* wall = addBox({500, 500}, 10, 10);
+  ContactPoint p{{0, 0}, {1, 0}};
+  actorBeginContact(*a.comp, *a.fixture, *fixtureOf(wall), ContactPoints(&p, 1), 1);
+  EXPECT_EQ(*a.pawn->log, (std::vector<std::string>{"pawn begin", "controller begin"}));
+}
+
+TEST_F(ActorPackageTest, AnExplosionSensorBeginsNothingButItsEndStillReachesTheController) {
+  TestActor a = startTestActor(*scene, {100, 100}, WALK);
+  Node* blast = addBox({500, 500}, 10, 10);
+  fixtureOf(blast)->setTag(EXPLOSION_SENSOR_TYPE);
+  actorBeginContact(*a.comp, *a.fixture, *fixtureOf(blast), {}, 0);
+  EXPECT_TRUE(a.controller->walkBegins.empty());
+  EXPECT_EQ(a.pawn->getContactingFixtures()->length(), 0u) << "the pawn does not list it";
+  actorEndContact(*a.comp, *a.fixture, *fixtureOf(blast), {}, 0);
+  EXPECT_EQ(a.controller->walkEnds, std::vector<Fixture*>{fixtureOf(blast)});
+}
+
+TEST_F(ActorPackageTest, ThePawnsVetoHoldsWhateverTheControllerDoesInTheSameCall) {
+  // The pawn filters every contact while hanging; the controller lets go in its pre-solve.
+  TestActor a = startTestActor(*scene, {100, 100}, WALK);
+  a.pawn->gotoState(state(HANG));
+  Node* ledge = addBox({100, 200}, 100, 20);
+  ContactPoint p{{100, 135}, {0, 1}};
+  EXPECT_TRUE(actorPresolve(*a.comp, *a.fixture, *fixtureOf(ledge), ContactPoints(&p, 1), -2));
+  EXPECT_TRUE(isState(a.pawn->getState(), PASSIVEAIR)) << "the controller's method did run";
+  // Unfiltered, the same contact is kept whatever the controller answers.
+  a.pawn->gotoState(state(WALK));
+  EXPECT_FALSE(actorPresolve(*a.comp, *a.fixture, *fixtureOf(ledge), ContactPoints(&p, 1), -2));
+}
+
+TEST_F(ActorPackageTest, AVetoedContactPushesNothingInTheWorld) {
+  // A box dropped on an actor passes through it while the actor filters everything, and
+  // lands on it otherwise.
+  struct Case {
+    std::string_view state;
+    bool passes;
+  } cases[] = {{CLIMBUP, true}, {WALK, false}};
+  for (const Case& c : cases) {
+    TestActor a = startTestActor(*scene, {200, 300}, WALK);
+    a.pawn->gotoState(state(c.state));
+    a.pawn->setVelocityManualIntegration(true);
+    a.pawn->setVelocity(0, 0);
+    Node* box = addBox({200, 200}, 40, 40, BodyType::Dynamic);
+    steps(60);
+    if (c.passes) {
+      EXPECT_GT(box->position().y, 400) << c.state;
+      EXPECT_GT(a.controller->climbPresolves, 0) << "the controller still hears the contact";
+    } else {
+      EXPECT_LT(box->position().y, a.node->position().y) << c.state;
+    }
+    clearCallbacks(*scene);
+    a.node->release();
+    box->release();
+    steps(1);
+  }
+}
+
+TEST_F(ActorPackageTest, GetControllerAndGetPawnFindNothingOnALevelObject) {
+  Node* wall = addBox({0, 0}, 10, 10);
+  UserComponent* goal = addUserComponent(*wall->gameObject(), GAMEPLAY_GOAL_TYPE);
+  ASSERT_NE(goal, nullptr);
+  EXPECT_EQ(getController(*wall->gameObject()), nullptr);
+  EXPECT_EQ(getPawn(*wall->gameObject()), nullptr);
+  EXPECT_EQ(pawnGetType(*wall->gameObject()), 0);
+  TestActor a = makeTestActor(*scene, {0, 0});
+  EXPECT_EQ(pawnGetType(*a.node->gameObject()), TEST_ACTOR_TYPE);
+  EXPECT_EQ(getController(*a.node->gameObject()), a.controller);
+}
+
+}  // namespace
+}  // namespace quop::actor::testing
