@@ -1,0 +1,305 @@
+#include "tools/art/recipe.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace quop::art {
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw RecipeError("cannot read " + file.string());
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// ${name} replaced by its value; an unknown name is an error.
+std::string fillTemplate(const std::string& text, const std::map<std::string, std::string>& vars,
+                         const std::string& what) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t open = text.find("${", i);
+    if (open == std::string::npos) {
+      out += text.substr(i);
+      break;
+    }
+    size_t close = text.find('}', open);
+    if (close == std::string::npos) throw RecipeError(what + ": '${' without '}'");
+    out += text.substr(i, open - i);
+    std::string name = text.substr(open + 2, close - open - 2);
+    auto it = vars.find(name);
+    if (it == vars.end()) throw RecipeError(what + ": no value for ${" + name + "}");
+    out += it->second;
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string formatValue(const std::string& value, const std::string& format) {
+  if (format.empty()) return value;
+  int width = std::atoi(format.c_str());
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%0*d", width, std::atoi(value.c_str()));
+  return buf;
+}
+
+std::string replaceVars(const std::string& s, const std::map<std::string, std::string>& values) {
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t open = s.find('{', i);
+    if (open == std::string::npos) {
+      out += s.substr(i);
+      break;
+    }
+    size_t close = s.find('}', open);
+    out += s.substr(i, open - i);
+    if (close == std::string::npos) {
+      out += s.substr(open);
+      break;
+    }
+    std::string inner = s.substr(open + 1, close - open - 1), fmt;
+    if (auto colon = inner.find(':'); colon != std::string::npos) {
+      fmt = inner.substr(colon + 1);
+      inner = inner.substr(0, colon);
+    }
+    auto it = values.find(inner);
+    if (it == values.end())
+      out += s.substr(open, close - open + 1);  // not ours (a YAML flow map in a text)
+    else
+      out += formatValue(it->second, fmt);
+    i = close + 1;
+  }
+  return out;
+}
+
+// Values of a foreach list: [a, b, c] or "from..to" (whole numbers).
+std::vector<std::string> foreachValues(const YAML::Node& n) {
+  std::vector<std::string> out;
+  if (n.IsSequence()) {
+    for (const auto& e : n) out.push_back(e.Scalar());
+    return out;
+  }
+  const std::string s = n.Scalar();
+  auto dots = s.find("..");
+  if (dots == std::string::npos) throw RecipeError("foreach needs a list or 'from..to'");
+  int a = std::atoi(s.substr(0, dots).c_str()), b = std::atoi(s.substr(dots + 2).c_str());
+  for (int k = a; k <= b; ++k) out.push_back(std::to_string(k));
+  return out;
+}
+
+Vars readVars(const YAML::Node& n, const Vars& outer) {
+  Vars v = outer;
+  if (n)
+    for (const auto& kv : n) v[kv.first.Scalar()] = numberOf(kv.second, v);
+  return v;
+}
+
+// The named frames of the widget kinds: st is 0 normal, 1 pushed, 2 disabled, 3 the focus
+// cursor; on is 1 for the checked (or referenced) pictures.
+std::vector<std::pair<std::string, Vars>> frameSet(const std::string& kind) {
+  if (kind == "button")
+    return {{"normal", {{"st", 0}}},
+            {"pushed", {{"st", 1}}},
+            {"disabled", {{"st", 2}}},
+            {"cursor", {{"st", 3}}}};
+  if (kind == "menu") return {{"normal", {{"st", 0}}}, {"pushed", {{"st", 1}}}};
+  if (kind == "checkbox")
+    return {
+        {"checked_normal", {{"st", 0}, {"on", 1}}},   {"checked_pushed", {{"st", 1}, {"on", 1}}},
+        {"unchecked_normal", {{"st", 0}, {"on", 0}}}, {"unchecked_pushed", {{"st", 1}, {"on", 0}}},
+        {"disabled", {{"st", 2}, {"on", 0}}},         {"cursor", {{"st", 3}, {"on", 0}}}};
+  if (kind == "ref")
+    return {{"ref_normal", {{"st", 0}, {"on", 1}}},   {"ref_pushed", {{"st", 1}, {"on", 1}}},
+            {"ref_disabled", {{"st", 2}, {"on", 1}}}, {"noref_normal", {{"st", 0}, {"on", 0}}},
+            {"noref_pushed", {{"st", 1}, {"on", 0}}}, {"noref_disabled", {{"st", 2}, {"on", 0}}}};
+  if (kind == "arrows")
+    return {{"left", {{"dir", 0}}},
+            {"right", {{"dir", 1}}},
+            {"top", {{"dir", 2}}},
+            {"bottom", {{"dir", 3}}}};
+  throw RecipeError("unknown frameset '" + kind + "'");
+}
+
+Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
+  Picture p;
+  if (!e["name"]) throw RecipeError("a picture needs a name");
+  p.name = e["name"].Scalar();
+  try {
+    Vars none;
+    if (const YAML::Node s = e["size"]) {
+      if (!s.IsSequence() || s.size() != 2) throw RecipeError("'size' must be [w, h]");
+      p.w = numberOf(s[0], none);
+      p.h = numberOf(s[1], none);
+    }
+    p.vars = readVars(e["vars"], {});
+    p.draw = e["draw"];
+    p.paused = e["paused"] && e["paused"].as<bool>();
+    std::string wrap = e["wrap"] ? e["wrap"].Scalar() : "";
+    p.wrapX = wrap == "x" || wrap == "xy";
+    p.wrapY = wrap == "y" || wrap == "xy";
+    if (e["standalone"]) p.standalone = e["standalone"].Scalar();
+    if (e["supersample"]) p.supersample = e["supersample"].as<int>();
+    int count = 1;
+    if (const YAML::Node fa = e["from_anim"]) {
+      const PoseAnim* a =
+          recipe.poses ? recipe.poses->find(fa["kind"].Scalar(), fa["anim"].Scalar()) : nullptr;
+      if (!a) throw RecipeError("from_anim names an unknown animation");
+      count = a->frames;
+      p.animated = true;
+      p.frameTime = a->frameTime;
+      p.loop = a->loop;
+    }
+    const YAML::Node frames = e["frames"];
+    if (const YAML::Node set = e["frameset"]) {
+      for (const auto& [name, vars] : frameSet(set.Scalar())) p.frames.push_back({name, vars, {}});
+    } else if (frames && frames.IsSequence()) {
+      for (const auto& f : frames) {
+        FrameSpec spec;
+        if (f["name"]) spec.name = f["name"].Scalar();
+        spec.vars = readVars(f["vars"], {});
+        spec.draw = f["draw"];
+        p.frames.push_back(spec);
+      }
+    } else {
+      if (frames) count = static_cast<int>(numberOf(frames, none));
+      for (int i = 0; i < count; ++i) p.frames.push_back({});
+    }
+    if (p.frames.empty()) throw RecipeError("no frames");
+    if (const YAML::Node names = e["names"])
+      for (const auto& kv : names) {
+        int i = kv.second.as<int>();
+        if (i < 0 || i >= static_cast<int>(p.frames.size()))
+          throw RecipeError("a name points past the frames");
+        p.frames[i].name = kv.first.Scalar();
+      }
+    if (const YAML::Node a = e["animation"]) {
+      p.animated = true;
+      if (a.IsMap()) {
+        if (a["frame_time"]) p.frameTime = numberOf(a["frame_time"], none);
+        if (a["loop"]) p.loop = a["loop"].as<bool>();
+        if (a["frames"])
+          for (const auto& f : a["frames"]) p.playOrder.push_back(f.as<int>());
+      }
+    }
+    if (!p.standalone.empty() && p.frames.size() != 1)
+      throw RecipeError("a standalone image has one frame");
+  } catch (const std::exception& ex) {
+    throw RecipeError("picture " + p.name + ": " + ex.what());
+  }
+  return p;
+}
+
+void loadLibrary(Recipe& r, const std::filesystem::path& file) {
+  r.sources.push_back(file);
+  YAML::Node lib = YAML::Load(readText(file));
+  if (const YAML::Node pal = lib["palette"])
+    for (const auto& kv : pal) r.env.palette.define(kv.first.Scalar(), kv.second.Scalar());
+  if (const YAML::Node defs = lib["defs"])
+    for (const auto& kv : defs) r.env.defs[kv.first.Scalar()] = kv.second;
+}
+
+void loadPoses(Recipe& r, const std::filesystem::path& file) {
+  r.sources.push_back(file);
+  YAML::Node lib = YAML::Load(readText(file));
+  if (!r.poses) r.poses = std::make_shared<PoseLibrary>();
+  for (const auto& kv : lib) r.poses->load(kv.second, kv.first.Scalar());
+  r.env.poses = r.poses.get();
+}
+
+// Adds a picture entry, repeated over its foreach values.
+void addPicture(Recipe& r, const YAML::Node& e) {
+  if (const YAML::Node fe = e["foreach"]) {
+    if (!fe.IsMap() || fe.size() != 1) throw RecipeError("foreach takes one variable");
+    std::string var = fe.begin()->first.Scalar();
+    for (const std::string& v : foreachValues(fe.begin()->second)) {
+      YAML::Node one = substitute(e, {{var, v}});
+      one.remove("foreach");
+      Picture p = readPicture(one, r);
+      char* end = nullptr;
+      double num = std::strtod(v.c_str(), &end);
+      if (end != v.c_str() && *end == '\0') p.vars[var] = num;
+      r.pictures.push_back(std::move(p));
+    }
+  } else {
+    r.pictures.push_back(readPicture(e, r));
+  }
+}
+
+}  // namespace
+
+int Recipe::pageCount(const std::string& folder) const {
+  if (auto it = pages.find(folder); it != pages.end()) return it->second;
+  if (auto it = pages.find("default"); it != pages.end()) return it->second;
+  return 1;
+}
+
+YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::string>& values) {
+  if (node.IsScalar()) return YAML::Node(replaceVars(node.Scalar(), values));
+  if (node.IsSequence()) {
+    YAML::Node out(YAML::NodeType::Sequence);
+    for (const auto& e : node) out.push_back(substitute(e, values));
+    return out;
+  }
+  if (node.IsMap()) {
+    YAML::Node out(YAML::NodeType::Map);
+    for (const auto& kv : node)
+      out[replaceVars(kv.first.Scalar(), values)] = substitute(kv.second, values);
+    return out;
+  }
+  return YAML::Clone(node);
+}
+
+Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path& artRoot) {
+  Recipe r;
+  r.sources.push_back(file);
+  std::string text = readText(file);
+  YAML::Node root = YAML::Load(text);
+  // A recipe that only instantiates a template.
+  if (root["template"]) {
+    std::map<std::string, std::string> vars;
+    for (const auto& kv : root["vars"]) vars[kv.first.Scalar()] = kv.second.Scalar();
+    auto tpl = artRoot / root["template"].Scalar();
+    r.sources.push_back(tpl);
+    YAML::Node extra = root;
+    root = YAML::Load(fillTemplate(readText(tpl), vars, tpl.string()));
+    for (const char* key : {"atlas", "pages"})
+      if (extra[key]) root[key] = extra[key];
+    if (extra["aliases"]) root["aliases"] = extra["aliases"];
+  }
+  if (root["atlas"]) r.atlas = root["atlas"].Scalar();
+  if (const YAML::Node pages = root["pages"]) {
+    if (pages.IsMap())
+      for (const auto& kv : pages) r.pages[kv.first.Scalar()] = kv.second.as<int>();
+    else
+      r.pages["default"] = pages.as<int>();
+  }
+  if (std::filesystem::exists(artRoot / "lib/palette.yaml"))
+    loadLibrary(r, artRoot / "lib/palette.yaml");
+  for (const auto& inc : root["include"]) loadLibrary(r, artRoot / inc.Scalar());
+  for (const auto& inc : root["poses"]) loadPoses(r, artRoot / inc.Scalar());
+  // The recipe's own palette and definitions win over the libraries'.
+  if (const YAML::Node pal = root["palette"])
+    for (const auto& kv : pal) r.env.palette.define(kv.first.Scalar(), kv.second.Scalar());
+  if (const YAML::Node defs = root["defs"])
+    for (const auto& kv : defs) r.env.defs[kv.first.Scalar()] = kv.second;
+  // Parts: more pictures (and their definitions) kept in files of their own.
+  std::vector<YAML::Node> lists{root["pictures"]};
+  for (const auto& part : root["parts"]) {
+    auto file = artRoot / part.Scalar();
+    loadLibrary(r, file);
+    lists.push_back(YAML::Load(readText(file))["pictures"]);
+  }
+  for (const YAML::Node& list : lists)
+    for (const auto& e : list) addPicture(r, e);
+  if (const YAML::Node al = root["aliases"])
+    for (const auto& kv : al) r.aliases[kv.first.Scalar()] = kv.second.Scalar();
+  if (const YAML::Node copies = root["copies"])
+    for (const auto& kv : copies) r.copies.emplace_back(kv.first.Scalar(), kv.second.Scalar());
+  return r;
+}
+
+}  // namespace quop::art

@@ -1,0 +1,197 @@
+#include "tools/music/sequencer.h"
+
+#include <cctype>
+#include <cmath>
+#include <sstream>
+
+#include "tools/sfx/synth.h"
+
+namespace quop::music {
+namespace {
+
+using sfx::SynthError;
+
+// The drum kit, as voices of the synthesizer.
+std::vector<sfx::Voice> drumVoices(const std::string& d, double at) {
+  auto voice = [&](const char* yaml) {
+    sfx::Voice v = sfx::readVoice(YAML::Load(yaml));
+    v.start += at;
+    return v;
+  };
+  std::vector<sfx::Voice> out;
+  for (char c : d) {
+    switch (c) {
+      case 'k':
+        out.push_back(voice(
+            "{wave: sine, freq: [150, 42], length: 0.22, attack: 0.001, decay: 0.2, gain: 1.0}"));
+        out.push_back(voice("{wave: noise, length: 0.01, lowpass: 2000, gain: 0.3}"));
+        break;
+      case 's':
+        out.push_back(
+            voice("{wave: noise, length: 0.16, highpass: 1200, lowpass: 7000, attack: 0.001, "
+                  "decay: 0.14, gain: 0.55}"));
+        out.push_back(
+            voice("{wave: triangle, freq: [240, 180], length: 0.08, decay: 0.07, gain: 0.4}"));
+        break;
+      case 'h':
+        out.push_back(
+            voice("{wave: noise, length: 0.04, highpass: 7000, attack: 0.001, decay: 0.035, gain: "
+                  "0.25}"));
+        break;
+      case 'o':
+        out.push_back(voice(
+            "{wave: noise, length: 0.22, highpass: 6000, attack: 0.001, decay: 0.2, gain: 0.22}"));
+        break;
+      case 't':
+        out.push_back(voice(
+            "{wave: sine, freq: [220, 110], length: 0.25, attack: 0.001, decay: 0.22, gain: 0.7}"));
+        break;
+      case 'c':
+        out.push_back(
+            voice("{wave: noise, length: 0.03, highpass: 900, lowpass: 5000, repeat: 3, every: "
+                  "0.012, fade: 0.9, gain: 0.45}"));
+        break;
+      case 'b':  // a sleigh bell
+        out.push_back(
+            voice("{wave: noise, length: 0.12, highpass: 8000, attack: 0.005, decay: 0.1, gain: "
+                  "0.25, repeat: 2, every: 0.03, fade: 0.7}"));
+        out.push_back(voice("{wave: sine, freq: 3520, length: 0.1, decay: 0.08, gain: 0.1}"));
+        break;
+      default:
+        throw SynthError(std::string("unknown drum '") + c + "'");
+    }
+  }
+  return out;
+}
+
+void mixInto(std::vector<float>& mix, const std::vector<float>& part) {
+  if (mix.size() < part.size()) mix.resize(part.size(), 0.0f);
+  for (size_t i = 0; i < part.size(); ++i) mix[i] += part[i];
+}
+
+}  // namespace
+
+double noteFrequency(const std::string& name) {
+  static const int base[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G, semitones above C
+  if (name.size() < 2) throw SynthError("bad note '" + name + "'");
+  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (letter < 'A' || letter > 'G') throw SynthError("bad note '" + name + "'");
+  int semi = base[letter - 'A'];
+  size_t i = 1;
+  if (name[i] == '#')
+    semi += 1, ++i;
+  else if (name[i] == 'b')
+    semi -= 1, ++i;
+  if (i >= name.size() || !std::isdigit(static_cast<unsigned char>(name[i])))
+    throw SynthError("bad note '" + name + "'");
+  int octave = std::stoi(name.substr(i));
+  int midi = (octave + 1) * 12 + semi;
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+std::vector<NoteEvent> parseLine(const std::string& line, double offset, double step, bool drums,
+                                 size_t* steps) {
+  std::vector<NoteEvent> out;
+  std::stringstream ss(line);
+  std::string tok;
+  size_t n = 0;
+  while (ss >> tok) {
+    if (tok == "|") continue;
+    double at = offset + n * step;
+    ++n;
+    if (tok == ".") continue;
+    if (tok == "-") {  // holds the note before
+      if (!out.empty() && !drums) out.back().length += step;
+      continue;
+    }
+    NoteEvent e;
+    e.start = at;
+    e.length = step;
+    if (drums) {
+      for (char c : tok)
+        if (c != '+') e.drum += c;
+    } else {
+      std::stringstream parts(tok);
+      std::string note;
+      while (std::getline(parts, note, '+')) e.freqs.push_back(noteFrequency(note));
+    }
+    out.push_back(e);
+  }
+  if (steps) *steps = n;
+  return out;
+}
+
+std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, int rate) {
+  const double tempo = track["tempo"] ? track["tempo"].as<double>() : 120;
+  const int perBeat = track["steps"] ? track["steps"].as<int>() : 4;
+  const double step = 60.0 / tempo / perBeat;
+  const bool loop = track["loop"] && track["loop"].as<bool>();
+  const YAML::Node instruments = track["instruments"];
+  auto instrument = [&](const std::string& name) -> YAML::Node {
+    YAML::Node ref = instruments[name];
+    if (ref && ref.IsScalar()) ref = lib[ref.Scalar()];
+    if (!ref || !ref.IsMap()) throw SynthError("no instrument '" + name + "'");
+    return ref;
+  };
+  std::vector<float> mix;
+  double t = 0;
+  for (const auto& part : track["song"]) {
+    const std::string pname = part.Scalar();
+    const YAML::Node pattern = track["patterns"][pname];
+    if (!pattern) throw SynthError("no pattern '" + pname + "'");
+    size_t longest = 0;
+    for (const auto& kv : pattern) {
+      const std::string inst = kv.first.Scalar();
+      const YAML::Node def = instrument(inst);
+      const bool drums = def["kit"] && def["kit"].as<bool>();
+      size_t n = 0;
+      std::vector<float> partMix;
+      for (const NoteEvent& e : parseLine(kv.second.Scalar(), t, step, drums, &n)) {
+        if (drums) {
+          for (const sfx::Voice& v : drumVoices(e.drum, e.start))
+            sfx::renderVoice(v, rate, partMix);
+          continue;
+        }
+        for (double f : e.freqs) {
+          YAML::Node v = YAML::Clone(def);
+          v.remove("kit");
+          const double release = def["release"] ? def["release"].as<double>() : 0.05;
+          v["freq"] = f;
+          v["start"] = e.start;
+          v["length"] = e.length + release;
+          v["release"] = release;
+          sfx::renderVoice(sfx::readVoice(v), rate, partMix);
+        }
+      }
+      if (def["volume"]) {
+        const float k = def["volume"].as<float>();
+        for (float& x : partMix) x *= k;
+      }
+      mixInto(mix, partMix);
+      longest = std::max(longest, n);
+    }
+    t += longest * step;
+  }
+  const size_t total = static_cast<size_t>(std::lround(t * rate));
+  if (mix.size() < total) mix.resize(total, 0.0f);
+  // An echo, wrapping round for a loop.
+  if (const YAML::Node echo = track["echo"]) {
+    const size_t d = static_cast<size_t>(echo[0].as<double>() * rate);
+    const float fb = echo[1].as<float>();
+    if (d > 0)
+      for (size_t i = d; i < mix.size(); ++i) mix[i] += mix[i - d] * fb;
+  }
+  if (loop && mix.size() > total) {
+    for (size_t i = total; i < mix.size(); ++i) mix[i % total] += mix[i];
+    mix.resize(total);
+  }
+  for (float& x : mix) x = static_cast<float>(std::tanh(x * 0.9));
+  sfx::normalize(mix, 0.85);
+  if (!loop) {  // end softly
+    const size_t fade = std::min(mix.size(), static_cast<size_t>(rate * 0.5));
+    for (size_t i = 0; i < fade; ++i) mix[mix.size() - 1 - i] *= static_cast<float>(i) / fade;
+  }
+  return mix;
+}
+
+}  // namespace quop::music

@@ -1,0 +1,281 @@
+#include "tools/sfx/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+
+namespace quop::sfx {
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+std::vector<double> numbers(const YAML::Node& n) {
+  std::vector<double> out;
+  if (!n) return out;
+  if (n.IsSequence())
+    for (const auto& e : n) out.push_back(e.as<double>());
+  else
+    out.push_back(n.as<double>());
+  return out;
+}
+
+// Value of a swept parameter at fraction f of the voice.
+double sweep(const std::vector<double>& pts, double f, bool exponential) {
+  if (pts.empty()) return 0;
+  if (pts.size() == 1) return pts[0];
+  double pos = std::clamp(f, 0.0, 1.0) * (pts.size() - 1);
+  size_t i = std::min(static_cast<size_t>(pos), pts.size() - 2);
+  double k = pos - i, a = pts[i], b = pts[i + 1];
+  if (exponential && a > 0 && b > 0) return a * std::pow(b / a, k);
+  return a + (b - a) * k;
+}
+
+// Formant frequencies and levels of the vowels (a rough, friendly set).
+struct Vowel {
+  double f[3];
+  double g[3];
+};
+const std::map<std::string, Vowel>& vowels() {
+  static const std::map<std::string, Vowel> v = {
+      {"a", {{800, 1200, 2800}, {1.0, 0.6, 0.2}}},  {"e", {{450, 1900, 2700}, {1.0, 0.5, 0.25}}},
+      {"i", {{320, 2300, 3000}, {1.0, 0.35, 0.2}}}, {"o", {{500, 900, 2600}, {1.0, 0.7, 0.1}}},
+      {"u", {{330, 800, 2400}, {1.0, 0.4, 0.1}}},
+  };
+  return v;
+}
+
+// A two-pole resonant band pass (RBJ, constant peak gain).
+struct BandPass {
+  double b0 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  void set(double f, double q, int rate) {
+    double w = kTau * std::min(f, rate * 0.45) / rate, alpha = std::sin(w) / (2 * q);
+    double a0 = 1 + alpha;
+    b0 = alpha / a0;
+    b2 = -alpha / a0;
+    a1 = -2 * std::cos(w) / a0;
+    a2 = (1 - alpha) / a0;
+  }
+  double run(double x) {
+    double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// One-pole filters, cut-off changing per sample.
+struct OnePole {
+  double y = 0;
+  double low(double x, double f, int rate) {
+    double k = 1 - std::exp(-kTau * f / rate);
+    y += k * (x - y);
+    return y;
+  }
+};
+
+double envelope(const Voice& v, double x) {
+  if (!v.env.empty()) {
+    if (x <= v.env.front().first) return v.env.front().second;
+    for (size_t i = 0; i + 1 < v.env.size(); ++i)
+      if (x < v.env[i + 1].first) {
+        double span = v.env[i + 1].first - v.env[i].first;
+        double k = span > 0 ? (x - v.env[i].first) / span : 1;
+        return v.env[i].second + (v.env[i + 1].second - v.env[i].second) * k;
+      }
+    return v.env.back().second;
+  }
+  double level;
+  if (x < v.attack) {
+    level = x / std::max(v.attack, 1e-6);
+  } else if (x < v.attack + v.hold) {
+    level = 1;
+  } else {
+    double d = v.decay > 0 ? v.decay : v.length;
+    double k = (x - v.attack - v.hold) / std::max(d, 1e-6);
+    level = v.sustain + (1 - v.sustain) * std::exp(-4.6 * k);
+  }
+  double tail = v.length - x;
+  if (tail < v.release) level *= std::max(tail, 0.0) / std::max(v.release, 1e-6);
+  return level;
+}
+
+}  // namespace
+
+Voice readVoice(const YAML::Node& n) {
+  if (!n.IsMap()) throw SynthError("a voice must be a mapping");
+  Voice v;
+  auto num = [&](const char* k, double& out) {
+    if (n[k]) out = n[k].as<double>();
+  };
+  if (n["wave"]) v.wave = n["wave"].Scalar();
+  if (n["freq"])
+    v.freq = numbers(n["freq"]);
+  else if (v.wave == "noise")
+    v.freq = {1e6};  // plain white noise
+  if (n["sweep"]) v.expSweep = n["sweep"].Scalar() != "linear";
+  if (n["notes"]) v.notes = numbers(n["notes"]);
+  num("step", v.noteStep);
+  if (n["vib"]) {
+    auto vib = numbers(n["vib"]);
+    if (vib.size() != 2) throw SynthError("'vib' needs [rate, depth]");
+    v.vibRate = vib[0];
+    v.vibDepth = vib[1];
+  }
+  num("duty", v.duty);
+  if (n["vowel"]) {
+    if (n["vowel"].IsSequence())
+      for (const auto& e : n["vowel"]) v.vowels.push_back(e.Scalar());
+    else
+      v.vowels.push_back(n["vowel"].Scalar());
+    for (const auto& w : v.vowels)
+      if (!vowels().count(w)) throw SynthError("unknown vowel '" + w + "'");
+  }
+  num("start", v.start);
+  num("length", v.length);
+  num("attack", v.attack);
+  num("hold", v.hold);
+  num("decay", v.decay);
+  num("sustain", v.sustain);
+  num("release", v.release);
+  if (n["env"])
+    for (const auto& p : n["env"]) {
+      if (!p.IsSequence() || p.size() != 2) throw SynthError("'env' points are [time, level]");
+      v.env.emplace_back(p[0].as<double>(), p[1].as<double>());
+    }
+  v.lowpass = numbers(n["lowpass"]);
+  v.highpass = numbers(n["highpass"]);
+  num("gain", v.gain);
+  if (n["repeat"]) v.repeat = n["repeat"].as<int>();
+  num("every", v.every);
+  num("fade", v.fade);
+  if (n["seed"]) v.seed = n["seed"].as<unsigned>();
+  static const char* waves[] = {"sine", "square", "saw", "triangle", "noise", "voice", "pluck"};
+  if (std::find(std::begin(waves), std::end(waves), v.wave) == std::end(waves))
+    throw SynthError("unknown wave '" + v.wave + "'");
+  if (v.length <= 0) throw SynthError("a voice needs a length above 0");
+  if (v.repeat < 1 || v.repeat > 64) throw SynthError("'repeat' must be 1 to 64");
+  return v;
+}
+
+void renderVoice(const Voice& v, int rate, std::vector<float>& out) {
+  for (int r = 0; r < v.repeat; ++r) {
+    const double gain = v.gain * std::pow(v.fade, r);
+    const size_t first = static_cast<size_t>(std::lround((v.start + r * v.every) * rate));
+    const size_t count = static_cast<size_t>(std::lround(v.length * rate));
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    uint32_t noise = 2463534242u * v.seed + 17u * r;
+    double phase = 0, noiseHold = 0;
+    OnePole lp, hp;
+    BandPass formant[3];
+    std::vector<double> pluck;  // the string of a plucked note
+    size_t pluckPos = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const double x = static_cast<double>(i) / rate, f01 = x / v.length;
+      double freq = sweep(v.freq, f01, v.expSweep);
+      if (!v.notes.empty()) {
+        size_t step = static_cast<size_t>(x / std::max(v.noteStep, 1e-3)) % v.notes.size();
+        freq *= std::pow(2.0, v.notes[step] / 12);
+      }
+      if (v.vibDepth != 0) freq *= std::pow(2.0, v.vibDepth * std::sin(kTau * v.vibRate * x) / 12);
+      phase += freq / rate;
+      phase -= std::floor(phase);
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      const double white = (noise / 4294967296.0) * 2 - 1;
+      double s = 0;
+      if (v.wave == "sine") {
+        s = std::sin(kTau * phase);
+      } else if (v.wave == "square") {
+        s = phase < v.duty ? 1 : -1;
+      } else if (v.wave == "saw") {
+        s = 2 * phase - 1;
+      } else if (v.wave == "triangle") {
+        s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+      } else if (v.wave == "noise") {
+        // Held noise: a pitch of its own when freq is given below the sample rate.
+        if (phase < freq / rate || v.freq.empty()) noiseHold = white;
+        s = freq >= rate / 2.0 ? white : noiseHold;
+      } else if (v.wave == "voice") {
+        double source = (2 * phase - 1) * 0.8 + white * 0.08;
+        const auto& names = v.vowels.empty() ? std::vector<std::string>{"a"} : v.vowels;
+        double pos = f01 * (names.size() - 1);
+        size_t k = std::min(static_cast<size_t>(pos), names.size() - 1);
+        const Vowel& a = vowels().at(names[k]);
+        const Vowel& b = vowels().at(names[std::min(k + 1, names.size() - 1)]);
+        double m = pos - k;
+        for (int j = 0; j < 3; ++j) {
+          if (i % 32 == 0) formant[j].set(a.f[j] + (b.f[j] - a.f[j]) * m, 6 + j * 2, rate);
+          s += formant[j].run(source) * (a.g[j] + (b.g[j] - a.g[j]) * m) * 3;
+        }
+      } else {  // pluck: a string that starts as noise and settles into its note
+        if (pluck.empty()) {
+          pluck.resize(std::max<size_t>(2, static_cast<size_t>(rate / std::max(freq, 20.0))));
+          for (double& p : pluck) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            p = (noise / 4294967296.0) * 2 - 1;
+          }
+        }
+        size_t nxt = (pluckPos + 1) % pluck.size();
+        s = pluck[pluckPos];
+        pluck[pluckPos] = 0.498 * (pluck[pluckPos] + pluck[nxt]);
+        pluckPos = nxt;
+      }
+      if (!v.lowpass.empty()) s = lp.low(s, sweep(v.lowpass, f01, true), rate);
+      if (!v.highpass.empty()) s -= hp.low(s, sweep(v.highpass, f01, true), rate);
+      out[first + i] += static_cast<float>(s * envelope(v, x) * gain);
+    }
+  }
+}
+
+void normalize(std::vector<float>& s, double peak) {
+  float top = 0;
+  for (float x : s) top = std::max(top, std::fabs(x));
+  if (top <= 1e-9f) return;
+  const float k = static_cast<float>(peak / top);
+  for (float& x : s) x *= k;
+}
+
+void makeLoop(std::vector<float>& s, int rate, double seconds) {
+  size_t n = std::min(s.size() / 2, static_cast<size_t>(seconds * rate));
+  if (n == 0) return;
+  size_t keep = s.size() - n;
+  for (size_t i = 0; i < n; ++i) {
+    double k = static_cast<double>(i) / n;
+    s[i] = static_cast<float>(s[i] * k + s[keep + i] * (1 - k));
+  }
+  s.resize(keep);
+}
+
+void writeWav(const std::string& file, const std::vector<float>& s, int rate) {
+  std::ofstream out(file, std::ios::binary);
+  if (!out) throw SynthError("cannot write " + file);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = static_cast<uint32_t>(s.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate * 2));
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  for (float x : s) {
+    double c = std::clamp(static_cast<double>(x), -1.0, 1.0);
+    u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767))));
+  }
+  if (!out) throw SynthError("cannot write " + file);
+}
+
+}  // namespace quop::sfx
