@@ -265,7 +265,8 @@ Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path
     auto tpl = artRoot / root["template"].Scalar();
     r.sources.push_back(tpl);
     YAML::Node extra = root;
-    root = YAML::Load(fillTemplate(readText(tpl), vars, tpl.string()));
+    // reset, not assignment: assigning to a yaml-cpp node writes through to its aliases.
+    root.reset(YAML::Load(fillTemplate(readText(tpl), vars, tpl.string())));
     for (const char* key : {"atlas", "pages"})
       if (extra[key]) root[key] = extra[key];
     if (extra["aliases"]) root["aliases"] = extra["aliases"];
