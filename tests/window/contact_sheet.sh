@@ -4,16 +4,8 @@
 # colours of them.
 # Usage: contact_sheet.sh QUOP_BINARY BUILD_DIR (exit 77: skipped)
 set -euo pipefail
-build=$2
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing: skipped"; exit 77; }
-[ -x "$build/contact_sheet" ] || { echo "contact_sheet was not built"; exit 1; }
-[ -x "$build/png_probe" ] || { echo "png_probe was not built"; exit 1; }
+source "$(dirname "$0")/window_test.bash" "$2" contact_sheet
 [ -d "$build/data/gfx" ] || { echo "no data tree in $build/data"; exit 1; }
-# The X and GL drivers keep allocations that they never free (dlopened, so no suppression
-# can name them); leaks of the drawing code are caught by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 xvfb-run -a -s "-screen 0 1600x1200x24" "$build/contact_sheet" "$build/data" "$work" >"$work/report.txt"
 art="$build/artifacts/contact_sheet"

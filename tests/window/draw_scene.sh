@@ -3,15 +3,7 @@
 # particles in a real window under Xvfb, and checks colours of the screenshot.
 # Usage: draw_scene.sh QUOP_BINARY BUILD_DIR (exit 77: skipped)
 set -euo pipefail
-build=$2
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing: skipped"; exit 77; }
-[ -x "$build/draw_scene" ] || { echo "draw_scene was not built"; exit 1; }
-[ -x "$build/png_probe" ] || { echo "png_probe was not built"; exit 1; }
-# The X and GL drivers keep allocations that they never free (dlopened, so no suppression
-# can name them); leaks of the drawing code are caught by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/window_test.bash" "$2" draw_scene
 
 xvfb-run -a -s "-screen 0 800x600x24" "$build/draw_scene" "$work/data" "$work/shot.png" >"$work/boxes.txt"
 fail=0

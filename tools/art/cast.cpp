@@ -79,19 +79,17 @@ void appleFace(Canvas& cv, const std::string& face, double r) {
 
 }  // namespace
 
-void drawApple(Canvas& cv, const Pose& p, const Reader& r) {
-  (void)r;
-  Build b;
-  b.hip = {13, 27};
-  b.thigh = 9;
-  b.shin = 8;
-  b.torso = 19;
-  b.shoulder = 7;
-  b.spread = 17;
-  b.upperArm = 8;
-  b.foreArm = 7;
-  b.neckToHead = 0;
-  b.ground = 44;
+void drawApple(Canvas& cv, const Pose& p, const Reader&) {
+  const Build b{.hip = {13, 27},
+                .thigh = 9,
+                .shin = 8,
+                .torso = 19,
+                .shoulder = 7,
+                .spread = 17,
+                .upperArm = 8,
+                .foreArm = 7,
+                .neckToHead = 0,
+                .ground = 44};
   Skeleton s = pose(b, p);
   const Rgba skin = hex(0xe0262c), limbs = hex(0x3a1a14), glove = kWhite, shoes = hex(0x4a2a1a);
   const double R = 23;
@@ -125,13 +123,8 @@ void drawApple(Canvas& cv, const Pose& p, const Reader& r) {
   cv.pop();
 }
 
-void drawGirl(Canvas& cv, const Pose& p, const Reader& r) {
-  (void)r;
-  Build b;
-  b.hip = {0, 14};
-  b.thigh = 10;
-  b.shin = 10;
-  b.torso = 15;
+void drawGirl(Canvas& cv, const Pose& p, const Reader&) {
+  const Build b{.hip = {0, 14}, .thigh = 10, .shin = 10, .torso = 15};
   Skeleton s = pose(b, p);
   const bool burnt = p.face == "burnt";
   auto tone = [&](Rgba c) { return burnt ? mixColors(c, hex(0x2b2624), 0.75) : c; };
@@ -180,13 +173,8 @@ void drawGirl(Canvas& cv, const Pose& p, const Reader& r) {
   cv.pop();
 }
 
-void drawWizard(Canvas& cv, const Pose& p, const Reader& r) {
-  (void)r;
-  Build b;
-  b.hip = {0, 14};
-  b.torso = 18;
-  b.upperArm = 10;
-  b.foreArm = 9;
+void drawWizard(Canvas& cv, const Pose& p, const Reader&) {
+  const Build b{.hip = {0, 14}, .torso = 18, .upperArm = 10, .foreArm = 9};
   Skeleton s = pose(b, p);
   const Rgba robe = hex(0x5b3c9b), trim = hex(0xf2c230), beard = hex(0xf1f1f4),
              skin = hex(0xe8b894);
@@ -239,8 +227,7 @@ void drawWizard(Canvas& cv, const Pose& p, const Reader& r) {
   cv.pop();
 }
 
-void drawDog(Canvas& cv, const Pose& p, const Reader& r) {
-  (void)r;
+void drawDog(Canvas& cv, const Pose& p, const Reader&) {
   // A small dog standing on four legs; legF/legB swing the front and back pairs, tail wags,
   // head tilts, mouth opens for a bark.
   const Rgba fur = hex(0xc98b4f), patch = hex(0xf4e4cc), ear = hex(0x7a4a26);

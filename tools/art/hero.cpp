@@ -23,66 +23,43 @@ struct Look {
   Head head = Head::Hair;
 };
 
+// Colours of the costumes (0 keeps the hero's own), the headwear and the trailing scarf.
+struct Costume {
+  unsigned shirt, sleeve, forearm, hand, pants, shin, shoes, skin, scarf;
+  Head head;
+};
+constexpr unsigned kSkin = 0xf6c9a0, kNone = 0;
+constexpr Costume kCostumes[8] = {
+    // shirt     sleeve    forearm   hand      pants     shin      shoes     skin      scarf
+    {0x3d7fe0, 0x3d7fe0, kSkin, kSkin, 0x2b3a67, 0x2b3a67, 0xe0413a, kSkin, 0xe8452f, Head::Hair},
+    {0x262733, 0x262733, 0x262733, 0xf4f4f4, 0x262733, 0x262733, 0x15151a, kSkin, kNone,
+     Head::TopHat},
+    {0x4caf3c, kSkin, kSkin, kSkin, 0x3e9631, kSkin, 0x9a6a3a, kSkin, kNone, Head::Leaves},
+    {0xc8553d, 0xc8553d, 0xc8553d, kSkin, 0x3b5b8c, 0x3b5b8c, 0x7a4a26, kSkin, 0xd93636,
+     Head::Cowboy},
+    {0x2f2b45, 0x2f2b45, 0x2f2b45, 0x2f2b45, 0x2f2b45, 0x2f2b45, 0x1c1a29, kSkin, 0xd8322c,
+     Head::Ninja},
+    {0xaab6c4, 0x8d99a8, 0x8d99a8, 0x6f7b8a, 0xaab6c4, 0x8d99a8, 0x5c6674, 0xaab6c4, kNone,
+     Head::Robot},
+    {0xd7262f, 0xd7262f, 0xd7262f, 0xf6f6f6, 0xd7262f, 0xd7262f, 0x1f1a1a, kSkin, kNone,
+     Head::Santa},
+    {0x4b2a6b, 0x4b2a6b, 0x4b2a6b, 0x6fbf4a, 0x2a2233, 0x2a2233, 0x2a2233, kSkin, 0x6b2f8f,
+     Head::Pumpkin},
+};
+
 Look lookOf(int costume) {
+  const Costume& c = kCostumes[costume >= 0 && costume < 8 ? costume : 0];
   Look l;
-  switch (costume) {
-    case 1:  // a rich man's tailcoat and top hat
-      l.shirt = l.sleeve = l.forearm = hex(0x262733);
-      l.pants = l.shin = hex(0x262733);
-      l.shoes = hex(0x15151a);
-      l.handColor = hex(0xf4f4f4);
-      l.head = Head::TopHat;
-      break;
-    case 2:  // leaves
-      l.shirt = hex(0x4caf3c);
-      l.sleeve = l.forearm = l.skin;
-      l.pants = hex(0x3e9631);
-      l.shin = l.skin;
-      l.shoes = hex(0x9a6a3a);
-      l.head = Head::Leaves;
-      break;
-    case 3:  // cowboy
-      l.shirt = hex(0xc8553d);
-      l.sleeve = l.forearm = hex(0xc8553d);
-      l.pants = l.shin = hex(0x3b5b8c);
-      l.shoes = hex(0x7a4a26);
-      l.scarf = hex(0xd93636);
-      l.head = Head::Cowboy;
-      break;
-    case 4:  // ninja
-      l.shirt = l.sleeve = l.forearm = hex(0x2f2b45);
-      l.pants = l.shin = hex(0x2f2b45);
-      l.handColor = hex(0x2f2b45);
-      l.shoes = hex(0x1c1a29);
-      l.scarf = hex(0xd8322c);
-      l.head = Head::Ninja;
-      break;
-    case 5:  // robot
-      l.shirt = l.pants = hex(0xaab6c4);
-      l.sleeve = l.forearm = l.shin = hex(0x8d99a8);
-      l.handColor = hex(0x6f7b8a);
-      l.shoes = hex(0x5c6674);
-      l.skin = hex(0xaab6c4);
-      l.head = Head::Robot;
-      break;
-    case 6:  // red suit with white fur
-      l.shirt = l.sleeve = l.forearm = l.pants = l.shin = hex(0xd7262f);
-      l.handColor = hex(0xf6f6f6);
-      l.shoes = hex(0x1f1a1a);
-      l.head = Head::Santa;
-      break;
-    case 7:  // pumpkin
-      l.shirt = l.sleeve = l.forearm = hex(0x4b2a6b);
-      l.pants = l.shin = hex(0x2a2233);
-      l.handColor = hex(0x6fbf4a);
-      l.shoes = hex(0x2a2233);
-      l.scarf = hex(0x6b2f8f);
-      l.head = Head::Pumpkin;
-      break;
-    default:  // the hero's own clothes and his red scarf
-      l.scarf = hex(0xe8452f);
-      break;
-  }
+  l.shirt = hex(c.shirt);
+  l.sleeve = hex(c.sleeve);
+  l.forearm = hex(c.forearm);
+  l.handColor = hex(c.hand);
+  l.pants = hex(c.pants);
+  l.shin = hex(c.shin);
+  l.shoes = hex(c.shoes);
+  l.skin = hex(c.skin);
+  if (c.scarf != kNone) l.scarf = hex(c.scarf);
+  l.head = c.head;
   return l;
 }
 

@@ -14,50 +14,23 @@
 #include <vector>
 
 #include "tools/art/atlas_writer.h"
+#include "tools/tool_args.h"
 
 using namespace quop::art;
 
-namespace {
-
-struct Args {
-  std::string recipe, artRoot, data, stamp, depfile;
-  std::vector<std::string> classes;
-  bool descriptions = false;
-};
-
-bool parseArgs(int argc, char** argv, Args& a) {
-  for (int i = 1; i < argc; ++i) {
-    std::string k = argv[i];
-    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (k == "--recipe")
-      a.recipe = value();
-    else if (k == "--art-root")
-      a.artRoot = value();
-    else if (k == "--data")
-      a.data = value();
-    else if (k == "--stamp")
-      a.stamp = value();
-    else if (k == "--depfile")
-      a.depfile = value();
-    else if (k == "--descriptions")
-      a.descriptions = true;
-    else if (k == "--class") {
-      std::stringstream ss(value());
-      std::string c;
-      while (std::getline(ss, c, ',')) a.classes.push_back(c);
-    } else {
-      std::fprintf(stderr, "quop_art: unknown argument %s\n", k.c_str());
-      return false;
-    }
-  }
-  return !a.recipe.empty() && !a.artRoot.empty() && !a.data.empty() && !a.classes.empty();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  Args args;
-  if (!parseArgs(argc, argv, args)) {
+  auto flags = quop::tools::parseToolArgs(argc, argv, {"descriptions"});
+  struct {
+    std::string recipe, artRoot, data, stamp, depfile;
+    std::vector<std::string> classes;
+    bool descriptions;
+  } args{flags.get("recipe"),      flags.get("art-root"), flags.get("data"),
+         flags.get("stamp"),       flags.get("depfile"),  {},
+         flags.has("descriptions")};
+  std::stringstream classList(flags.get("class"));
+  for (std::string c; std::getline(classList, c, ',');) args.classes.push_back(c);
+  if (args.recipe.empty() || args.artRoot.empty() || args.data.empty() || args.classes.empty() ||
+      !flags.unknown.empty()) {
     std::fprintf(stderr,
                  "usage: quop_art --recipe FILE --art-root DIR --data DIR --class gfx[,...] "
                  "[--descriptions] [--stamp FILE] [--depfile FILE]\n");

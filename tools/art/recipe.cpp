@@ -15,29 +15,6 @@ std::string readText(const std::filesystem::path& file) {
   return ss.str();
 }
 
-// ${name} replaced by its value; an unknown name is an error.
-std::string fillTemplate(const std::string& text, const std::map<std::string, std::string>& vars,
-                         const std::string& what) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t open = text.find("${", i);
-    if (open == std::string::npos) {
-      out += text.substr(i);
-      break;
-    }
-    size_t close = text.find('}', open);
-    if (close == std::string::npos) throw RecipeError(what + ": '${' without '}'");
-    out += text.substr(i, open - i);
-    std::string name = text.substr(open + 2, close - open - 2);
-    auto it = vars.find(name);
-    if (it == vars.end()) throw RecipeError(what + ": no value for ${" + name + "}");
-    out += it->second;
-    i = close + 1;
-  }
-  return out;
-}
-
 std::string formatValue(const std::string& value, const std::string& format) {
   if (format.empty()) return value;
   int width = std::atoi(format.c_str());
@@ -46,31 +23,35 @@ std::string formatValue(const std::string& value, const std::string& format) {
   return buf;
 }
 
-std::string replaceVars(const std::string& s, const std::map<std::string, std::string>& values) {
+// Every `open`name`}` (with an optional ":02" format) replaced by its value. A name without a
+// value is an error when `what` is given, else left as it is (a YAML flow map in a text).
+std::string replaceNames(const std::string& text, const std::string& open,
+                         const std::map<std::string, std::string>& values,
+                         const std::string& what = {}) {
   std::string out;
   size_t i = 0;
-  while (i < s.size()) {
-    size_t open = s.find('{', i);
-    if (open == std::string::npos) {
-      out += s.substr(i);
+  while (i < text.size()) {
+    size_t start = text.find(open, i), close = std::string::npos;
+    if (start != std::string::npos) close = text.find('}', start);
+    if (start == std::string::npos || close == std::string::npos) {
+      if (start != std::string::npos && !what.empty())
+        throw RecipeError(what + ": '" + open + "' without '}'");
+      out += text.substr(i);
       break;
     }
-    size_t close = s.find('}', open);
-    out += s.substr(i, open - i);
-    if (close == std::string::npos) {
-      out += s.substr(open);
-      break;
+    out += text.substr(i, start - i);
+    std::string name = text.substr(start + open.size(), close - start - open.size()), fmt;
+    if (auto colon = name.find(':'); colon != std::string::npos) {
+      fmt = name.substr(colon + 1);
+      name = name.substr(0, colon);
     }
-    std::string inner = s.substr(open + 1, close - open - 1), fmt;
-    if (auto colon = inner.find(':'); colon != std::string::npos) {
-      fmt = inner.substr(colon + 1);
-      inner = inner.substr(0, colon);
-    }
-    auto it = values.find(inner);
-    if (it == values.end())
-      out += s.substr(open, close - open + 1);  // not ours (a YAML flow map in a text)
-    else
+    auto it = values.find(name);
+    if (it != values.end())
       out += formatValue(it->second, fmt);
+    else if (!what.empty())
+      throw RecipeError(what + ": no value for " + open + name + "}");
+    else
+      out += text.substr(start, close - start + 1);
     i = close + 1;
   }
   return out;
@@ -238,7 +219,7 @@ int Recipe::pageCount(const std::string& folder) const {
 }
 
 YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::string>& values) {
-  if (node.IsScalar()) return YAML::Node(replaceVars(node.Scalar(), values));
+  if (node.IsScalar()) return YAML::Node(replaceNames(node.Scalar(), "{", values));
   if (node.IsSequence()) {
     YAML::Node out(YAML::NodeType::Sequence);
     for (const auto& e : node) out.push_back(substitute(e, values));
@@ -247,7 +228,7 @@ YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::s
   if (node.IsMap()) {
     YAML::Node out(YAML::NodeType::Map);
     for (const auto& kv : node)
-      out[replaceVars(kv.first.Scalar(), values)] = substitute(kv.second, values);
+      out[replaceNames(kv.first.Scalar(), "{", values)] = substitute(kv.second, values);
     return out;
   }
   return YAML::Clone(node);
@@ -266,7 +247,7 @@ Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path
     r.sources.push_back(tpl);
     YAML::Node extra = root;
     // reset, not assignment: assigning to a yaml-cpp node writes through to its aliases.
-    root.reset(YAML::Load(fillTemplate(readText(tpl), vars, tpl.string())));
+    root.reset(YAML::Load(replaceNames(readText(tpl), "${", vars, tpl.string())));
     for (const char* key : {"atlas", "pages"})
       if (extra[key]) root[key] = extra[key];
     if (extra["aliases"]) root["aliases"] = extra["aliases"];

@@ -8,19 +8,12 @@
 #include "tools/music/sequencer.h"
 #include "tools/music/vorbis_writer.h"
 #include "tools/sfx/synth.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
-  std::string recipe, libDir, out;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string k = argv[i];
-    if (k == "--recipe")
-      recipe = argv[i + 1];
-    else if (k == "--lib")
-      libDir = argv[i + 1];
-    else if (k == "--out")
-      out = argv[i + 1];
-  }
-  if (recipe.empty() || out.empty()) {
+  auto args = quop::tools::parseToolArgs(argc, argv, {});
+  const std::string recipe = args.get("recipe"), libDir = args.get("lib"), out = args.get("out");
+  if (recipe.empty() || out.empty() || !args.unknown.empty()) {
     std::fprintf(stderr, "usage: quop_music --recipe FILE --lib DIR --out FILE.ogg\n");
     return 2;
   }

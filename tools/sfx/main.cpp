@@ -6,21 +6,15 @@
 #include <string>
 
 #include "tools/sfx/synth.h"
+#include "tools/tool_args.h"
 
 using namespace quop::sfx;
 
 int main(int argc, char** argv) {
-  std::string recipe, outDir, stamp;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string k = argv[i];
-    if (k == "--recipe")
-      recipe = argv[i + 1];
-    else if (k == "--out")
-      outDir = argv[i + 1];
-    else if (k == "--stamp")
-      stamp = argv[i + 1];
-  }
-  if (recipe.empty() || outDir.empty()) {
+  auto args = quop::tools::parseToolArgs(argc, argv, {});
+  const std::string recipe = args.get("recipe"), outDir = args.get("out"),
+                    stamp = args.get("stamp");
+  if (recipe.empty() || outDir.empty() || !args.unknown.empty()) {
     std::fprintf(stderr, "usage: quop_sfx --recipe FILE --out DIR [--stamp FILE]\n");
     return 2;
   }

@@ -1,0 +1,14 @@
+# Sourced by the window tests: skips the test (exit 77) without xvfb-run, checks that the
+# programs it names were built, and makes $work, a folder removed when the test ends.
+# Usage: source window_test.bash BUILD_DIR PROGRAM...
+build=$1
+shift
+command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing: skipped"; exit 77; }
+for program in "$@" png_probe; do
+  [ -x "$build/$program" ] || { echo "$program was not built"; exit 1; }
+done
+# The X and GL drivers keep allocations that they never free (dlopened, so no suppression
+# can name them); leaks of the drawing code are caught by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
