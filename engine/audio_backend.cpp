@@ -38,14 +38,17 @@ void initDecoders() {
     logWarning("Audio: the sound file decoders failed to start");
 }
 
-// Names in the data tree are read through PhysFS, any other from the file system. A stream
-// keeps the file it opened, so it goes on reading through PhysFS after the scope.
+// Names in the data tree are read through PhysFS, any other from the file system. A data
+// name ("data/...") that the mounted tree lacks is missing: it is not looked for in the
+// working folder, which may hold another tree. A stream keeps the file it opened, so it goes
+// on reading through PhysFS after the scope.
 template <class Load>
 auto openSoundFile(const std::string& file, Load load) {
   if (dataFileExists(file)) {
     PhysfsFiles physfs;
     return load(normaliseDataName(file).c_str());
   }
+  if (normaliseDataName(file).rfind("data/", 0) == 0) return decltype(load(""))(nullptr);
   return load(file.c_str());
 }
 

@@ -59,6 +59,23 @@ TEST_F(AudioEffectTest, NamesInTheDataTreeAreReadThroughIt) {
   EXPECT_FALSE(audio().loadEffect("missing", "quop-test-tree/sfx/nothing.wav"));
 }
 
+// A data name the mounted tree lacks is missing, even when the working folder holds a tree
+// with that file (a build folder does).
+TEST_F(AudioEffectTest, DataNamesAreNotLookedForInTheWorkingFolder) {
+  auto work = documents() / "work";
+  std::filesystem::create_directories(work / "data/sfx");
+  writeToneWav(work / "data/sfx", "only_here.wav", 0.2);
+  std::filesystem::create_directories(documents() / "empty");
+  ASSERT_TRUE(mountDataFolder(documents() / "empty"));
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  EXPECT_FALSE(audio().loadEffect("stray", "data/sfx/only_here.wav"));
+  EXPECT_EQ(audio().loadStream("data/sfx/only_here.wav"), 0);
+  // A plain file name is still read from the file system.
+  EXPECT_TRUE(audio().loadEffect("plain", (work / "data/sfx/only_here.wav").string()));
+  std::filesystem::current_path(previous);
+}
+
 TEST_F(AudioEffectTest, PlayWithDefaultsPlaysOnceAtFullVolumeUntilTheEffectEnds) {
   ASSERT_TRUE(audio().loadEffect("UI_click", click));
   auto id = audio().playEffect("UI_click");
