@@ -253,7 +253,7 @@ void drawHead(Canvas& cv, const Skeleton& s, const Look& l, int costume, const P
       if (l.head == Head::Hair || l.head == Head::Leaves || l.head == Head::Cowboy)
         cv.ellipse(-r * 0.15, -1, r * 1.02, r * 1.0, outlined(l.hair));  // the back of the hair
       cv.ellipse(0, 0, r, r, outlined(l.skin));
-      cv.ellipse(-6, 2.5, 3, 3.8, outlined(l.skin, 1.6));  // ear
+      cv.ellipse(-9, 3.5, 2.8, 3.4, outlined(l.skin, 1.5));  // ear
       if (l.head == Head::Santa) {
         drawFace(cv, p.face, r, p.v[Pose::MOUTH], l.skin);
         cv.polygon({{-2, 3}, {4, 10}, {12, 7}, {14, 3}, {9, 5}, {4, 4}},

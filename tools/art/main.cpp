@@ -1,6 +1,6 @@
 // quop_art: draws the pictures of one art recipe into atlas pages and description files.
 // Usage: quop_art --recipe FILE --art-root DIR --data DIR --class gfx[,gfx_2048...]
-//                 [--descriptions] [--stamp FILE] [--depfile FILE]
+//                 [--descriptions] [--stamp FILE]
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
@@ -21,11 +21,10 @@ using namespace quop::art;
 int main(int argc, char** argv) {
   auto flags = quop::tools::parseToolArgs(argc, argv, {"descriptions"});
   struct {
-    std::string recipe, artRoot, data, stamp, depfile;
+    std::string recipe, artRoot, data, stamp;
     std::vector<std::string> classes;
     bool descriptions;
-  } args{flags.get("recipe"),      flags.get("art-root"), flags.get("data"),
-         flags.get("stamp"),       flags.get("depfile"),  {},
+  } args{flags.get("recipe"),      flags.get("art-root"), flags.get("data"), flags.get("stamp"), {},
          flags.has("descriptions")};
   std::stringstream classList(flags.get("class"));
   for (std::string c; std::getline(classList, c, ',');) args.classes.push_back(c);
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
       !flags.unknown.empty()) {
     std::fprintf(stderr,
                  "usage: quop_art --recipe FILE --art-root DIR --data DIR --class gfx[,...] "
-                 "[--descriptions] [--stamp FILE] [--depfile FILE]\n");
+                 "[--descriptions] [--stamp FILE]\n");
     return 2;
   }
   if (!al_init() || !al_init_image_addon() || !al_init_primitives_addon() ||
@@ -53,12 +52,6 @@ int main(int argc, char** argv) {
       if (!cls) throw RecipeError("unknown bitmap class " + c);
       writeRecipe(recipe, *cls, args.data, args.descriptions && first, source);
       first = false;
-    }
-    if (!args.depfile.empty()) {
-      std::ofstream dep(args.depfile);
-      dep << (args.stamp.empty() ? "art" : args.stamp) << ":";
-      for (const auto& s : recipe.sources) dep << " " << std::filesystem::absolute(s).string();
-      dep << "\n";
     }
     if (!args.stamp.empty()) std::ofstream(args.stamp) << "done\n";
   } catch (const std::exception& e) {

@@ -175,7 +175,6 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
 }
 
 void loadLibrary(Recipe& r, const std::filesystem::path& file) {
-  r.sources.push_back(file);
   YAML::Node lib = YAML::Load(readText(file));
   if (const YAML::Node pal = lib["palette"])
     for (const auto& kv : pal) r.env.palette.define(kv.first.Scalar(), kv.second.Scalar());
@@ -184,7 +183,6 @@ void loadLibrary(Recipe& r, const std::filesystem::path& file) {
 }
 
 void loadPoses(Recipe& r, const std::filesystem::path& file) {
-  r.sources.push_back(file);
   YAML::Node lib = YAML::Load(readText(file));
   if (!r.poses) r.poses = std::make_shared<PoseLibrary>();
   for (const auto& kv : lib) r.poses->load(kv.second, kv.first.Scalar());
@@ -236,7 +234,6 @@ YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::s
 
 Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path& artRoot) {
   Recipe r;
-  r.sources.push_back(file);
   std::string text = readText(file);
   YAML::Node root = YAML::Load(text);
   // A recipe that only instantiates a template.
@@ -244,7 +241,6 @@ Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path
     std::map<std::string, std::string> vars;
     for (const auto& kv : root["vars"]) vars[kv.first.Scalar()] = kv.second.Scalar();
     auto tpl = artRoot / root["template"].Scalar();
-    r.sources.push_back(tpl);
     YAML::Node extra = root;
     // reset, not assignment: assigning to a yaml-cpp node writes through to its aliases.
     root.reset(YAML::Load(replaceNames(readText(tpl), "${", vars, tpl.string())));

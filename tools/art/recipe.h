@@ -48,7 +48,6 @@ struct Recipe {
   std::vector<std::pair<std::string, std::string>> copies;  // text files: data name -> content
   DrawEnv env;
   std::shared_ptr<PoseLibrary> poses;
-  std::vector<std::filesystem::path> sources;  // every file read, for the build's dependencies
 
   int pageCount(const std::string& folder) const;
 };
