@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <unordered_map>
 
+#include "bench/best_times.h"
 #include "engine/image.h"
 
 namespace {
@@ -103,36 +103,17 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the best time per iteration of each benchmark (the least disturbed repetition).
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      double s = r.GetAdjustedRealTime() / 1e3;  // reported in ms
-      std::string name = r.run_name.function_name;
-      auto it = seconds.find(name);
-      if (it == seconds.end() || s < it->second) seconds[name] = s;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   image();  // built before any timing
-  Collector collector;
+  BestTimes collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   const double mb = image().size() / 1e6;
-  auto at = [&](const char* name) {
-    auto it = collector.seconds.find(name);
-    return it == collector.seconds.end() ? 0.0 : it->second;
-  };
-  double copy = at("BM_CopyGraph"), enc = at("BM_Encode"), dec = at("BM_Decode");
+  double copy = collector.seconds("BM_CopyGraph"), enc = collector.seconds("BM_Encode"),
+         dec = collector.seconds("BM_Decode");
   std::printf("\nimage of %.2f MB, best of the repetitions\n", mb);
   if (enc > 0) std::printf("encode: %.0f MB/s\n", mb / enc);
   if (dec > 0) std::printf("decode: %.0f MB/s (goal: at least 50)\n", mb / dec);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -60,6 +61,10 @@ struct EncodeOptions {
   CaptureFn capture;
   // False for images that may hold no engine object (the save record).
   bool allowEngineObjects = true;
+  // Told of an engine object met again inside its own rebuild call (a component referred to
+  // from its own record, a node from inside its subtree), which is then written as nothing.
+  // Without it such an image is refused. Reading never accepts such a reference.
+  std::function<void(const EngineObject&)> onSelfReference;
   uint32_t imageVersion = IMAGE_VERSION;
   int maxDepth = IMAGE_MAX_DEPTH;
 };
@@ -92,7 +97,8 @@ struct DecodedImage {
 // Writes `root` and everything reachable from it into one buffer. Fails (and writes
 // nothing) on what could not be read back: a function or class without id, an engine
 // object without capture or refused by the options, an engine object reachable from its
-// own rebuild call, values nested too deep.
+// own rebuild call (unless the options take such references as nothing), values nested
+// too deep.
 ImageResult<ImageBytes> encodeImage(const Value& root, const EncodeOptions& options);
 
 // Reads an image. The bytes are checked whole before anything is made; a rebuild

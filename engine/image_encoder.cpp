@@ -164,8 +164,13 @@ bool Encoder::object(const Value& v, int depth) {
     w_.byte(TAG_NIL);
     return true;
   }
-  if (capturing_.count(obj))
-    return fail(concat(obj->describe(), " is reachable from its own rebuild call"));
+  if (capturing_.count(obj)) {
+    if (!o_.onSelfReference)
+      return fail(concat(obj->describe(), " is reachable from its own rebuild call"));
+    o_.onSelfReference(*obj);
+    w_.byte(TAG_NIL);
+    return true;
+  }
   bool done;
   if (!shortcut(obj, v, done) || done) return true;
   if (!o_.allowEngineObjects)

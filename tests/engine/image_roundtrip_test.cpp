@@ -360,6 +360,39 @@ TEST_F(ImageEngineTest, AnObjectReachableFromItsOwnRebuildCallIsRefused) {
   }
 }
 
+// A writer that takes such references as nothing is told of each one, and the image reads
+// back with the reference empty and everything else in place.
+TEST_F(ImageEngineTest, AnObjectReachableFromItsOwnRebuildCallCanBeWrittenAsNothing) {
+  auto tree = sampleTree();
+  auto* script = static_cast<UserComponent*>(tree->gameObject()->find(SCRIPT_TYPE));
+  // So that the marker is captured below its node, not through the script's record.
+  script->extraData()->remove("target");
+  script->extraData()->remove("param");
+  script->extraData()->set("self", script);
+  Node* b = tree->child(0)->child(0);
+  auto* marker = static_cast<UserComponent*>(b->gameObject()->find(MARKER_TYPE));
+  marker->extraData()->set("label", tree->child(0));
+  std::vector<const EngineObject*> told;
+  EncodeOptions o = world().encodeOptions();
+  o.onSelfReference = [&](const EngineObject& e) { told.push_back(&e); };
+  auto r = encodeImage(tree.get(), o);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(told, (std::vector<const EngineObject*>{script, tree->child(0)}));
+  auto image = decodeImage(r.value(), world().decodeOptions());
+  ASSERT_TRUE(image.ok()) << image.error();
+  auto root = image->takeRoot<Node>();
+  ASSERT_TRUE(root);
+  auto* loaded = static_cast<UserComponent*>(root->gameObject()->find(SCRIPT_TYPE));
+  EXPECT_FALSE(loaded->extraData()->has("self"));
+  EXPECT_EQ(loaded->extraData()->getNumber("count"), 3);
+  Node* loadedB = root->child(0)->child(0);
+  auto* loadedMarker = static_cast<UserComponent*>(loadedB->gameObject()->find(MARKER_TYPE));
+  EXPECT_FALSE(loadedMarker->extraData()->has("label"));
+  EXPECT_EQ(loadedMarker->extraData()->getText("colour"), "red");
+  breakCycles(root.get());
+  breakCycles(tree.get());
+}
+
 TEST_F(ImageEngineTest, RebuildFunctionsAreStoredByIdOrElseByName) {
   auto tree = sampleTree();
   ImageBytes bytes = encodeOk(tree.get());

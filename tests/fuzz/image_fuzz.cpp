@@ -1,11 +1,10 @@
-// libFuzzer target of the image decoder. Each input is read twice: as it is (so the
-// header checks are fuzzed), and with its header's length and checksum made to fit (so
-// that mutations reach the payload reader and the rebuild functions).
+// libFuzzer target of the image decoder, with the test world's classes and rebuild
+// functions; each input in both forms of image_forms.h.
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/image_format.h"
 #include "tests/engine/image_test_world.h"
+#include "tests/fuzz/image_forms.h"
 
 namespace {
 
@@ -22,14 +21,6 @@ void decodeAndDrop(std::span<const uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::span<const uint8_t> input(data, size);
-  decodeAndDrop(input);
-  if (size >= quop::image::HEADER_SIZE) {
-    std::vector<uint8_t> sealed(data, data + size);
-    std::memcpy(sealed.data(), quop::image::MAGIC, sizeof quop::image::MAGIC);
-    quop::image::putU16(sealed.data() + quop::image::FORMAT_AT, quop::image::FORMAT_VERSION);
-    quop::image::seal(sealed);
-    decodeAndDrop(sealed);
-  }
+  quop::forEachImageForm(data, size, decodeAndDrop);
   return 0;
 }

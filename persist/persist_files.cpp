@@ -1,0 +1,63 @@
+#include "persist/persist_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/data_files.h"
+#include "engine/device.h"
+#include "engine/log.h"
+#include "engine/services_file.h"
+
+namespace quop {
+
+FileBytes readPersistFile(const std::string& filename) {
+  FileBytes out;
+  std::filesystem::path path(filename);
+  if (!path.is_absolute()) {
+    // The data tree does not tell a missing file from an unreadable one.
+    if (auto bytes = readDataFile(filename)) {
+      out.status = LoadStatus::Loaded;
+      out.bytes = std::move(*bytes);
+    }
+    return out;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return out;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  if (!in || in.bad()) {
+    out.status = LoadStatus::Unreadable;
+    out.error = concat("cannot read ", filename, ": ", std::strerror(errno));
+    return out;
+  }
+  out.status = LoadStatus::Loaded;
+  out.bytes = std::move(bytes).str();
+  return out;
+}
+
+std::filesystem::path persistWritePath(const std::string& filename) {
+  std::filesystem::path path(filename);
+  if (path.is_absolute()) return path;
+  std::string name = normaliseDataName(filename);
+  if (name.empty()) return {};
+  return device().documentsFolder() / name;
+}
+
+bool writePersistFile(const std::string& filename, std::span<const uint8_t> bytes) {
+  std::filesystem::path path = persistWritePath(filename);
+  if (path.empty()) {
+    logError("PlutoPersist: \"", filename, "\" is no file name the game may write");
+    return false;
+  }
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  bool ok = writeServiceFile(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!ok) logError("PlutoPersist: ", path.string(), " could not be written; the old file stays");
+  return ok;
+}
+
+}  // namespace quop
