@@ -20,7 +20,8 @@ Value callHeroPackage(std::string_view name, std::initializer_list<Value> args) 
 }  // namespace
 
 Node* create_player(Node* level, double x, double y, int direction, bool) {
-  return callHeroPackage("createPlayer", {Value(level), Value(x), Value(y), Value(direction)}).asNode();
+  return callHeroPackage("createPlayer", {Value(level), Value(x), Value(y), Value(direction)})
+      .asNode();
 }
 
 void destroy_player(Node* level, Node* hero) {

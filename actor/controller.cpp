@@ -10,8 +10,8 @@ namespace quop::actor {
 const ClassInfo& Controller::classInfoStatic() {
   static const ClassInfo* info = [] {
     if (const ClassInfo* known = classes().findById(CLASS_ID)) return known;
-    return classes().add(ClassInfo{CLASS_ID, "Controller", nullptr,
-                                   [] { return std::make_shared<Controller>(); }});
+    return classes().add(
+        ClassInfo{CLASS_ID, "Controller", nullptr, [] { return std::make_shared<Controller>(); }});
   }();
   return *info;
 }
@@ -37,7 +37,8 @@ void Controller::beginContact(Fixture& self, Fixture& other, ContactPoints point
   callContactMethod(*this, "beginContact", getState(), self, other, points, separation);
 }
 
-void Controller::endContact(Fixture& self, Fixture& other, ContactPoints points, double separation) {
+void Controller::endContact(Fixture& self, Fixture& other, ContactPoints points,
+                            double separation) {
   callContactMethod(*this, "endContact", getState(), self, other, points, separation);
 }
 

@@ -197,7 +197,8 @@ TablePtr Pawn::getAcceleration() const {
 }
 
 void Pawn::addVelocityImpulse(Vec2 impulse) {
-  if (Table* r = record()) writeVec(*r, "velocityImpulse", readVec(*r, "velocityImpulse") + impulse);
+  if (Table* r = record())
+    writeVec(*r, "velocityImpulse", readVec(*r, "velocityImpulse") + impulse);
 }
 
 Vec2 Pawn::velocityImpulse() const {
