@@ -130,6 +130,11 @@ const std::vector<StateRow>& playerStateRows() {
         {STOP, AIR, air, airOut},
         {STOP, PASSIVEAIR, passiveIn, passiveOut},
         {STOP, SWITCH, sw, swOut},
+        // Held at a wall beside a ladder, a press climbs as it does from WALK: without these
+        // rows the press would be spent on the refused climb, and he could neither climb nor
+        // jump while the wall holds him.
+        {STOP, CLIMBUP, up, upOut},
+        {STOP, CLIMBDOWN, down, downOut},
         {WALK, DEAD, dead, {}},
         {STAND, WALK, walkIn, walkOut},
         {STAND, DEAD, dead, {}},

@@ -110,12 +110,9 @@ void installSensor(Fixture& sensor, SensorFn fn) {
 }  // namespace
 
 const ClassInfo& PlayerController::classInfoStatic() {
-  static const ClassInfo* info = [] {
-    if (const ClassInfo* known = classes().findById(CLASS_ID)) return known;
-    return classes().add(ClassInfo{CLASS_ID, "PlayerController", &Controller::classInfoStatic(),
-                                   [] { return std::make_shared<PlayerController>(); }});
-  }();
-  return *info;
+  static const ClassInfo& info = registeredClass<PlayerController>(CLASS_ID, "PlayerController",
+                                                                   &Controller::classInfoStatic());
+  return info;
 }
 
 PlayerController::PlayerController(UserComponent& comp) : Controller(comp) {

@@ -26,12 +26,9 @@
 namespace quop::actor::player {
 
 const ClassInfo& PlayerPawn::classInfoStatic() {
-  static const ClassInfo* info = [] {
-    if (const ClassInfo* known = classes().findById(CLASS_ID)) return known;
-    return classes().add(ClassInfo{CLASS_ID, "PlayerPawn", &Pawn::classInfoStatic(),
-                                   [] { return std::make_shared<PlayerPawn>(); }});
-  }();
-  return *info;
+  static const ClassInfo& info =
+      registeredClass<PlayerPawn>(CLASS_ID, "PlayerPawn", &Pawn::classInfoStatic());
+  return info;
 }
 
 PlayerPawn::PlayerPawn(UserComponent& comp) : Pawn(comp) {

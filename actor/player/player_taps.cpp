@@ -80,17 +80,19 @@ void toggleLever(Hero& h, Fixture& lever) {
   h.pawn.gotoState(state(SWITCH), Value(anim));
 }
 
-void holdSwitch(Hero& h, Fixture& holdSwitchFixture) {
+// False, deciding nothing, where the hero may not hold the switch (from STOP): switched on
+// then, it would stay on for good, and the press would be spent without effect.
+bool holdSwitch(Hero& h, Fixture& holdSwitchFixture) {
   GameObject* go = holdSwitchFixture.gameObject();
   const auto& fsm = h.pawn.fsm();
-  // Switching it on while the hero cannot hold it would leave it on for good.
-  if (!go || !fsm || !fsm->hasTransition(h.pawn.getState(), state(HOLDSWITCH))) return;
+  if (!go || !fsm || !fsm->hasTransition(h.pawn.getState(), state(HOLDSWITCH))) return false;
   services::beginHoldSwitch(*go, h.pawn.getWalkingDirection());
   h.pawn.gotoState(state(HOLDSWITCH), Value(go));
   h.record.set("holdSwitchObject", Value(go));
+  return true;
 }
 
-// The first touched ladder, switch or hold switch decides; true when one did.
+// The first touched ladder, switch or hold switch decides; true when it took the press.
 bool contactRules(Hero& h) {
   for (Fixture* f : fixturesIn(h.pawn.getContactingFixtures())) {
     switch (f->collisionId()) {
@@ -101,8 +103,7 @@ bool contactRules(Hero& h) {
         toggleLever(h, *f);
         return true;
       case HOLDSWITCH_COLLISION_TYPE:
-        holdSwitch(h, *f);
-        return true;
+        return holdSwitch(h, *f);
       default:
         break;
     }

@@ -150,6 +150,23 @@ TEST_F(HeroPlayTest, HeStopsAtAWallAndWalksOnWhenItGoes) {
   EXPECT_GT(at().x, x + 100);
 }
 
+TEST_F(HeroPlayTest, StoppedAtAWallUnderALadderATapStillClimbs) {
+  addGround(0, 2000, 550);
+  addBlock({700, 400}, 200, 300);  // a cliff, its face at 600 and its top at 250
+  Node* ladder = addBlock({590, 390}, 30, 320, BodyType::Static, LADDER_COLLISION_TYPE);
+  fixture(ladder)->setSensor(true);
+  makeHero({300, 500});
+  ASSERT_GT(stepsUntil("walk", 60), 0);
+  ASSERT_GT(stepsUntil("stop", 120), 0) << "held by the cliff before any tap";
+  tapAndRelease();
+  EXPECT_EQ(heroState(), "climbup");
+  ASSERT_GT(stepsUntil("passiveair", 400), 0);
+  ASSERT_GT(stepsUntil("walk", 60), 0);
+  steps(30);
+  EXPECT_NEAR(at().y + 35, 250, 2.0) << "on the cliff's top";
+  EXPECT_GT(at().x, 620);
+}
+
 TEST_F(HeroPlayTest, HeTurnsAtAFlipperWall) {
   addGround(0, 2000, 550);
   Node* flipper = addBlock({620, 400}, 40, 300, BodyType::Static, FLIPPER_COLLISION_TYPE);

@@ -88,6 +88,15 @@ class HeroTest : public ActorWorldTest {
     levelCalls.clear();
     audio().clearRecords();
   }
+  // Hangs the started hero from the ledge object, by the corner and far end given in its
+  // local space.
+  void hangFrom(Node* ledge, Vec2 pin = {}, Vec2 ref = {10, 0}) {
+    auto info = Table::make();
+    info->set("game_object", Value(ledge->gameObject()));
+    info->set("pinPoint", makeVec(pin));
+    info->set("refPoint", makeVec(ref));
+    pawn().gotoState(state(HANG), Value(info));
+  }
   // A ground box whose top is at `top`, from x0 to x1.
   Node* addGround(double x0, double x1, double top, int collisionId = 0) {
     return addBlock({(x0 + x1) / 2, top + 50}, x1 - x0, 100, BodyType::Static, collisionId);
