@@ -27,11 +27,13 @@ UserComponent* ownerOf(Fixture& self, int type) {
 
 }  // namespace
 
-void buildActorRecord(UserComponent& comp, const std::vector<FsmRow>& stateTable,
-                      const std::function<std::shared_ptr<Pawn>(UserComponent&)>& makePawn,
-                      const std::function<std::shared_ptr<Controller>(UserComponent&)>& makeController) {
+void buildActorRecord(
+    UserComponent& comp, const std::vector<FsmRow>& stateTable,
+    const std::function<std::shared_ptr<Pawn>(UserComponent&)>& makePawn,
+    const std::function<std::shared_ptr<Controller>(UserComponent&)>& makeController) {
   comp.setExtraData(Table::make());
-  comp.extraData()->set("fsm", Value(FSM::create(stateTable, state(INVALID), Value(comp.gameObject()))));
+  comp.extraData()->set("fsm",
+                        Value(FSM::create(stateTable, state(INVALID), Value(comp.gameObject()))));
   comp.extraData()->set("pawn", Value(makePawn(comp)));
   comp.extraData()->set("controller", Value(makeController(comp)));
 }
@@ -82,20 +84,29 @@ void renderActor(UserComponent& comp, RenderContext& ctx) {
   if (controller) controller->renderController(comp, ctx);
 }
 
-void actorBeginContact(UserComponent& comp, Fixture& self, Fixture& other, ContactPoints points,
-                       double separation) {
+namespace {
+using PawnContact = void (Pawn::*)(Fixture&, Fixture&, ContactPoints, double);
+using ControllerContact = void (Controller::*)(Fixture&, Fixture&, ContactPoints, double);
+
+// One contact to the pawn, then to the controller.
+void routeContact(UserComponent& comp, PawnContact toPawn, ControllerContact toController,
+                  Fixture& self, Fixture& other, ContactPoints points, double separation) {
   auto pawn = pawnOf(comp);
   auto controller = controllerOf(comp);
-  if (pawn) pawn->beginContact(self, other, points, separation);
-  if (controller) controller->beginContact(self, other, points, separation);
+  if (pawn) ((*pawn).*toPawn)(self, other, points, separation);
+  if (controller) ((*controller).*toController)(self, other, points, separation);
+}
+}  // namespace
+
+void actorBeginContact(UserComponent& comp, Fixture& self, Fixture& other, ContactPoints points,
+                       double separation) {
+  routeContact(comp, &Pawn::beginContact, &Controller::beginContact, self, other, points,
+               separation);
 }
 
 void actorEndContact(UserComponent& comp, Fixture& self, Fixture& other, ContactPoints points,
                      double separation) {
-  auto pawn = pawnOf(comp);
-  auto controller = controllerOf(comp);
-  if (pawn) pawn->endContact(self, other, points, separation);
-  if (controller) controller->endContact(self, other, points, separation);
+  routeContact(comp, &Pawn::endContact, &Controller::endContact, self, other, points, separation);
 }
 
 bool actorPresolve(UserComponent& comp, Fixture& self, Fixture& other, ContactPoints points,

@@ -25,9 +25,10 @@ class Controller;
 
 // Gives the component a fresh record holding the machine (in INVALID, its user data the
 // component's game object), then the pawn, then the controller that the makers build.
-void buildActorRecord(UserComponent& comp, const std::vector<FsmRow>& stateTable,
-                      const std::function<std::shared_ptr<Pawn>(UserComponent&)>& makePawn,
-                      const std::function<std::shared_ptr<Controller>(UserComponent&)>& makeController);
+void buildActorRecord(
+    UserComponent& comp, const std::vector<FsmRow>& stateTable,
+    const std::function<std::shared_ptr<Pawn>(UserComponent&)>& makePawn,
+    const std::function<std::shared_ptr<Controller>(UserComponent&)>& makeController);
 
 // "onStart": pawn start, controller start, the contact functions on the body fixture (the
 // first fixture of the game object), then the machine from INVALID to `firstState`. Throws

@@ -3,41 +3,35 @@
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/pawn.h"
+#include "actor/player/player.h"
+#include "actor/player/player_taps.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/user_component.h"
 
 namespace quop {
-namespace {
-
-// The hero's operations belong to his package, found by name.
-Value callHeroPackage(std::string_view name, std::initializer_list<Value> args) {
-  const Function* f = actor::findPackageFunction("actor.player", name);
-  return f ? f->call(CallArgs(args.begin(), args.size())) : Value();
-}
-
-}  // namespace
 
 Node* create_player(Node* level, double x, double y, int direction, bool) {
-  return callHeroPackage("createPlayer", {Value(level), Value(x), Value(y), Value(direction)}).asNode();
+  if (!level) {
+    logWarning("create_player: no level node to put the hero in");
+    return nullptr;
+  }
+  return actor::player::createPlayer(*level, x, y, direction);
 }
 
-void destroy_player(Node* level, Node* hero) {
-  if (!hero) return;
-  callHeroPackage("destroyPlayer", {Value(level), Value(hero)});
-}
+void destroy_player(Node* level, Node* hero) { actor::player::destroyPlayer(level, hero); }
 
 void playerControllerTapDown(GameObject* hero) {
-  if (hero) callHeroPackage("playerControllerTapDown", {Value(hero)});
+  if (hero) actor::player::playerControllerTapDown(*hero);
 }
 
 void playerControllerTapUp(GameObject* hero) {
-  if (hero) callHeroPackage("playerControllerTapUp", {Value(hero)});
+  if (hero) actor::player::playerControllerTapUp(*hero);
 }
 
 bool playerControllerIsHolding(GameObject* hero) {
-  return hero && callHeroPackage("playerControllerIsHolding", {Value(hero)}).truthy();
+  return hero && actor::player::playerControllerIsHolding(*hero);
 }
 
 Vec2 player_get_velocity(const UserComponent* heroComponent) {

@@ -14,9 +14,9 @@ namespace {
 
 // Names by code; code 4 names no state.
 constexpr std::array<std::string_view, ACTOR_STATE_CODE_COUNT> kNames = {
-    INVALID,    WALK,  AIR,      PASSIVEAIR, "",         RUN,        STAND,       DEAD,
-    CLIMBUP,    CLIMBDOWN, HOLDWALK, BOUNCEAWAY, CRAWL,  CRAWLPAUSED, DANGLE,     FINISHED,
-    HANG,       HOLDSWITCH, WAITKICKASS, SWITCH, ATTACK, GOTKEY,     GOTCHEST,    STOP};
+    INVALID, WALK,       AIR,         PASSIVEAIR, "",     RUN,         STAND,    DEAD,
+    CLIMBUP, CLIMBDOWN,  HOLDWALK,    BOUNCEAWAY, CRAWL,  CRAWLPAUSED, DANGLE,   FINISHED,
+    HANG,    HOLDSWITCH, WAITKICKASS, SWITCH,     ATTACK, GOTKEY,      GOTCHEST, STOP};
 
 // The package itself is a fixed permanent of stored images.
 constexpr int64_t kPackageId = 998;

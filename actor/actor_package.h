@@ -43,7 +43,9 @@ inline constexpr std::string_view STOP = "stop";
 // The state as a value, the form the state machine holds.
 inline Value state(std::string_view name) { return Value(name); }
 // True when the machine's state value is that name.
-inline bool isState(const Value& s, std::string_view name) { return s.isText() && s.asText() == name; }
+inline bool isState(const Value& s, std::string_view name) {
+  return s.isText() && s.asText() == name;
+}
 
 // The code of a state name; 0 (INVALID) for a name that is none of them.
 int stateCode(std::string_view name);

@@ -2,6 +2,7 @@
 // state machine kept in that component's record, re-bound after a load by recreate(comp).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/fsm.h"
@@ -16,6 +17,14 @@ class Transform;
 }  // namespace quop
 
 namespace quop::actor {
+
+// The class record of T under its fixed id, registered on first use (and taken as it is when
+// that id is already known).
+template <class T>
+const ClassInfo& registeredClass(int64_t id, const char* name, const ClassInfo* base) {
+  if (const ClassInfo* known = classes().findById(id)) return *known;
+  return *classes().add(ClassInfo{id, name, base, [] { return std::make_shared<T>(); }});
+}
 
 class ActorPart : public Instance {
  public:

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/audio.h"
+#include "core/audio_manager.h"
 #include "engine/random.h"
 
 namespace quop::actor {
 
-void playSound(std::string_view tag) { audio().playEffect(std::string(tag)); }
+void playSound(std::string_view tag) { AudioManager::play(std::string(tag)); }
 
 void playOneOf(std::string_view prefix, int count) {
   playSound(std::string(prefix) + std::to_string(rng().range(1, count)));

@@ -8,12 +8,8 @@
 namespace quop::actor {
 
 const ClassInfo& Controller::classInfoStatic() {
-  static const ClassInfo* info = [] {
-    if (const ClassInfo* known = classes().findById(CLASS_ID)) return known;
-    return classes().add(ClassInfo{CLASS_ID, "Controller", nullptr,
-                                   [] { return std::make_shared<Controller>(); }});
-  }();
-  return *info;
+  static const ClassInfo& info = registeredClass<Controller>(CLASS_ID, "Controller", nullptr);
+  return info;
 }
 
 Value callContactMethod(Instance& object, std::string_view operation, const Value& state,
@@ -37,7 +33,8 @@ void Controller::beginContact(Fixture& self, Fixture& other, ContactPoints point
   callContactMethod(*this, "beginContact", getState(), self, other, points, separation);
 }
 
-void Controller::endContact(Fixture& self, Fixture& other, ContactPoints points, double separation) {
+void Controller::endContact(Fixture& self, Fixture& other, ContactPoints points,
+                            double separation) {
   callContactMethod(*this, "endContact", getState(), self, other, points, separation);
 }
 

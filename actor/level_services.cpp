@@ -9,7 +9,8 @@
 namespace quop::actor::services {
 
 bool explosionWillExplode(Fixture& explosion, Fixture& other, Vec2 normal) {
-  return callByName("explosionWillExplode", {Value(&explosion), Value(&other), Value(makeVec(normal))})
+  return callByName("explosionWillExplode",
+                    {Value(&explosion), Value(&other), Value(makeVec(normal))})
       .truthy();
 }
 

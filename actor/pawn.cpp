@@ -18,12 +18,8 @@
 namespace quop::actor {
 
 const ClassInfo& Pawn::classInfoStatic() {
-  static const ClassInfo* info = [] {
-    if (const ClassInfo* known = classes().findById(CLASS_ID)) return known;
-    return classes().add(
-        ClassInfo{CLASS_ID, "Pawn", nullptr, [] { return std::make_shared<Pawn>(); }});
-  }();
-  return *info;
+  static const ClassInfo& info = registeredClass<Pawn>(CLASS_ID, "Pawn", nullptr);
+  return info;
 }
 
 Pawn::Pawn(UserComponent& comp) {
@@ -197,7 +193,8 @@ TablePtr Pawn::getAcceleration() const {
 }
 
 void Pawn::addVelocityImpulse(Vec2 impulse) {
-  if (Table* r = record()) writeVec(*r, "velocityImpulse", readVec(*r, "velocityImpulse") + impulse);
+  if (Table* r = record())
+    writeVec(*r, "velocityImpulse", readVec(*r, "velocityImpulse") + impulse);
 }
 
 Vec2 Pawn::velocityImpulse() const {

@@ -132,6 +132,9 @@ int pawnGetType(const GameObject& go);
 std::shared_ptr<Pawn> getPawn(const GameObject& go);
 std::shared_ptr<Pawn> pawnOf(const UserComponent& comp);
 TablePtr pawnGetContactingFixtures(const GameObject& go);
+// Moves the node under the current scene where it is in the world (its rotation and scale
+// are its own); false, with a log line, when there is no current scene.
+bool moveIntoCurrentScene(Node& node);
 // Hands the end of an animation to the pawn of the component; registered as
 // "pawnAnimationEnd", the handler every actor registers for the animation-end message.
 void pawnAnimationEnd(UserComponent& comp);

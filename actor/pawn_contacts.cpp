@@ -78,8 +78,7 @@ bool Pawn::filterContactObject(Fixture& self, Fixture& other, ContactPoints poin
       services::explosionWillExplode(other, self, -points[0].normal))
     return true;
   return callStateMethod<Fixture&, Fixture&, ContactPoints, double, GameObject*>(
-             *this, "filterContactObject", getState(), self, other, points, separation,
-             otherObject)
+             *this, "filterContactObject", getState(), self, other, points, separation, otherObject)
       .truthy();
 }
 

@@ -38,23 +38,28 @@ void Pawn::_setDead() {
   if (Table* r = record()) setFlag(*r, "alive", false);
 }
 
+bool moveIntoCurrentScene(Node& node) {
+  Node* scene = director().currentScene();
+  if (!scene) {
+    logWarning("Pawn: no current scene to put ", node.describe(), " into");
+    return false;
+  }
+  // Its position taken through its parent's transform, set again under the scene.
+  Vec2 world = node.parent() ? node.parent()->localToWorld(node.position()) : node.position();
+  if (node.parent() != scene) node.reparent(scene);
+  node.setPosition(scene->worldToLocal(world));
+  return true;
+}
+
 void Pawn::dropProperty() {
   Node* actorNode = node();
   if (!actorNode || actorNode->childCount() == 0) return;
-  Node* scene = director().currentScene();
-  if (!scene) {
-    logWarning("Pawn: no current scene to drop what ", actorNode->describe(), " carries into");
-    return;
-  }
   std::vector<Handle<Node>> carried;
   for (const auto& child : actorNode->children()) carried.emplace_back(child.get());
   for (const Handle<Node>& h : carried) {
     Node* child = h.get();
-    if (!child || child->parent() != actorNode) continue;
-    Vec2 world = actorNode->localToWorld(child->position());
     // Only the scene graph changes here: the child's body, if any, is left as it is.
-    child->reparent(scene);
-    child->setPosition(scene->worldToLocal(world));
+    if (!child || child->parent() != actorNode || !moveIntoCurrentScene(*child)) continue;
     GameObject* go = child->gameObject();
     auto* star = go ? dynamic_cast<UserComponent*>(go->find(GAMEPLAY_STAR_TYPE)) : nullptr;
     if (star) {

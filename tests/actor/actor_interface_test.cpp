@@ -13,11 +13,10 @@
 namespace quop::actor::testing {
 namespace {
 
-
 class ActorInterfaceTest : public ActorWorldTest {};
 
 TEST_F(ActorInterfaceTest, GetPawnFindsActorsOnlyAndEveryOperationToleratesNothing) {
-  Node* wall = addBox({0, 0}, 10, 10);
+  Node* wall = addBlock({0, 0}, 10, 10);
   EXPECT_EQ(get_pawn(wall->gameObject()), nullptr);
   EXPECT_EQ(get_pawn(nullptr), nullptr);
   PawnHandle none;
@@ -86,8 +85,8 @@ TEST_F(ActorInterfaceTest, AnImpulseMovesThePawnInTheNextUpdateOnly) {
 }
 
 TEST_F(ActorInterfaceTest, ThePortalsProtocolPausesTurnsAndSparesThePawn) {
-  addBox({0, 600}, 800, 100);  // floor, top at 550
-  addBox({0, 460}, 800, 100);  // ceiling, bottom at 510
+  addBlock({0, 600}, 800, 100);  // floor, top at 550
+  addBlock({0, 460}, 800, 100);  // ceiling, bottom at 510
   TestActor a = startTestActor(*scene, {0, 200}, WALK);
   pawn_pause(a.pawn, true);
   pawn_setalwaysupward(a.pawn, false);

@@ -6,6 +6,7 @@
 
 #include "actor/actor_interface.h"
 #include "core/helpers.h"
+#include "engine/image.h"
 #include "engine/log.h"
 #include "tests/actor/actor_world.h"
 #include "tests/actor/test_actor.h"
@@ -13,18 +14,18 @@
 namespace quop::actor::testing {
 namespace {
 
-
 TEST(ActorStates, CodesAndNamesTranslateBothWaysAndFourNamesNoState) {
   struct Row {
     int code;
     std::string_view name;
   };
-  const Row rows[] = {{0, "invalid"},     {1, "walk"},        {2, "air"},         {3, "passiveair"},
-                      {5, "run"},         {6, "stand"},       {7, "dead"},        {8, "climbup"},
-                      {9, "climbdown"},   {10, "holdwalk"},   {11, "bounceaway"}, {12, "crawl"},
-                      {13, "crawlpaused"}, {14, "dangle"},     {15, "finished"},   {16, "hang"},
-                      {17, "holdswitch"}, {18, "waitkickass"}, {19, "switch"},    {20, "attack"},
-                      {21, "gotkey"},     {22, "gotchest"},   {23, "stop"}};
+  const Row rows[] = {
+      {0, "invalid"},      {1, "walk"},         {2, "air"},         {3, "passiveair"},
+      {5, "run"},          {6, "stand"},        {7, "dead"},        {8, "climbup"},
+      {9, "climbdown"},    {10, "holdwalk"},    {11, "bounceaway"}, {12, "crawl"},
+      {13, "crawlpaused"}, {14, "dangle"},      {15, "finished"},   {16, "hang"},
+      {17, "holdswitch"},  {18, "waitkickass"}, {19, "switch"},     {20, "attack"},
+      {21, "gotkey"},      {22, "gotchest"},    {23, "stop"}};
   for (const Row& r : rows) {
     EXPECT_EQ(stateCode(r.name), r.code) << r.name;
     ASSERT_TRUE(stateName(r.code)) << r.code;
@@ -133,34 +134,34 @@ TEST_F(ActorPackageTest, ThePawnStepsAndHearsContactsBeforeTheController) {
   steps(1);
   EXPECT_EQ(*a.pawn->log, (std::vector<std::string>{"pawn update", "controller update"}));
   a.pawn->log->clear();
-  Node* wall = addBox({500, 500}, 10, 10);
+  Node* wall = addBlock({500, 500}, 10, 10);
   ContactPoint p{{0, 0}, {1, 0}};
-  actorBeginContact(*a.comp, *a.fixture, *fixtureOf(wall), ContactPoints(&p, 1), 1);
+  actorBeginContact(*a.comp, *a.fixture, *fixture(wall), ContactPoints(&p, 1), 1);
   EXPECT_EQ(*a.pawn->log, (std::vector<std::string>{"pawn begin", "controller begin"}));
 }
 
 TEST_F(ActorPackageTest, AnExplosionSensorBeginsNothingButItsEndStillReachesTheController) {
   TestActor a = startTestActor(*scene, {100, 100}, WALK);
-  Node* blast = addBox({500, 500}, 10, 10);
-  fixtureOf(blast)->setTag(EXPLOSION_SENSOR_TYPE);
-  actorBeginContact(*a.comp, *a.fixture, *fixtureOf(blast), {}, 0);
+  Node* blast = addBlock({500, 500}, 10, 10);
+  fixture(blast)->setTag(EXPLOSION_SENSOR_TYPE);
+  actorBeginContact(*a.comp, *a.fixture, *fixture(blast), {}, 0);
   EXPECT_TRUE(a.controller->walkBegins.empty());
   EXPECT_EQ(a.pawn->getContactingFixtures()->length(), 0u) << "the pawn does not list it";
-  actorEndContact(*a.comp, *a.fixture, *fixtureOf(blast), {}, 0);
-  EXPECT_EQ(a.controller->walkEnds, std::vector<Fixture*>{fixtureOf(blast)});
+  actorEndContact(*a.comp, *a.fixture, *fixture(blast), {}, 0);
+  EXPECT_EQ(a.controller->walkEnds, std::vector<Fixture*>{fixture(blast)});
 }
 
 TEST_F(ActorPackageTest, ThePawnsVetoHoldsWhateverTheControllerDoesInTheSameCall) {
   // The pawn filters every contact while hanging; the controller lets go in its pre-solve.
   TestActor a = startTestActor(*scene, {100, 100}, WALK);
   a.pawn->gotoState(state(HANG));
-  Node* ledge = addBox({100, 200}, 100, 20);
+  Node* ledge = addBlock({100, 200}, 100, 20);
   ContactPoint p{{100, 135}, {0, 1}};
-  EXPECT_TRUE(actorPresolve(*a.comp, *a.fixture, *fixtureOf(ledge), ContactPoints(&p, 1), -2));
+  EXPECT_TRUE(actorPresolve(*a.comp, *a.fixture, *fixture(ledge), ContactPoints(&p, 1), -2));
   EXPECT_TRUE(isState(a.pawn->getState(), PASSIVEAIR)) << "the controller's method did run";
   // Unfiltered, the same contact is kept whatever the controller answers.
   a.pawn->gotoState(state(WALK));
-  EXPECT_FALSE(actorPresolve(*a.comp, *a.fixture, *fixtureOf(ledge), ContactPoints(&p, 1), -2));
+  EXPECT_FALSE(actorPresolve(*a.comp, *a.fixture, *fixture(ledge), ContactPoints(&p, 1), -2));
 }
 
 TEST_F(ActorPackageTest, AVetoedContactPushesNothingInTheWorld) {
@@ -175,7 +176,7 @@ TEST_F(ActorPackageTest, AVetoedContactPushesNothingInTheWorld) {
     a.pawn->gotoState(state(c.state));
     a.pawn->setVelocityManualIntegration(true);
     a.pawn->setVelocity(0, 0);
-    Node* box = addBox({200, 200}, 40, 40, BodyType::Dynamic);
+    Node* box = addBlock({200, 200}, 40, 40, BodyType::Dynamic);
     steps(60);
     if (c.passes) {
       EXPECT_GT(box->position().y, 400) << c.state;
@@ -191,7 +192,7 @@ TEST_F(ActorPackageTest, AVetoedContactPushesNothingInTheWorld) {
 }
 
 TEST_F(ActorPackageTest, GetControllerAndGetPawnFindNothingOnALevelObject) {
-  Node* wall = addBox({0, 0}, 10, 10);
+  Node* wall = addBlock({0, 0}, 10, 10);
   UserComponent* goal = addUserComponent(*wall->gameObject(), GAMEPLAY_GOAL_TYPE);
   ASSERT_NE(goal, nullptr);
   EXPECT_EQ(getController(*wall->gameObject()), nullptr);
@@ -200,6 +201,51 @@ TEST_F(ActorPackageTest, GetControllerAndGetPawnFindNothingOnALevelObject) {
   TestActor a = makeTestActor(*scene, {0, 0});
   EXPECT_EQ(pawnGetType(*a.node->gameObject()), TEST_ACTOR_TYPE);
   EXPECT_EQ(getController(*a.node->gameObject()), a.controller);
+}
+
+TEST_F(ActorPackageTest, AnActorsRecordComesBackFromAnImageAndRecreateRebindsIt) {
+  setupActor();
+  Node* hero = scene->addChild(Node::create("hero"));
+  UserComponent* comp = addUserComponent(*hero->gameObject(), TEST_ACTOR_TYPE);
+  buildActorRecord(
+      *comp, {{state(INVALID), state(AIR), {}, {}}},
+      [](UserComponent& c) { return std::make_shared<Pawn>(c); },
+      [](UserComponent& c) { return std::make_shared<Controller>(c); });
+  pawnOf(*comp)->startPawn(*comp);
+  pawnOf(*comp)->gotoState(state(AIR));
+  pawnOf(*comp)->setVelocity(12, -34);
+
+  Permanents permanents;
+  permanents.declare(Value(hero->gameObject()), 900);
+  EncodeOptions out;
+  out.permanents = &permanents;
+  auto bytes = encodeImage(Value(comp->extraData()), out);
+  ASSERT_TRUE(bytes) << bytes.error();
+  DecodeOptions in;
+  in.permanents = &permanents;
+  auto image = decodeImage(bytes.value(), in);
+  ASSERT_TRUE(image) << image.error();
+  TablePtr loaded = image->root.asTable();
+  ASSERT_TRUE(loaded);
+
+  // As a level load rebuilds the component: the record set, then pawn and controller re-bound.
+  Node* copy = scene->addChild(Node::create("copy"));
+  UserComponent* comp2 = addUserComponent(*copy->gameObject(), TEST_ACTOR_TYPE);
+  comp2->setExtraData(loaded);
+  auto pawn = pawnOf(*comp2);
+  auto controller = controllerOf(*comp2);
+  ASSERT_TRUE(pawn);
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(&pawn->classInfo(), &Pawn::classInfoStatic());
+  EXPECT_EQ(&controller->classInfo(), &Controller::classInfoStatic());
+  EXPECT_EQ(pawn->component(), nullptr) << "the back-reference cannot come back by itself";
+  pawn->recreate(*comp2);
+  controller->recreate(*comp2);
+  EXPECT_EQ(pawn->component(), comp2);
+  EXPECT_EQ(pawn->fsm(), controller->fsm()) << "both share the record's one machine";
+  EXPECT_TRUE(isState(pawn->getState(), AIR));
+  EXPECT_EQ(pawn->velocity(), (Vec2{12, -34}));
+  EXPECT_EQ(getPawn(*copy->gameObject()), pawn);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A small physics level for actor tests: a current scene with static and dynamic boxes, the
-// in-level sound tags the actors play, recorders for the functions that level objects define
-// by name, and a small test actor on the actor package's pawn and controller.
+// in-level sound tags the actors play, and recorders for the functions that level objects
+// define by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "actor/actor_package.h"
 #include "actor/controller.h"
 #include "actor/pawn.h"
+#include "core/audio_manager.h"
 #include "core/user_component_types.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -22,6 +23,7 @@
 #include "engine/physics_fixture.h"
 #include "engine/transform.h"
 #include "engine/user_component.h"
+#include "tests/engine/physics_test_scene.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -66,52 +68,25 @@ class CallRecorder {
   std::vector<std::string> names_;
 };
 
-class ActorWorldTest : public EngineTest {
+class ActorWorldTest : public PhysicsTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    PhysicsTest::SetUp();
     actor::setupActor();
-    auto s = Node::create("level");
-    scene = s.get();
-    director().replaceScene(std::move(s));
-    director().applySceneChanges();
   }
 
-  // Freeing the scene ends its contacts, which would reach actors of a finished test.
-  void TearDown() override {
-    if (Node* s = director().currentScene()) clearCallbacks(*s);
-    EngineTest::TearDown();
-  }
-  static void clearCallbacks(Node& n) {
-    if (GameObject* go = n.gameObject())
-      for (const auto& c : go->components())
-        if (c->type() == Fixture::TYPE) {
-          auto* f = static_cast<Fixture*>(c.get());
-          f->setBeginContact({});
-          f->setEndContact({});
-          f->setPreSolve({});
-        }
-    for (const auto& child : n.children()) clearCallbacks(*child);
-  }
-
-  // A box of w x h centred at `pos`, static unless said otherwise.
-  Node* addBox(Vec2 pos, double w, double h, BodyType type = BodyType::Static,
-               int collisionId = 0, Node* parent = nullptr) {
-    Node* n = (parent ? parent : scene)->addChild(Node::create());
-    n->setPosition(pos);
-    auto* body = n->gameObject()->add<Body>();
-    body->setType(type);
-    auto* f = n->gameObject()->add<Fixture>(body);
-    f->setBox(w, h);
-    f->setCollisionId(collisionId);
+  // A box of w x h centred at `pos`, static unless said otherwise, with a collision id.
+  Node* addBlock(Vec2 pos, double w, double h, BodyType type = BodyType::Static,
+                 int collisionId = 0) {
+    Node* n = addBox(pos, w, h, type);
+    fixture(n)->setCollisionId(collisionId);
     return n;
   }
-  static Fixture* fixtureOf(Node* n) { return n->gameObject()->get<Fixture>(); }
 
   // Loads the sound tags as the in-level sound set does (each a short tone).
   void loadSounds(std::initializer_list<const char*> tags) {
     for (const char* tag : tags)
-      audio().loadEffect(tag, writeToneWav(documents(), std::string(tag) + ".wav", 0.05));
+      AudioManager::load(writeToneWav(documents(), std::string(tag) + ".wav", 0.05), tag);
   }
   // The tags played so far, in order.
   static std::vector<std::string> played() {
@@ -119,8 +94,6 @@ class ActorWorldTest : public EngineTest {
     for (const auto& r : audio().records(AudioRecord::Kind::PlayEffect)) out.push_back(r.name);
     return out;
   }
-
-  Node* scene = nullptr;
 };
 
 }  // namespace quop::actor::testing

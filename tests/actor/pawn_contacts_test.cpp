@@ -17,7 +17,6 @@
 namespace quop::actor::testing {
 namespace {
 
-
 class PawnContactsTest : public ActorWorldTest {
  protected:
   static ContactPoint point(Vec2 normal) { return {{0, 0}, normal}; }
@@ -25,36 +24,39 @@ class PawnContactsTest : public ActorWorldTest {
 
 TEST_F(PawnContactsTest, TheTouchingListKeepsTheOrderOfBeginningsAndForgetsTheFirstEnded) {
   TestActor a = startTestActor(*scene, {0, 0}, WALK);
-  Node* f1 = addBox({0, 500}, 10, 10);
-  Node* f2 = addBox({0, 600}, 10, 10);
+  Node* f1 = addBlock({0, 500}, 10, 10);
+  Node* f2 = addBlock({0, 600}, 10, 10);
   ContactPoint p = point({0, 1});
-  for (Node* n : {f1, f2, f1}) a.pawn->beginContact(*a.fixture, *fixtureOf(n), ContactPoints(&p, 1), 1);
+  for (Node* n : {f1, f2, f1})
+    a.pawn->beginContact(*a.fixture, *fixture(n), ContactPoints(&p, 1), 1);
   auto list = [&] {
     std::vector<Fixture*> out;
     for (const Value& v : a.pawn->getContactingFixtures()->listValues())
       out.push_back(v.asComponentOf<Fixture>());
     return out;
   };
-  EXPECT_EQ(list(), (std::vector<Fixture*>{fixtureOf(f1), fixtureOf(f2), fixtureOf(f1)}));
-  actorEndContact(*a.comp, *a.fixture, *fixtureOf(f1), {}, 0);
-  EXPECT_EQ(list(), (std::vector<Fixture*>{fixtureOf(f2), fixtureOf(f1)}));
-  EXPECT_EQ(a.controller->walkEnds, std::vector<Fixture*>{fixtureOf(f1)});
+  EXPECT_EQ(list(), (std::vector<Fixture*>{fixture(f1), fixture(f2), fixture(f1)}));
+  actorEndContact(*a.comp, *a.fixture, *fixture(f1), {}, 0);
+  EXPECT_EQ(list(), (std::vector<Fixture*>{fixture(f2), fixture(f1)}));
+  EXPECT_EQ(a.controller->walkEnds, std::vector<Fixture*>{fixture(f1)});
 }
 
 TEST_F(PawnContactsTest, TheFilterPassesOverActorsBumpersRopesAndExplosivesThatGoOff) {
   CallRecorder rec;
   TestActor a = startTestActor(*scene, {0, 0}, WALK);
   TestActor other = makeTestActor(*scene, {500, 0});
-  Node* bumper = addBox({0, 500}, 10, 10);
+  Node* bumper = addBlock({0, 500}, 10, 10);
   addUserComponent(*bumper->gameObject(), GAMEPLAY_BUMPER_TYPE);
-  Node* rope = addBox({0, 600}, 10, 10);
+  Node* rope = addBlock({0, 600}, 10, 10);
   addUserComponent(*rope->gameObject(), GAMEPLAY_ROPE_TYPE);
-  Node* bomb = addBox({0, 700}, 10, 10);
+  Node* bomb = addBlock({0, 700}, 10, 10);
   addUserComponent(*bomb->gameObject(), GAMEPLAY_EXPLOSION_TYPE);
-  Node* floor = addBox({0, 800}, 10, 10);
+  Node* floor = addBlock({0, 800}, 10, 10);
   ContactPoint p = point({0, 1});
   ContactPoints pts(&p, 1);
-  auto filtered = [&](Node* n) { return a.pawn->filterContactObject(*a.fixture, *fixtureOf(n), pts, -1); };
+  auto filtered = [&](Node* n) {
+    return a.pawn->filterContactObject(*a.fixture, *fixture(n), pts, -1);
+  };
   EXPECT_TRUE(a.pawn->filterContactObject(*a.fixture, *other.fixture, pts, -1));
   EXPECT_TRUE(filtered(bumper));
   EXPECT_TRUE(filtered(rope));
@@ -63,14 +65,14 @@ TEST_F(PawnContactsTest, TheFilterPassesOverActorsBumpersRopesAndExplosivesThatG
   rec.record("explosionWillExplode", true);
   EXPECT_TRUE(filtered(bomb));
   ASSERT_EQ(rec.calls().size(), 1u);
-  EXPECT_EQ(rec.calls()[0].args[0].asComponentOf<Fixture>(), fixtureOf(bomb));
+  EXPECT_EQ(rec.calls()[0].args[0].asComponentOf<Fixture>(), fixture(bomb));
   EXPECT_EQ(rec.calls()[0].args[1].asComponentOf<Fixture>(), a.fixture);
   EXPECT_EQ(vecOf(rec.calls()[0].args[2]), (Vec2{0, -1})) << "from the explosion to the pawn";
   // A sensor of the hero's kind, or no contact point, never sets it off.
-  fixtureOf(bomb)->setTag(PLAYER_SENSOR_TYPE);
+  fixture(bomb)->setTag(PLAYER_SENSOR_TYPE);
   EXPECT_FALSE(filtered(bomb));
-  fixtureOf(bomb)->setTag(0);
-  EXPECT_FALSE(a.pawn->filterContactObject(*a.fixture, *fixtureOf(bomb), {}, -1));
+  fixture(bomb)->setTag(0);
+  EXPECT_FALSE(a.pawn->filterContactObject(*a.fixture, *fixture(bomb), {}, -1));
   // The state's own filter comes last: everything while climbing.
   a.pawn->gotoState(state(CLIMBUP));
   EXPECT_TRUE(filtered(floor));
@@ -110,30 +112,31 @@ TEST_F(PawnContactsTest, TheCrushingTestAtItsThresholds) {
       {"130 degrees apart", dir(130), -11, dir(0), -12, true, true},
       {"crushing switched off", {0, -1}, -11, {0, 1}, -12, false, true},
   };
-  Node* ceiling = addBox({0, -500}, 10, 10);
-  Node* floor = addBox({0, 500}, 10, 10);
+  Node* ceiling = addBlock({0, -500}, 10, 10);
+  Node* floor = addBlock({0, 500}, 10, 10);
   for (const Case& c : cases) {
     TestActor a = startTestActor(*scene, {0, 0}, WALK);
     pawn_enablesmash(a.pawn, c.smashEnabled);
     ContactPoint top = point(c.recordedNormal), bottom = point(c.normal);
-    a.pawn->beginContact(*a.fixture, *fixtureOf(ceiling), ContactPoints(&top, 1), c.recordedSeparation);
-    EXPECT_EQ(a.pawn->determineSmash(ContactPoints(&bottom, 1), c.separation), c.opposed)
-        << c.what;
-    a.pawn->presolve(*a.fixture, *fixtureOf(floor), ContactPoints(&bottom, 1), c.separation);
+    a.pawn->beginContact(*a.fixture, *fixture(ceiling), ContactPoints(&top, 1),
+                         c.recordedSeparation);
+    EXPECT_EQ(a.pawn->determineSmash(ContactPoints(&bottom, 1), c.separation), c.opposed) << c.what;
+    a.pawn->presolve(*a.fixture, *fixture(floor), ContactPoints(&bottom, 1), c.separation);
     bool crushed = c.opposed && c.smashEnabled;
     EXPECT_EQ(!a.pawn->isAlive(), crushed) << c.what;
-    EXPECT_EQ(a.pawn->deaths, crushed ? std::vector<std::string>{"smash"} : std::vector<std::string>{})
+    EXPECT_EQ(a.pawn->deaths,
+              crushed ? std::vector<std::string>{"smash"} : std::vector<std::string>{})
         << c.what;
     a.node->release();
   }
 }
 
 TEST_F(PawnContactsTest, APawnSqueezedUnderADescendingBlockIsCrushed) {
-  addBox({400, 600}, 800, 100);  // ground, top at 550
+  addBlock({400, 600}, 800, 100);  // ground, top at 550
   TestActor a = startTestActor(*scene, {400, 500});
   steps(30);
   ASSERT_TRUE(a.pawn->isAlive());
-  Node* block = addBox({400, 400}, 200, 60, BodyType::Kinematic);  // bottom at 430
+  Node* block = addBlock({400, 400}, 200, 60, BodyType::Kinematic);  // bottom at 430
   block->gameObject()->get<Body>()->setLinearVelocity({0, 300});
   int step = 0;
   while (a.pawn->isAlive() && step < 60) {
@@ -151,7 +154,7 @@ class FlipperTest : public PawnContactsTest {
  protected:
   // A flipper wall at x, 40 wide and tall, with two markers hanging on it.
   Node* addFlipper(double x) {
-    Node* wall = addBox({x, 300}, 40, 400, BodyType::Static, FLIPPER_COLLISION_TYPE);
+    Node* wall = addBlock({x, 300}, 40, 400, BodyType::Static, FLIPPER_COLLISION_TYPE);
     for (int i = 0; i < 2; ++i) wall->addChild(Node::create("marker"));
     return wall;
   }
@@ -160,7 +163,8 @@ class FlipperTest : public PawnContactsTest {
   }
   std::vector<GameObject*> wobbled(const CallRecorder& rec) {
     std::vector<GameObject*> out;
-    for (const auto& c : rec.callsOf("playFlipMarkerAnimation")) out.push_back(c.args[0].asGameObject());
+    for (const auto& c : rec.callsOf("playFlipMarkerAnimation"))
+      out.push_back(c.args[0].asGameObject());
     return out;
   }
 };
@@ -215,7 +219,7 @@ TEST_F(FlipperTest, AHangingPawnIgnoresTheWall) {
   TestActor a = startTestActor(*scene, {400, 300}, WALK);
   a.pawn->gotoState(state(HANG));
   ContactPoint p = point({1, 0});
-  a.pawn->beginContact(*a.fixture, *fixtureOf(wall), ContactPoints(&p, 1), -1);
+  a.pawn->beginContact(*a.fixture, *fixture(wall), ContactPoints(&p, 1), -1);
   EXPECT_EQ(a.pawn->getWalkingDirection(), 1);
   EXPECT_TRUE(rec.calls().empty());
   EXPECT_TRUE(played().empty());
@@ -223,11 +227,11 @@ TEST_F(FlipperTest, AHangingPawnIgnoresTheWall) {
 
 TEST_F(PawnContactsTest, ASpikeKillsInEveryState) {
   for (std::string_view s : {WALK, AIR, HANG, CLIMBUP}) {
-    Node* spike = addBox({0, 500}, 40, 40, BodyType::Static, SPIKE_COLLISION_TYPE);
+    Node* spike = addBlock({0, 500}, 40, 40, BodyType::Static, SPIKE_COLLISION_TYPE);
     TestActor a = startTestActor(*scene, {0, 0}, WALK);
     a.pawn->gotoState(state(s));
     ContactPoint p = point({0, 1});
-    a.pawn->beginContact(*a.fixture, *fixtureOf(spike), ContactPoints(&p, 1), -1);
+    a.pawn->beginContact(*a.fixture, *fixture(spike), ContactPoints(&p, 1), -1);
     EXPECT_EQ(a.pawn->deaths, std::vector<std::string>{"spike"}) << s;
     EXPECT_TRUE(isState(a.pawn->getState(), DEAD)) << s;
     a.node->release();
@@ -236,7 +240,7 @@ TEST_F(PawnContactsTest, ASpikeKillsInEveryState) {
 }
 
 TEST_F(PawnContactsTest, APawnFallingOntoSpikesDiesAndStopsThere) {
-  addBox({400, 600}, 800, 100, BodyType::Static, SPIKE_COLLISION_TYPE);
+  addBlock({400, 600}, 800, 100, BodyType::Static, SPIKE_COLLISION_TYPE);
   TestActor a = startTestActor(*scene, {400, 400});
   steps(40);
   EXPECT_EQ(a.pawn->deaths, std::vector<std::string>{"spike"});

@@ -12,7 +12,6 @@
 namespace quop::actor::testing {
 namespace {
 
-
 class PawnLifeTest : public ActorWorldTest {
  protected:
   // A carried star: a child node of the actor with a star component that is held.
@@ -98,9 +97,8 @@ TEST_F(PawnLifeTest, FloatingStates) {
   struct Case {
     std::vector<std::string_view> path;
     bool floating;
-  } cases[] = {{{AIR}, true},           {{WALK}, false},
-               {{AIR, PASSIVEAIR}, true}, {{WALK, CLIMBUP}, true},
-               {{WALK, HANG}, true},      {{WALK, DEAD}, false}};
+  } cases[] = {{{AIR}, true},           {{WALK}, false},      {{AIR, PASSIVEAIR}, true},
+               {{WALK, CLIMBUP}, true}, {{WALK, HANG}, true}, {{WALK, DEAD}, false}};
   for (const Case& c : cases) {
     TestActor a = makeTestActor(*scene, {0, 0});
     for (auto s : c.path) a.pawn->gotoState(state(s));

@@ -114,7 +114,7 @@ TEST_F(PawnMotionTest, BeforeItsStartAPawnDoesNotMoveButItsStateStillSteps) {
 }
 
 TEST_F(PawnMotionTest, AFallingPawnLandsOnTheGroundAndStaysOnIt) {
-  addBox({400, 600}, 800, 100);  // top at 550
+  addBlock({400, 600}, 800, 100);  // top at 550
   TestActor a = startTestActor(*scene, {400, 400});
   steps(90);
   EXPECT_NEAR(a.node->position().y + 35, 550, 1.0) << "the soles rest on the ground";
@@ -127,7 +127,7 @@ TEST_F(PawnMotionTest, AFallingPawnLandsOnTheGroundAndStaysOnIt) {
 
 TEST_F(PawnMotionTest, ThePushOutOfAFirstOverlapHappensOnce) {
   // Box2D hands a new contact's begin and first pre-solve the same overlap.
-  addBox({400, 600}, 800, 100);
+  addBlock({400, 600}, 800, 100);
   TestActor a = startTestActor(*scene, {400, 550 - 35 + 4}, WALK);
   a.pawn->pause(true);
   a.pawn->setVelocity(0, 300);
@@ -154,13 +154,13 @@ TEST_F(PawnMotionTest, ThePositionFixUp) {
       {"manual velocity is left alone", {0, 300}, true, {0, 1}, -4, {0, -4}, {0, 300}},
       {"touching without overlap", {0, 300}, false, {0, 1}, 0.5, {0, 0}, {0, 300}},
   };
-  Node* floor = addBox({0, 2000}, 100, 10);
+  Node* floor = addBlock({0, 2000}, 100, 10);
   for (const Case& c : cases) {
     TestActor a = startTestActor(*scene, {0, 0}, WALK);
     a.pawn->setVelocityManualIntegration(c.manual);
     a.pawn->setVelocity(c.velocity.x, c.velocity.y);
     ContactPoint p{{0, 35}, c.normal};
-    a.pawn->beginContact(*a.fixture, *fixtureOf(floor), ContactPoints(&p, 1), c.separation);
+    a.pawn->beginContact(*a.fixture, *fixture(floor), ContactPoints(&p, 1), c.separation);
     EXPECT_NEAR(a.node->position().x, c.moved.x, 1e-9) << c.what;
     EXPECT_NEAR(a.node->position().y, c.moved.y, 1e-9) << c.what;
     EXPECT_NEAR(a.pawn->velocity().x, c.after.x, 1e-3) << c.what;

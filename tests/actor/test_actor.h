@@ -59,7 +59,9 @@ class TestPawn : public actor::Pawn {
     ++walkUpdates;
     log->push_back("pawn update");
   }
-  void beginContact_walk(Fixture&, Fixture&, ContactPoints, double) { log->push_back("pawn begin"); }
+  void beginContact_walk(Fixture&, Fixture&, ContactPoints, double) {
+    log->push_back("pawn begin");
+  }
   void beginContact_air(Fixture&, Fixture& other, ContactPoints, double) {
     airBegins.push_back(&other);
   }
@@ -111,7 +113,9 @@ class TestController : public actor::Controller {
   const ClassInfo& classInfo() const override { return classInfoStatic(); }
   using Controller::Controller;
 
-  void onDirectionChange(UserComponent&, int direction) override { directions.push_back(direction); }
+  void onDirectionChange(UserComponent&, int direction) override {
+    directions.push_back(direction);
+  }
   void beginContact_walk(Fixture&, Fixture& other, ContactPoints, double) {
     walkBegins.push_back(&other);
     log->push_back("controller begin");

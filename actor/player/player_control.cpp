@@ -1,0 +1,287 @@
+// The hero's decisions between taps: landing, items, grabbing a ledge, the blocked walk into
+// STOP and out of it, hanging on, leaving a ladder at its ends, and the controller's hooks
+// for HANG, GOTKEY and GOTCHEST.
+#include <cmath>
+#include <functional>
+
+#include "actor/actor_package.h"
+#include "actor/actor_record.h"
+#include "actor/actor_sound.h"
+#include "actor/player/player.h"
+#include "actor/player/player_constants.h"
+#include "actor/player/player_controller.h"
+#include "actor/player/player_pawn.h"
+#include "actor/state_dispatch.h"
+#include "core/constants.h"
+#include "core/helpers.h"
+#include "core/user_component_types.h"
+#include "engine/game_object.h"
+#include "engine/node.h"
+#include "engine/time.h"
+
+namespace quop::actor::player {
+namespace {
+
+// A contact point counts as ground under the hero below 60 degrees from straight down.
+bool isLandingPoint(const ContactPoint& p) { return p.normal.dot({0, 1}) > 0.5; }
+
+bool anyLanding(ContactPoints points) {
+  for (const ContactPoint& p : points)
+    if (isLandingPoint(p)) return true;
+  return false;
+}
+
+// The blocked-walk detection counts presolves whose distance changed by less than this.
+constexpr double kUnmoved = 0.1;
+constexpr double kStopDelay = 10 * FIXED_UPDATE_INTERVAL;
+// A level edge stays grabbable while |(-1, 0) . edge| is at least this.
+constexpr double kLevelEdge = 0.75;
+
+// Timers count whole steps; this keeps "reached n steps" exact with floating sums.
+constexpr double kEpsilon = 1e-9;
+
+TablePtr taskRecord(std::string_view next, int anim) {
+  auto t = Table::make();
+  t->set("nextState", next);
+  t->set("animState", anim);
+  return t;
+}
+
+}  // namespace
+
+bool PlayerController::filtered(Fixture& self, Fixture& other, ContactPoints points,
+                                double separation) {
+  UserComponent* comp = component();
+  auto pawn = comp ? pawnOf(*comp) : nullptr;
+  return pawn && pawn->filterContactObject(self, other, points, separation);
+}
+
+void PlayerController::pushItem(const Fixture& other) {
+  TablePtr stack = own_->ensureTable("todoTaskStack");
+  if (other.collisionId() == ITEM_COLLISION_KEY)
+    stack->push(Value(taskRecord(GOTKEY, ANIM_GOT_KEY)));
+  else if (other.collisionId() == ITEM_COLLISION_TRCHEST)
+    stack->push(Value(taskRecord(GOTCHEST, ANIM_GOT_CHEST)));
+}
+
+bool PlayerController::landOrGrab(Fixture& self, Fixture& other, ContactPoints points,
+                                  bool mayLand) {
+  if (mayLand && anyLanding(points)) {
+    gotoState(state(WALK));
+    return true;
+  }
+  for (const ContactPoint& p : points) {
+    auto grab = checkGrabAvailability(self, other, p);
+    if (!grab) continue;
+    auto info = Table::make();
+    info->set("game_object", Value(other.gameObject()));
+    info->set("pinPoint", makeVec(grab->pinPoint));
+    info->set("refPoint", makeVec(grab->refPoint));
+    gotoState(state(HANG), Value(info));
+    return true;
+  }
+  return false;
+}
+
+// --- In the air.
+
+void PlayerController::beginContact_air(Fixture& self, Fixture& other, ContactPoints points,
+                                        double separation) {
+  if (filtered(self, other, points, separation)) return;
+  pushItem(other);
+  landOrGrab(self, other, points, true);
+}
+
+void PlayerController::beginContact_passiveair(Fixture& self, Fixture& other, ContactPoints points,
+                                               double separation) {
+  beginContact_air(self, other, points, separation);
+}
+
+void PlayerController::presolve_air(Fixture& self, Fixture& other, ContactPoints points,
+                                    double separation) {
+  if (filtered(self, other, points, separation)) return;
+  // Rising, the ground just jumped from must not land him again.
+  UserComponent* comp = component();
+  auto pawn = comp ? pawnOf(*comp) : nullptr;
+  bool falling = pawn && pawn->velocity().y > 0;
+  landOrGrab(self, other, points, falling);
+}
+
+void PlayerController::presolve_passiveair(Fixture& self, Fixture& other, ContactPoints points,
+                                           double separation) {
+  if (filtered(self, other, points, separation)) return;
+  landOrGrab(self, other, points, true);
+}
+
+// --- Walking.
+
+void PlayerController::updateController_walk(UserComponent&, double) {
+  // Items touched in the air are celebrated one per return to walking, the last first.
+  TablePtr stack = own_->ensureTable("todoTaskStack");
+  size_t n = stack->length();
+  if (n == 0) return;
+  TablePtr task = stack->at(n).asTable();
+  stack->remove(Value(static_cast<double>(n)));
+  if (task) gotoState(task->get("nextState"), task->get("animState"));
+}
+
+void PlayerController::beginContact_walk(Fixture& self, Fixture& other, ContactPoints points,
+                                         double separation) {
+  if (filtered(self, other, points, separation)) return;
+  if (other.collisionId() == ITEM_COLLISION_KEY) {
+    gotoState(state(GOTKEY), Value(ANIM_GOT_KEY));
+  } else if (other.collisionId() == ITEM_COLLISION_TRCHEST) {
+    gotoState(state(GOTCHEST), Value(ANIM_GOT_CHEST));
+  } else if (GameObject* go = other.gameObject(); go && go->find(GAMEPLAY_BOOT_TYPE)) {
+    // Walking into a kick boot: he waits in it for the release that fires it.
+    gotoState(state(WAITKICKASS), Value(go));
+  }
+}
+
+std::optional<double> PlayerController::contactDistance(Fixture& other,
+                                                        ContactPoints points) const {
+  Node* object = other.node();
+  if (points.empty() || !object) return std::nullopt;
+  Vec2 origin = object->worldPosition();
+  return getDistance(points[0].position.x, points[0].position.y, origin.x, origin.y);
+}
+
+void PlayerController::presolve_walk(Fixture&, Fixture& other, ContactPoints points, double) {
+  UserComponent* comp = component();
+  auto pawn = comp ? pawnOf(*comp) : nullptr;
+  if (!pawn) return;
+  int anim = pawn->getCurrentAnimation();
+  if (anim == ANIM_BEGINPUSH || anim == ANIM_PUSH || !touches(other)) return;
+  auto d = contactDistance(other, points);
+  if (!d) return;
+  // One timer for everything touched: every unmoved presolve adds a step, a moved one
+  // resets it; held back, nothing he touches moves relative to him.
+  const TablePtr& mark = other.userData();
+  if (mark->has("lastDiff")) {
+    if (std::abs(*d - mark->getNumber("lastDiff")) < kUnmoved) {
+      double timer = own_->getNumber("stopTimer", 0) + FIXED_UPDATE_INTERVAL;
+      own_->set("stopTimer", timer);
+      if (timer >= kStopDelay - kEpsilon) {
+        own_->set("stopTimer", 0);
+        own_->set("stopFixture", Value(&other));
+        gotoState(state(STOP), Value(pawn->getVelocity()));
+        return;
+      }
+    } else {
+      own_->set("stopTimer", 0);
+    }
+  }
+  mark->set("lastDiff", *d);
+}
+
+// --- Stopped.
+
+void PlayerController::presolve_stop(Fixture&, Fixture& other, ContactPoints points, double) {
+  if (!touches(other) || !(own_->get("stopFixture") == Value(&other))) return;
+  auto d = contactDistance(other, points);
+  if (!d) return;
+  const TablePtr& mark = other.userData();
+  if (std::abs(*d - mark->getNumber("lastDiff", *d)) >= kUnmoved) {
+    double timer = own_->getNumber("stopTimer", 0) + FIXED_UPDATE_INTERVAL;
+    own_->set("stopTimer", timer);
+    if (timer >= FIXED_UPDATE_INTERVAL - kEpsilon) {
+      own_->set("stopTimer", 0);
+      gotoState(state(WALK));
+      return;
+    }
+  } else {
+    own_->set("stopTimer", 0);
+  }
+  mark->set("lastDiff", *d);
+}
+
+void PlayerController::updateController_stop(UserComponent& comp, double) {
+  auto pawn = pawnOf(comp);
+  TablePtr touched = pawn ? pawn->getContactingFixtures() : nullptr;
+  if (!touched || touched->length() == 0) gotoState(state(PASSIVEAIR));
+}
+
+void PlayerController::endContact_stop(Fixture&, Fixture& other, ContactPoints, double) {
+  if (own_->get("stopFixture") == Value(&other)) gotoState(state(WALK));
+}
+
+// --- Hanging.
+
+void PlayerController::updateController_hang(UserComponent& comp, double dt) {
+  Table& r = *comp.extraData();
+  auto pawn = pawnOf(comp);
+  if (!pawn) return;
+  if (pawn->getCurrentAnimation() == ANIM_HANGFLIP)
+    r.set("hangFlipTimer", r.getNumber("hangFlipTimer", 0) + dt);
+  TablePtr info = r.getTable("hangObjectInfo");
+  GameObject* held = info ? info->get("game_object").asGameObject() : nullptr;
+  Node* ledge = held && held->transform() ? held->node() : nullptr;
+  if (!ledge) {
+    gotoState(state(PASSIVEAIR));  // what he held is gone
+    return;
+  }
+  Vec2 pin = ledge->localToWorld(readVec(*info, "pinPoint"));
+  Vec2 ref = ledge->localToWorld(readVec(*info, "refPoint"));
+  if (std::abs(normalize(ref - pin).dot({-1, 0})) < kLevelEdge) {
+    gotoState(state(PASSIVEAIR));  // tilted too far: he lets go
+    return;
+  }
+  double y = pin.y + r.getNumber("pinOffset", 0) -
+             r.getNumber("hangFlipTimer", 0) * r.getNumber("playerHeight", PLAYER_HEIGHT);
+  Node* self = comp.node();
+  if (!self) return;
+  Vec2 local = convertWorldToParent(pin.x, y, *self);
+  pawn->setPosition(local.x, local.y);
+}
+
+// --- Ladders.
+
+void PlayerController::leaveLadderWhen(bool (*past)(double soles, double top, double bottom)) {
+  UserComponent* comp = component();
+  auto pawn = comp ? pawnOf(*comp) : nullptr;
+  Node* self = node();
+  TablePtr fixtures = own_->getTable("fixtures");
+  if (!pawn || !self || !fixtures) return;
+  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
+  double soles = here.y + comp->extraData()->getNumber("playerHeight", PLAYER_HEIGHT) / 2;
+  std::vector<Value> touched;
+  for (const auto& [key, value] : fixtures->entries()) touched.push_back(value);
+  for (const Value& v : touched) {
+    auto* ladder = v.asComponentOf<Fixture>();
+    Node* ladderNode = ladder ? ladder->node() : nullptr;
+    if (!ladderNode || ladder->collisionId() != LADDER_COLLISION_TYPE) continue;
+    double y = ladderNode->worldPosition().y, h = ladder->halfHeight();
+    if (past(soles, y - h, y + h)) {
+      auto stopVertical = Table::make();
+      stopVertical->set("y", 0);
+      gotoState(state(PASSIVEAIR), Value(stopVertical));
+    }
+  }
+}
+
+void PlayerController::updateController_climbup(UserComponent&, double) {
+  leaveLadderWhen([](double soles, double top, double) { return soles < top; });
+}
+
+void PlayerController::updateController_climbdown(UserComponent&, double) {
+  leaveLadderWhen([](double soles, double, double bottom) { return soles > bottom; });
+}
+
+void PlayerController::registerStateMethods() {
+  const ClassInfo& c = classInfoStatic();
+  addStateMethod(c, "beginContact_air", &PlayerController::beginContact_air);
+  addStateMethod(c, "presolve_air", &PlayerController::presolve_air);
+  addStateMethod(c, "beginContact_passiveair", &PlayerController::beginContact_passiveair);
+  addStateMethod(c, "presolve_passiveair", &PlayerController::presolve_passiveair);
+  addStateMethod(c, "updateController_walk", &PlayerController::updateController_walk);
+  addStateMethod(c, "beginContact_walk", &PlayerController::beginContact_walk);
+  addStateMethod(c, "presolve_walk", &PlayerController::presolve_walk);
+  addStateMethod(c, "updateController_hang", &PlayerController::updateController_hang);
+  addStateMethod(c, "updateController_climbup", &PlayerController::updateController_climbup);
+  addStateMethod(c, "updateController_climbdown", &PlayerController::updateController_climbdown);
+  addStateMethod(c, "presolve_stop", &PlayerController::presolve_stop);
+  addStateMethod(c, "updateController_stop", &PlayerController::updateController_stop);
+  addStateMethod(c, "endContact_stop", &PlayerController::endContact_stop);
+}
+
+}  // namespace quop::actor::player

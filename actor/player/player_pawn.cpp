@@ -1,0 +1,350 @@
+// The hero's pawn: start, goal, stars, deaths, the jump, and the per-state methods.
+#include "actor/player/player_pawn.h"
+
+#include <cmath>
+
+#include "actor/actor_package.h"
+#include "actor/actor_record.h"
+#include "actor/actor_sound.h"
+#include "actor/level_services.h"
+#include "actor/player/player.h"
+#include "actor/player/player_constants.h"
+#include "actor/state_dispatch.h"
+#include "core/constants.h"
+#include "core/execution.h"
+#include "core/helpers.h"
+#include "core/user_component_types.h"
+#include "engine/bitmap_source.h"
+#include "engine/director.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/physics_body.h"
+#include "engine/sprite.h"
+#include "engine/transform.h"
+
+namespace quop::actor::player {
+
+const ClassInfo& PlayerPawn::classInfoStatic() {
+  static const ClassInfo& info =
+      registeredClass<PlayerPawn>(CLASS_ID, "PlayerPawn", &Pawn::classInfoStatic());
+  return info;
+}
+
+PlayerPawn::PlayerPawn(UserComponent& comp) : Pawn(comp) {
+  // Speeds of the older action layer; the states move the hero by the constants.
+  Table& r = *comp.extraData();
+  r.set("holdWalkSpeed", 100);
+  r.set("walkSpeed", WALK_SPEED);
+  r.set("runSpeed", 300);
+  r.set("jumpSpeed", JUMP_SPEED);
+  r.set("crawlSpeed", 150);
+  r.set("jumpHorizontalSpeed", WALK_SPEED);
+  r.remove("tutorialNode");
+}
+
+std::shared_ptr<PlayerPawn> playerPawnOf(const GameObject& go) {
+  return std::dynamic_pointer_cast<PlayerPawn>(getPawn(go));
+}
+
+void PlayerPawn::startPawn(UserComponent& comp) {
+  Pawn::startPawn(comp);
+  // A second start while in the air: the start's request for AIR then makes a full jump.
+  if (isState(getState(), AIR)) {
+    showAnimation(ANIM_JUMP);
+    setVelocity(0, 0);
+  }
+  comp.extraData()->set("inBush", false);
+}
+
+void PlayerPawn::showAnimation(int animState) {
+  changeAnimation(animState, getAnimFilename(animState));
+}
+
+void PlayerPawn::standStill() {
+  setVelocity(0, 0);
+  setVelocityManualIntegration(true);
+}
+
+void PlayerPawn::alignWith(GameObject& object, double offset) {
+  Node* target = object.node();
+  Node* self = node();
+  if (!target || !self) return;
+  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
+  Vec2 local = convertWorldToParent(target->worldPosition().x + offset, here.y, *self);
+  setPosition(local.x, local.y);
+}
+
+Vec2 PlayerPawn::jumpVelocity() const {
+  Vec2 v = velocity();
+  Table* r = record();
+  Vec2 impulse = r ? readVec(*r, "lastVelocityImpulse") : Vec2{};
+  // Only the first rolling stone among the touched fixtures counts.
+  double m = 1;
+  if (TablePtr touched = getContactingFixtures()) {
+    for (const Value& f : touched->listValues()) {
+      auto* fixture = f.asComponentOf<Fixture>();
+      GameObject* go = fixture ? fixture->gameObject() : nullptr;
+      Node* stone = go && go->find(GAMEPLAY_ROLLINGSTONE_TYPE) ? go->node() : nullptr;
+      if (!stone) continue;
+      if (getPosition().y > stone->position().y) m = ROLLING_STONE_JUMP_FACTOR;
+      break;
+    }
+  }
+  return {v.x + impulse.x, (-JUMP_SPEED + impulse.y) * m};
+}
+
+// --- Contacts.
+
+void PlayerPawn::beginContact(Fixture& self, Fixture& other, ContactPoints points,
+                              double separation) {
+  GameObject* otherObject = other.gameObject();
+  if (otherObject)
+    if (auto* goal = dynamic_cast<UserComponent*>(otherObject->find(GAMEPLAY_GOAL_TYPE)))
+      gotoState(state(FINISHED), Value(goal));
+  Pawn::beginContact(self, other, points, separation);
+}
+
+void PlayerPawn::endContact(Fixture& self, Fixture& other, ContactPoints points,
+                            double separation) {
+  endedPoints_.clear();
+  if (points.empty())
+    if (Table* r = record())
+      if (TablePtr infos = r->getTable("contactingFixtureWithInfo"))
+        if (TablePtr info = infos->get(Value(&other)).asTable())
+          if (TablePtr normals = info->getTable("normals"))
+            for (const Value& n : normals->listValues()) endedPoints_.push_back({{}, vecOf(n)});
+  Pawn::endContact(self, other, points, separation);
+  endedPoints_.clear();
+  if (other.collisionId() == BUSH_COLLISION_TYPE) {
+    if (UserComponent* comp = component()) {
+      changeActionToFitCircumstance(*comp);
+      comp->extraData()->set("inBush", false);
+    }
+  }
+}
+
+// --- Stars and deaths.
+
+void PlayerPawn::takeStar(UserComponent& starComponent) {
+  Pawn::takeStar(starComponent);
+  // The pop then plays where the star was, whatever it hung on.
+  if (Node* star = starComponent.node()) moveIntoCurrentScene(*star);
+}
+
+void PlayerPawn::enterDeath(int animation) {
+  if (isAlive()) gotoState(state(DEAD), Value(animation));
+}
+
+void PlayerPawn::dieSmash() {
+  if (isInvincible()) return;
+  Pawn::dieSmash();
+  enterDeath(isFloating() ? ANIM_DEAD_POP : ANIM_DEAD_SMASH);
+}
+
+void PlayerPawn::dieSpike() {
+  if (isInvincible()) return;
+  Pawn::dieSpike();
+  enterDeath(isFloating() ? ANIM_DEAD_POP : ANIM_DEAD_SPIKE);
+}
+
+void PlayerPawn::dieAttack() {
+  if (isInvincible()) return;
+  Pawn::dieAttack();
+  enterDeath(ANIM_DEAD_POP);
+}
+
+void PlayerPawn::animationEnd(UserComponent& comp) {
+  Pawn::animationEnd(comp);
+  if (isState(getState(), DEAD)) services::gameArbiterDie();
+}
+
+// --- The finish.
+
+void PlayerPawn::finishAt(UserComponent& goal) {
+  showAnimation(ANIM_GOAL);
+  if (Node* goalNode = goal.node()) {
+    Vec2 at = goalNode->worldPosition();
+    at.x += goal.extraData()->getNumber("direction", -1) > 0 ? 50 : -50;
+    if (Node* self = node()) {
+      Vec2 local = convertWorldToParent(at.x, at.y, *self);
+      setPosition(local.x, local.y);
+    }
+  }
+  playSound("HERO_goal_1");
+  director().actions().suppressAll();
+  GameObject* go = gameObject();
+  auto self = std::static_pointer_cast<PlayerPawn>(shared_from_this());
+  std::weak_ptr<PlayerPawn> weak = self;
+  director().actions().push(std::make_unique<SequenceExecution>(
+      go, executionList(std::make_unique<WaitExecution>(go, 0.3),
+                        std::make_unique<CallbackExecution>(go, [weak] {
+                          if (auto p = weak.lock()) p->throwStars();
+                        }))));
+  pause(true);
+}
+
+void PlayerPawn::throwStars() {
+  Node* scene = director().currentScene();
+  if (!scene) return;
+  std::vector<double> angles;
+  switch (services::gameArbiterStarCount()) {
+    case 3:
+      angles = {-15, 0, 15};
+      break;
+    case 2:
+      angles = {-15, 15};
+      break;
+    case 1:
+      angles = {0};
+      break;
+    default:
+      break;
+  }
+  Vec2 from = getPosition();
+  if (Node* self = node(); self && self->parent()) from = self->parent()->localToWorld(from);
+  for (double angle : angles) {
+    auto star = Node::create("thrownStar");
+    star->setZOrder(1000);
+    star->setPosition(scene->worldToLocal(from));
+    GameObject& go = *star->gameObject();
+    go.add<Sprite>();
+    go.add<BitmapSource>()->load(std::string(BITMAPSOURCE_FOLDER) + "Item/star.yaml");
+    UserComponent* comp = addUserComponent(go, GAMEPLAY_THROW_STAR_TYPE);
+    services::initThrowStarComponent(*comp);
+    scene->addChild(std::move(star));
+    services::throwStar(go, angle + randomFloat(-5, 5), 700 + randomFloat(-200, 200));
+  }
+}
+
+// --- Per-state methods.
+
+void PlayerPawn::fallingTimerStep(double dt) {
+  Table* r = record();
+  if (!r) return;
+  TablePtr touched = getContactingFixtures();
+  bool unsupported = velocity().y >= 0 && (!touched || touched->length() == 0) &&
+                     getCurrentAnimation() != ANIM_FALL;
+  if (!unsupported) {
+    r->set("fallingTimer", 0);
+    return;
+  }
+  double t = r->getNumber("fallingTimer", 0) + dt;
+  // Only a descent longer than 0.1 s shows the fall, so ramps and lifts do not flicker.
+  if (t > 0.1) {
+    showAnimation(ANIM_FALL);
+    t = 0;
+  }
+  r->set("fallingTimer", t);
+}
+
+void PlayerPawn::updatePawn_air(UserComponent& comp, double dt) {
+  fallingTimerStep(dt);
+  writeVec(*comp.extraData(), "velocityImpulse", {0, 0});
+}
+
+void PlayerPawn::updatePawn_passiveair(UserComponent& comp, double dt) { updatePawn_air(comp, dt); }
+
+void PlayerPawn::animationEnd_air(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_DOUBLEJUMP) showAnimation(ANIM_JUMP);
+}
+
+void PlayerPawn::updatePawn_walk(UserComponent& comp, double) {
+  TablePtr under = comp.extraData()->getTable("jumpBottomSensorFixtures");
+  if (!under || under->length() == 0) gotoState(state(PASSIVEAIR));
+}
+
+bool PlayerPawn::isPush(Fixture& self, Fixture& other, ContactPoints points, double separation) {
+  if (filterContactObject(self, other, points, separation)) return false;
+  Body* body = other.body();
+  if (!body || body->type() != BodyType::Dynamic) return false;
+  Vec2 ahead{static_cast<double>(getWalkingDirection()), 0};
+  for (const ContactPoint& p : points)
+    if (p.normal.dot(ahead) > 0.9) return true;
+  return false;
+}
+
+void PlayerPawn::beginContact_walk(Fixture& self, Fixture& other, ContactPoints points,
+                                   double separation) {
+  if (isPush(self, other, points, separation)) showAnimation(ANIM_BEGINPUSH);
+}
+
+void PlayerPawn::presolve_walk(Fixture& self, Fixture& other, ContactPoints points,
+                               double separation) {
+  int anim = getCurrentAnimation();
+  if (anim == ANIM_PUSH || anim == ANIM_BEGINPUSH) return;
+  if (isPush(self, other, points, separation)) showAnimation(ANIM_BEGINPUSH);
+}
+
+void PlayerPawn::endContact_walk(Fixture& self, Fixture& other, ContactPoints points,
+                                 double separation) {
+  ContactPoints tested = points.empty() ? ContactPoints(endedPoints_) : points;
+  if (isPush(self, other, tested, separation)) showAnimation(ANIM_WALK);
+}
+
+void PlayerPawn::animationEnd_walk(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_BEGINPUSH) showAnimation(ANIM_PUSH);
+}
+
+void PlayerPawn::animationEnd_hang(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_HANGFLIP) gotoState(state(WALK));
+}
+
+// While climbing the hero passes through everything.
+bool PlayerPawn::filterContactObject_climbup(Fixture&, Fixture&, ContactPoints, double,
+                                             GameObject*) {
+  return true;
+}
+bool PlayerPawn::filterContactObject_climbdown(Fixture&, Fixture&, ContactPoints, double,
+                                               GameObject*) {
+  return true;
+}
+
+void PlayerPawn::animationEnd_holdswitch(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_BEGINHOLDSWITCH) showAnimation(ANIM_HOLDSWITCH);
+}
+
+void PlayerPawn::updatePawn_switch(UserComponent& comp, double) {
+  GameObject* lever = comp.extraData()->get("togglingSwitch").asGameObject();
+  Node* leverNode = lever && lever->transform() ? lever->node() : nullptr;
+  Node* self = node();
+  if (!leverNode || !self) return;
+  Vec2 world = leverNode->worldPosition();
+  Vec2 local = convertWorldToParent(world.x, world.y, *self);
+  setPosition(local.x, local.y);
+}
+
+void PlayerPawn::animationEnd_switch(UserComponent&) {
+  int anim = getCurrentAnimation();
+  if (anim == ANIM_TOGGLESWITCH1 || anim == ANIM_TOGGLESWITCH2) gotoState(state(WALK));
+}
+
+void PlayerPawn::animationEnd_gotkey(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_GOT_KEY) gotoState(state(WALK));
+}
+
+void PlayerPawn::animationEnd_gotchest(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_GOT_CHEST) gotoState(state(WALK));
+}
+
+void PlayerPawn::registerStateMethods() {
+  const ClassInfo& c = classInfoStatic();
+  addStateMethod(c, "updatePawn_air", &PlayerPawn::updatePawn_air);
+  addStateMethod(c, "updatePawn_passiveair", &PlayerPawn::updatePawn_passiveair);
+  addStateMethod(c, "animationEnd_air", &PlayerPawn::animationEnd_air);
+  addStateMethod(c, "updatePawn_walk", &PlayerPawn::updatePawn_walk);
+  addStateMethod(c, "beginContact_walk", &PlayerPawn::beginContact_walk);
+  addStateMethod(c, "presolve_walk", &PlayerPawn::presolve_walk);
+  addStateMethod(c, "endContact_walk", &PlayerPawn::endContact_walk);
+  addStateMethod(c, "animationEnd_walk", &PlayerPawn::animationEnd_walk);
+  addStateMethod(c, "animationEnd_hang", &PlayerPawn::animationEnd_hang);
+  addStateMethod(c, "filterContactObject_climbup", &PlayerPawn::filterContactObject_climbup);
+  addStateMethod(c, "filterContactObject_climbdown", &PlayerPawn::filterContactObject_climbdown);
+  addStateMethod(c, "animationEnd_holdswitch", &PlayerPawn::animationEnd_holdswitch);
+  addStateMethod(c, "updatePawn_switch", &PlayerPawn::updatePawn_switch);
+  addStateMethod(c, "animationEnd_switch", &PlayerPawn::animationEnd_switch);
+  addStateMethod(c, "animationEnd_gotkey", &PlayerPawn::animationEnd_gotkey);
+  addStateMethod(c, "animationEnd_gotchest", &PlayerPawn::animationEnd_gotchest);
+}
+
+}  // namespace quop::actor::player

@@ -1,0 +1,228 @@
+#include "actor/player/player_taps.h"
+
+#include <optional>
+
+#include "actor/actor_package.h"
+#include "actor/actor_record.h"
+#include "actor/actor_sound.h"
+#include "actor/level_services.h"
+#include "actor/player/player.h"
+#include "actor/player/player_constants.h"
+#include "actor/player/player_controller.h"
+#include "actor/player/player_pawn.h"
+#include "core/constants.h"
+#include "core/user_component_types.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+
+namespace quop::actor::player {
+namespace {
+
+// What every rule works on.
+struct Hero {
+  GameObject& go;
+  Table& record;
+  PlayerPawn& pawn;
+};
+
+using Rule = void (*)(Hero&);
+
+void rule(std::string_view name, Rule fn) {
+  definePackageFunction(PACKAGE, name, [fn](CallArgs args) -> Value {
+    GameObject* go = arg(args, 0).asGameObject();
+    auto pawn = go ? playerPawnOf(*go) : nullptr;
+    UserComponent* comp = pawn ? pawn->component() : nullptr;
+    if (!comp) return {};
+    Hero hero{*go, *comp->extraData(), *pawn};
+    fn(hero);
+    return {};
+  });
+}
+
+std::vector<Fixture*> fixturesIn(const TablePtr& list) {
+  std::vector<Fixture*> out;
+  if (!list) return out;
+  for (const Value& v : list->listValues())
+    if (auto* f = v.asComponentOf<Fixture>()) out.push_back(f);
+  return out;
+}
+
+Fixture* firstLadder(Hero& h) {
+  for (Fixture* f : fixturesIn(h.pawn.getContactingFixtures()))
+    if (f->collisionId() == LADDER_COLLISION_TYPE) return f;
+  return nullptr;
+}
+
+void climbLadder(Hero& h, Fixture& ladder) {
+  Node* ladderNode = ladder.node();
+  double ladderY = ladderNode ? ladderNode->worldPosition().y : 0;
+  bool below = h.pawn.getPosition().y > ladderY;
+  h.pawn.gotoState(state(below ? CLIMBUP : CLIMBDOWN), Value(ladder.gameObject()));
+  playSound("HERO_climb_1");
+}
+
+void toggleLever(Hero& h, Fixture& lever) {
+  GameObject* go = lever.gameObject();
+  auto* comp = go ? dynamic_cast<UserComponent*>(go->find(GAMEPLAY_SWITCH_TYPE)) : nullptr;
+  if (!comp) {
+    logWarning("Hero: the switch fixture of ", go ? go->describe() : "nothing",
+               " has no switch component; the tap does nothing");
+    return;
+  }
+  if (services::isSwtichMoving(*comp)) return;
+  h.record.set("togglingSwitch", Value(go));
+  services::toggleSwitch(lever);
+  // Still the state before the toggle: the lever changes it when it arrives.
+  bool on = services::getSwitchState(*comp);
+  bool right = h.pawn.getWalkingDirection() > 0;
+  int anim = on == right ? ANIM_TOGGLESWITCH1 : ANIM_TOGGLESWITCH2;
+  h.pawn.gotoState(state(SWITCH), Value(anim));
+}
+
+// False, deciding nothing, where the hero may not hold the switch (from STOP): switched on
+// then, it would stay on for good, and the press would be spent without effect.
+bool holdSwitch(Hero& h, Fixture& holdSwitchFixture) {
+  GameObject* go = holdSwitchFixture.gameObject();
+  const auto& fsm = h.pawn.fsm();
+  if (!go || !fsm || !fsm->hasTransition(h.pawn.getState(), state(HOLDSWITCH))) return false;
+  services::beginHoldSwitch(*go, h.pawn.getWalkingDirection());
+  h.pawn.gotoState(state(HOLDSWITCH), Value(go));
+  h.record.set("holdSwitchObject", Value(go));
+  return true;
+}
+
+// The first touched ladder, switch or hold switch decides; true when it took the press.
+bool contactRules(Hero& h) {
+  for (Fixture* f : fixturesIn(h.pawn.getContactingFixtures())) {
+    switch (f->collisionId()) {
+      case LADDER_COLLISION_TYPE:
+        climbLadder(h, *f);
+        return true;
+      case SWITCH_COLLISION_TYPE:
+        toggleLever(h, *f);
+        return true;
+      case HOLDSWITCH_COLLISION_TYPE:
+        return holdSwitch(h, *f);
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// A hammer above, or something to carry in reach, among what the front sensor lists.
+bool sensorRules(Hero& h) {
+  UserComponent* comp = h.pawn.component();
+  for (Fixture* f : fixturesIn(h.record.getTable("sensoredFixtures"))) {
+    GameObject* go = f->gameObject();
+    Node* hammer = go && go->find(GAMEPLAY_HAMMER_TYPE) ? go->node() : nullptr;
+    if (hammer && hammer->position().y < h.pawn.getPosition().y) {
+      h.pawn.gotoState(state(STAND));
+      return true;
+    }
+    if (UserComponent* carried = comp ? carryCandidate(*comp, *f) : nullptr) {
+      // No row leads there: the request only keeps him from jumping.
+      h.pawn.gotoState(state(HOLDWALK), Value(carried));
+      return true;
+    }
+  }
+  return false;
+}
+
+void walkRules(Hero& h) {
+  bool consumed = contactRules(h);
+  if (sensorRules(h)) consumed = true;
+  if (consumed) return;
+  h.record.set("activeJump", true);
+  playOneOf("HERO_jump_", 4);
+  h.pawn.gotoState(state(AIR));
+}
+
+void pressInAir(Hero& h) {
+  if (Fixture* ladder = firstLadder(h)) {
+    playSound("HERO_climb_1");
+    h.pawn.gotoState(state(CLIMBUP), Value(ladder->gameObject()));
+    return;
+  }
+  // The double jump, switched off unless `doubleJumpEnabled` is set.
+  if (!flag(h.record, "doubleJumpEnabled") || !flag(h.record, "activeJump") ||
+      flag(h.record, "doubleJumped"))
+    return;
+  h.pawn.showAnimation(ANIM_DOUBLEJUMP);
+  h.pawn.setVelocity(h.pawn.velocity().x, -JUMP_SPEED);
+  h.record.set("doubleJumped", true);
+}
+
+void releaseInAir(Hero& h) {
+  // Before the fall shows, letting go cuts the rise: the jump's height follows the hold.
+  if (h.pawn.getCurrentAnimation() == ANIM_FALL) return;
+  h.pawn.showAnimation(ANIM_FALL);
+  h.pawn.setVelocity(h.pawn.velocity().x, -JUMP_SPEED_REMAINDER);
+}
+
+void pressInPassiveAir(Hero& h) {
+  if (Fixture* ladder = firstLadder(h))
+    h.pawn.gotoState(state(CLIMBUP), Value(ladder->gameObject()));
+}
+
+void pressInHang(Hero& h) {
+  if (h.pawn.getCurrentAnimation() == ANIM_HANGFLIP) return;
+  h.pawn.showAnimation(ANIM_HANGFLIP);
+  // The level's set holds the first two hang sounds only.
+  playOneOf("HERO_hang_", 2);
+  h.record.set("hangFlipTimer", 0);
+}
+
+void releaseInHoldSwitch(Hero& h) {
+  h.pawn.gotoState(state(WALK));
+  if (GameObject* held = h.record.get("holdSwitchObject").asGameObject())
+    services::endHoldSwitch(*held);
+}
+
+void releaseInWaitKickAss(Hero& h) {
+  if (flag(h.record, "kickedAss")) return;
+  if (GameObject* boot = h.record.get("bootObject").asGameObject())
+    services::endKickAss(*boot, h.go);
+  h.record.set("kickedAss", true);
+}
+
+// The dispatch of a press or a release, after the held mark.
+void dispatchTap(GameObject& hero, bool pressed) {
+  UserComponent* comp = heroComponent(hero);
+  if (!comp || !comp->extraData()->getBool("started", false)) return;
+  comp->extraData()->set("buttonHolding", pressed);
+  auto pawn = pawnOf(*comp);
+  if (!pawn) return;
+  callStateFunction(PACKAGE, pressed ? "playerControllerTapDown" : "playerControllerTapUp",
+                    pawn->getState(), {Value(&hero)});
+}
+
+}  // namespace
+
+void playerControllerTapDown(GameObject& hero) { dispatchTap(hero, true); }
+void playerControllerTapUp(GameObject& hero) { dispatchTap(hero, false); }
+
+bool playerControllerIsHolding(GameObject& hero) {
+  UserComponent* comp = heroComponent(hero);
+  return comp && comp->extraData()->getBool("buttonHolding", false);
+}
+
+void defineTapRules() {
+  rule("playerControllerTapDown_walk", &walkRules);
+  rule("playerControllerTapDown_stop", &walkRules);
+  rule("playerControllerTapDown_air", &pressInAir);
+  rule("playerControllerTapUp_air", &releaseInAir);
+  rule("playerControllerTapDown_passiveair", &pressInPassiveAir);
+  rule("playerControllerTapDown_hang", &pressInHang);
+  rule(
+      "playerControllerTapDown_climbup", +[](Hero& h) { h.pawn.gotoState(state(CLIMBDOWN)); });
+  rule(
+      "playerControllerTapDown_climbdown", +[](Hero& h) { h.pawn.gotoState(state(CLIMBUP)); });
+  rule(
+      "playerControllerTapUp_stand", +[](Hero& h) { h.pawn.gotoState(state(WALK)); });
+  rule("playerControllerTapUp_holdswitch", &releaseInHoldSwitch);
+  rule("playerControllerTapUp_waitkickass", &releaseInWaitKickAss);
+}
+
+}  // namespace quop::actor::player
