@@ -8,6 +8,7 @@
 #include "core/actor_states.h"
 #include "engine/log.h"
 #include "engine/user_component.h"
+#include "persist/user_component_persist.h"
 
 namespace quop::actor {
 namespace {
@@ -17,9 +18,6 @@ constexpr std::array<std::string_view, ACTOR_STATE_CODE_COUNT> kNames = {
     INVALID, WALK,       AIR,         PASSIVEAIR, "",     RUN,         STAND,    DEAD,
     CLIMBUP, CLIMBDOWN,  HOLDWALK,    BOUNCEAWAY, CRAWL,  CRAWLPAUSED, DANGLE,   FINISHED,
     HANG,    HOLDSWITCH, WAITKICKASS, SWITCH,     ATTACK, GOTKEY,      GOTCHEST, STOP};
-
-// The package itself is a fixed permanent of stored images.
-constexpr int64_t kPackageId = 998;
 
 }  // namespace
 
@@ -70,10 +68,15 @@ Value callStateFunction(std::string_view package, std::string_view function, con
 void setupActor() {
   Pawn::classInfoStatic();
   Controller::classInfoStatic();
-  if (!classes().findById(kPackageId))
-    classes().add(ClassInfo{kPackageId, std::string(PACKAGE), nullptr, nullptr});
   functions().define("pawnAnimationEnd", [](CallArgs args) -> Value {
     if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) pawnAnimationEnd(*comp);
+    return {};
+  });
+  // A loaded actor's pawn and controller are bound to the rebuilt component here.
+  functions().define(ACTOR_REBIND_HOOK, [](CallArgs args) -> Value {
+    auto part = arg(args, 0).asInstanceOf<ActorPart>();
+    auto* comp = arg(args, 1).asComponentOf<UserComponent>();
+    if (part && comp) part->recreate(*comp);
     return {};
   });
 }

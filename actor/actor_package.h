@@ -68,8 +68,9 @@ FsmHookList resolveHooks(std::string_view package, const std::vector<std::string
 Value callStateFunction(std::string_view package, std::string_view function, const Value& state,
                         std::initializer_list<Value> args);
 
-// Registers the package's classes (Pawn, Controller, the package itself) under their fixed
-// ids and its functions ("pawnAnimationEnd"). Calling it again changes nothing.
+// Registers the package's classes (Pawn, Controller) under their fixed ids and its
+// functions: "pawnAnimationEnd" and the hook through which a load re-binds an actor's pawn
+// and controller. Calling it again changes nothing.
 void setupActor();
 
 }  // namespace quop::actor

@@ -63,9 +63,6 @@ constexpr std::array<const char*, ANIMATION_COUNT + 1> kAnimationSet = {
     "paoxingxing.yaml",
 };
 
-// The package itself is a fixed permanent of stored images.
-constexpr int64_t kPackageId = 997;
-
 std::vector<FsmRow>& builtTable() {
   static std::vector<FsmRow> table;
   return table;
@@ -198,8 +195,6 @@ void setupPlayer() {
   setupActor();
   PlayerPawn::classInfoStatic();
   PlayerController::classInfoStatic();
-  if (!classes().findById(kPackageId))
-    classes().add(ClassInfo{kPackageId, std::string(PACKAGE), nullptr, nullptr});
   PlayerPawn::registerStateMethods();
   PlayerController::registerStateMethods();
   definePawnHooks();

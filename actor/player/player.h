@@ -46,9 +46,8 @@ void updatePlayer(UserComponent& comp);
 // The hero's component on a game object, or null.
 UserComponent* heroComponent(const GameObject& go);
 
-// Registers the hero's classes (PlayerPawn 995, PlayerController 993, his package 997), his
-// hooks, tap rules and component functions, and builds his state table. Calling it again
-// changes nothing.
+// Registers the hero's classes (PlayerPawn 995, PlayerController 993), his hooks, tap rules
+// and component functions, and builds his state table. Calling it again changes nothing.
 void setupPlayer();
 
 }  // namespace quop::actor::player

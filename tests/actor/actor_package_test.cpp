@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "engine/image.h"
 #include "engine/log.h"
+#include "persist/pluto_persist.h"
 #include "tests/actor/actor_world.h"
 #include "tests/actor/test_actor.h"
 
@@ -246,6 +247,34 @@ TEST_F(ActorPackageTest, AnActorsRecordComesBackFromAnImageAndRecreateRebindsIt)
   EXPECT_TRUE(isState(pawn->getState(), AIR));
   EXPECT_EQ(pawn->velocity(), (Vec2{12, -34}));
   EXPECT_EQ(getPawn(*copy->gameObject()), pawn);
+}
+
+TEST_F(ActorPackageTest, ALevelSavedWithAnActorComesBackWithItsPartsBoundToTheNewComponent) {
+  auto level = Node::create("level");
+  Node* actorNode = level->addChild(Node::create("actor"));
+  actorNode->setPosition({40, 50});
+  UserComponent* comp = addUserComponent(*actorNode->gameObject(), TEST_ACTOR_TYPE);
+  buildActorRecord(
+      *comp, {{state(INVALID), state(AIR), {}, {}}},
+      [](UserComponent& c) { return std::make_shared<Pawn>(c); },
+      [](UserComponent& c) { return std::make_shared<Controller>(c); });
+  pawnOf(*comp)->gotoState(state(AIR));
+  auto bytes = PlutoPersist::saveToBuffer({}, Value(level.get()));
+  ASSERT_TRUE(bytes);
+  LoadedImage loaded = PlutoPersist::loadFromBuffer({}, *bytes);
+  ASSERT_TRUE(loaded) << loaded.error;
+  Node* copy = loaded.node->child(0);
+  ASSERT_TRUE(copy);
+  UserComponent* comp2 = actorComponent(*copy->gameObject());
+  ASSERT_TRUE(comp2);
+  auto pawn = pawnOf(*comp2);
+  auto controller = controllerOf(*comp2);
+  ASSERT_TRUE(pawn && controller);
+  EXPECT_EQ(pawn->component(), comp2);
+  EXPECT_EQ(controller->component(), comp2);
+  EXPECT_EQ(pawn->fsm(), controller->fsm());
+  EXPECT_TRUE(isState(pawn->getState(), AIR));
+  EXPECT_EQ(pawn->gameObject(), copy->gameObject());
 }
 
 }  // namespace

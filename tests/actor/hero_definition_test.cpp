@@ -277,7 +277,7 @@ TEST_F(HeroDefinitionTest, LeavingAPickUpGivesGravityBackBeforeTheWalkBegins) {
   EXPECT_TRUE(pawn().isAlive());
 }
 
-TEST_F(HeroDefinitionTest, TheActorClassesAndPackagesHaveTheirFixedIds) {
+TEST_F(HeroDefinitionTest, TheActorClassesHaveTheirFixedIds) {
   struct Case {
     int64_t id;
     const char* name;
@@ -285,9 +285,7 @@ TEST_F(HeroDefinitionTest, TheActorClassesAndPackagesHaveTheirFixedIds) {
   } cases[] = {{999, "Pawn", nullptr},
                {994, "Controller", nullptr},
                {995, "PlayerPawn", &Pawn::classInfoStatic()},
-               {993, "PlayerController", &Controller::classInfoStatic()},
-               {998, "actor", nullptr},
-               {997, "actor.player", nullptr}};
+               {993, "PlayerController", &Controller::classInfoStatic()}};
   for (const Case& c : cases) {
     const ClassInfo* info = classes().findById(c.id);
     ASSERT_TRUE(info) << c.id;
