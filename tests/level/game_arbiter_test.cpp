@@ -1,6 +1,8 @@
 // GameArbiter's listener lists, counters, stopwatch and score, the taps and the pause.
 #include <gtest/gtest.h>
 
+#include "actor/actor_interface.h"
+#include "actor/player/player.h"
 #include "core/constants.h"
 #include "core/execution.h"
 #include "core/user_component_types.h"
@@ -223,28 +225,31 @@ TEST_F(GameArbiterTest, EpisodeTablesAndTutorialCards) {
 }
 
 TEST_F(GameArbiterTest, ATapPassesTheHeroFirstThenTheListenersAndTheReleaseLikewise) {
-  actor::definePackageFunction("actor.player", "playerControllerTapDown",
-                               [this](CallArgs) -> Value {
-                                 calls.push_back("hero down");
-                                 return {};
-                               });
-  actor::definePackageFunction("actor.player", "playerControllerTapUp", [this](CallArgs) -> Value {
-    calls.push_back("hero up");
-    return {};
-  });
-  registerTapEvent(recorder("tap"));
-  registerTapReleaseEvent(recorder("release"));
-  quop();
-  quopRelease();
-  EXPECT_EQ(calls, (std::vector<std::string>{"tap", "release"}));  // no hero yet
-  calls.clear();
+  actor::player::setupPlayer();
   auto level = Node::create("level");
-  arbiter::state().tryoutPlayer = level->addChild(Node::create("hero"));
+  // Each listener reads whether the hero holds the tap: he has it before they do.
+  auto holding = [this](const char* label) {
+    return define(std::string("test.") + label, [this, label](CallArgs) -> Value {
+      Node* hero = getPlayer();
+      calls.push_back(std::string(label) + (hero && playerControllerIsHolding(hero->gameObject())
+                                                ? " holding"
+                                                : " not holding"));
+      return {};
+    });
+  };
+  registerTapEvent(holding("tap"));
+  registerTapReleaseEvent(holding("release"));
   quop();
   quopRelease();
-  EXPECT_EQ(calls, (std::vector<std::string>{"hero down", "tap", "hero up", "release"}));
-  actor::definePackageFunction("actor.player", "playerControllerTapDown", nullptr);
-  actor::definePackageFunction("actor.player", "playerControllerTapUp", nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"tap not holding", "release not holding"}));
+  calls.clear();
+  Node* hero = create_player(level.get(), 100, 100, 1, false);
+  ASSERT_TRUE(hero);
+  arbiter::state().tryoutPlayer = hero;
+  visit(*level, "onStart");  // his controller takes taps once started
+  quop();
+  quopRelease();
+  EXPECT_EQ(calls, (std::vector<std::string>{"tap holding", "release not holding"}));
 }
 
 TEST_F(GameArbiterTest, PauseStopsTheDirectorAndPhysicsAndResumeGivesPhysicsBackAsItWas) {
