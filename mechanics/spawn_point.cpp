@@ -1,0 +1,65 @@
+#include "mechanics/spawn_point.h"
+
+#include "actor/level_services.h"
+#include "core/user_component_types.h"
+#include "engine/bitmap_source.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/user_component.h"
+
+namespace quop {
+namespace {
+
+const Function* defineForComponent(const char* name, void (*fn)(UserComponent&)) {
+  return functions().define(name, [fn](CallArgs args) -> Value {
+    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
+    return {};
+  });
+}
+
+const Function* preStartFunction() {
+  static const Function* f = defineForComponent("SpawnPoint.onPreStart", spawnPointPreStart);
+  return f;
+}
+
+const Function* startFunction() {
+  static const Function* f = defineForComponent("SpawnPoint.onStart", spawnPointStart);
+  return f;
+}
+
+}  // namespace
+
+void initSpawnPointComponent(UserComponent& comp) {
+  auto record = Table::make();
+  record->set("direction", 1);
+  comp.setExtraData(record);
+  comp.setFunction("onPreStart", preStartFunction());
+  comp.setFunction("onStart", startFunction());
+}
+
+void spawnPointPreStart(UserComponent& comp) {
+  GameObject* go = comp.gameObject();
+  if (!go) return;
+  if (auto* source = go->get<BitmapSource>()) {
+    source->load(actor::services::getCurrentCostumeFolder() + "walking.yaml");
+    source->setPaused(true);
+  }
+  if (auto* sprite = go->get<Sprite>()) sprite->setFlipHorizontal(spawnPointDirection(comp) < 0);
+}
+
+void spawnPointStart(UserComponent& comp) {
+  if (Node* n = comp.node()) n->setEnabled(false);
+}
+
+int spawnPointDirection(const UserComponent& comp) {
+  return comp.extraData()->getNumber("direction", 1) < 0 ? -1 : 1;
+}
+
+void setupSpawnPoint() {
+  preStartFunction();
+  startFunction();
+}
+
+}  // namespace quop
