@@ -42,14 +42,11 @@ int64_t Value::asInt(int64_t fallback) const {
   if (!std::isfinite(d) || d > 9.2e18 || d < -9.2e18) return fallback;
   return static_cast<int64_t>(d);
 }
-const std::string& Value::asText() const {
-  static const std::string kEmpty;
-  return isText() ? std::get<std::string>(v_) : kEmpty;
-}
+std::string Value::asText() const { return isText() ? std::get<std::string>(v_) : std::string(); }
 std::string_view Value::textOr(std::string_view fallback) const {
   return isText() ? std::string_view(std::get<std::string>(v_)) : fallback;
 }
-const TablePtr& Value::asTable() const {
+TablePtr Value::asTable() const {
   static const TablePtr kNone;
   return isTable() ? std::get<TablePtr>(v_) : kNone;
 }
@@ -76,7 +73,7 @@ Component* Value::asComponent() const {
   return o && o->objectKind() == EngineObject::Kind::Component ? static_cast<Component*>(o)
                                                                  : nullptr;
 }
-const InstancePtr& Value::asInstance() const {
+InstancePtr Value::asInstance() const {
   static const InstancePtr kNone;
   return isInstance() ? std::get<InstancePtr>(v_) : kNone;
 }

@@ -84,9 +84,10 @@ class Value {
   bool asBool(bool fallback = false) const;
   double asNumber(double fallback = 0.0) const;
   int64_t asInt(int64_t fallback = 0) const;
-  const std::string& asText() const;  // empty text for other kinds
+  std::string asText() const;  // empty text for other kinds; by value, like asTable()
   std::string_view textOr(std::string_view fallback) const;
-  const TablePtr& asTable() const;  // null for other kinds
+  // By value: a reference into a temporary Value would dangle.
+  TablePtr asTable() const;  // null for other kinds
   const Function* asFunction() const;
   // The engine object, or null for other kinds and for objects that are gone.
   EngineObject* asObject() const;
@@ -98,7 +99,7 @@ class Value {
     return dynamic_cast<T*>(asComponent());
   }
   const ObjectRef* objectRef() const;
-  const InstancePtr& asInstance() const;
+  InstancePtr asInstance() const;
   template <class T>
   std::shared_ptr<T> asInstanceOf() const {
     return std::dynamic_pointer_cast<T>(asInstance());
