@@ -38,9 +38,13 @@ Value UserComponent::callWith(std::string_view name, CallArgs args) {
 }
 
 void UserComponent::runUpdate() {
-  if (!update_) return;
-  Value self(this);
-  update_->call(CallArgs(&self, 1));
+  Handle<UserComponent> self(this);
+  Value me(this);
+  if (update_) update_->call(CallArgs(&me, 1));
+  // The update may have freed the component (its object's release is deferred, but a
+  // component can be removed at once).
+  if (!self) return;
+  if (const Function* named = function("onUpdate")) named->call(CallArgs(&me, 1));
 }
 
 void UserComponent::render(RenderContext& ctx) {

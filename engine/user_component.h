@@ -24,7 +24,8 @@ class UserComponent : public Component {
   const TablePtr& extraData() const { return extra_; }
   void setExtraData(TablePtr t) { extra_ = t ? std::move(t) : Table::make(); }
 
-  // The update function, called with (component) once per fixed step.
+  // The update function, called with (component) once per fixed step; a named function
+  // "onUpdate" runs right after it, in the same step.
   const Function* updateFunction() const { return update_; }
   void setUpdateFunction(const Function* f) { update_ = f; }
 
@@ -53,6 +54,7 @@ class UserComponent : public Component {
   bool updatesWhilePaused() const { return updateWhilePaused_; }
   void setUpdatesWhilePaused(bool on) { updateWhilePaused_ = on; }
 
+  // The update function, then "onUpdate".
   void runUpdate();
   void render(RenderContext& ctx) override;
 

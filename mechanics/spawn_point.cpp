@@ -8,24 +8,20 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/user_component.h"
+#include "mechanics/level_object.h"
+#include "persist/permanent_ids.h"
+#include "persist/pluto_persist.h"
 
 namespace quop {
 namespace {
 
-const Function* defineForComponent(const char* name, void (*fn)(UserComponent&)) {
-  return functions().define(name, [fn](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
-    return {};
-  });
-}
-
 const Function* preStartFunction() {
-  static const Function* f = defineForComponent("SpawnPoint.onPreStart", spawnPointPreStart);
+  static const Function* f = defineComponentFunction("SpawnPoint.onPreStart", spawnPointPreStart);
   return f;
 }
 
 const Function* startFunction() {
-  static const Function* f = defineForComponent("SpawnPoint.onStart", spawnPointStart);
+  static const Function* f = defineComponentFunction("SpawnPoint.onStart", spawnPointStart);
   return f;
 }
 
@@ -58,8 +54,12 @@ int spawnPointDirection(const UserComponent& comp) {
 }
 
 void setupSpawnPoint() {
-  preStartFunction();
-  startFunction();
+  PlutoPersist::declarePermanent(Value(preStartFunction()),
+                                 userTypePermanentId(GAMEPLAY_SPAWNPOINT_TYPE, 1));
+  // Id + 2 names the door's start function in level files; the spawn point's own start
+  // takes the next free number of its type.
+  PlutoPersist::declarePermanent(Value(startFunction()), PERM_START_SPAWNPOINT);
+  defineComponentFunction("initSpawnPointComponent", initSpawnPointComponent);
 }
 
 }  // namespace quop

@@ -61,9 +61,9 @@ TEST_F(SceneGraphTest, VisitSkipsWhatDiesAndIgnoresWhatIsAddedDuringIt) {
   addProbed(*root, "c");
   onProbe = [&](Node& n) {
     if (n.name() == "a") {
-      addProbed(*root, "late");                 // added during the visit: not visited
-      root->removeChild(root->child(2));        // "c" freed at once: skipped
-      addProbed(n, "a-child-late");             // also not visited
+      addProbed(*root, "late");           // added during the visit: not visited
+      root->removeChild(root->child(2));  // "c" freed at once: skipped
+      addProbed(n, "a-child-late");       // also not visited
     }
   };
   visit(*root, "probe");
@@ -133,6 +133,33 @@ TEST_F(SceneGraphTest, ReleaseInsideACallbackWaitsForTheEndOfTheStep) {
   ASSERT_NE(director().currentScene(), nullptr);
   EXPECT_EQ(director().currentScene()->childCount(), 1u);
   EXPECT_EQ(director().currentScene()->child(0)->name(), "after");
+}
+
+TEST_F(SceneGraphTest, ANamedOnUpdateRunsRightAfterTheUpdateFunctionEachStep) {
+  auto scene = Node::create("scene");
+  std::vector<std::string> order;
+  auto note = [&order](const char* what) {
+    return [&order, what](CallArgs a) {
+      EXPECT_NE(arg(a, 0).asComponent(), nullptr);
+      order.push_back(what);
+      return Value();
+    };
+  };
+  UserComponent* both = addUserComponent(*scene->addChild(Node::create())->gameObject(), kProbe);
+  both->setUpdateFunction(functions().define("test.slot", note("slot")));
+  both->setFunction("onUpdate", functions().define("test.named", note("named")));
+  addUserComponent(*scene->addChild(Node::create())->gameObject(), kProbe)
+      ->setFunction("onUpdate", functions().define("test.namedOnly", note("named only")));
+  director().replaceScene(std::move(scene));
+  steps(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"slot", "named", "named only", "slot", "named",
+                                             "named only"}));
+  order.clear();
+  director().pause();
+  steps(1);
+  EXPECT_TRUE(order.empty()) << "neither runs in a paused world";
+  for (const char* name : {"test.slot", "test.named", "test.namedOnly"})
+    functions().define(name, nullptr);
 }
 
 TEST_F(SceneGraphTest, DisabledSubtreeIsNotUpdated) {
@@ -232,7 +259,8 @@ TEST_F(SceneGraphTest, AnimationEndMessageReachesRegisteredHandlers) {
   });
   go.addMessageHandler(MSG_ANIMATION_END, actor->type(), "test.globalAnimEnd");
   go.addMessageHandler(MSG_ANIMATION_END, actor->type(), "test.globalAnimEnd");  // once only
-  go.addMessageHandler(MSG_ANIMATION_END, GC_USER_TYPE + 1, "test.globalAnimEnd");  // no such component
+  go.addMessageHandler(MSG_ANIMATION_END, GC_USER_TYPE + 1,
+                       "test.globalAnimEnd");  // no such component
   go.sendMessage(MSG_ANIMATION_END);
   EXPECT_EQ(calls, (std::vector<std::string>{"global:" + std::to_string(actor->type())}));
   // The component's own function of that name wins over the global one.

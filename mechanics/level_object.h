@@ -1,0 +1,125 @@
+// What every level object shares: its functions bound by name and named in level files by
+// permanent id, its designer fields (typed parameters and references), the trigger protocol
+// by which a sender (switch, plate) drives its responder (door, platform), the locked and
+// unlocked art of responders, the errors of broken level data and the pick-up moves.
+//
+// Calls across the layers: the level objects define their functions in the function
+// registry (the hero and the level runtime reach them by name), and call the level runtime
+// and the actor interface directly, since both lie below them.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/physics_fixture.h"
+#include "engine/user_component.h"
+#include "engine/value.h"
+
+namespace quop {
+
+class BitmapSource;
+class Node;
+
+// --- Bound functions.
+
+// A function bound to components: the engine calls it with the component as its only
+// argument. Registered once under `name`; an error it raises for broken level data
+// (ProgrammingError) is logged with the name and stops only this object, never the level.
+const Function* defineComponentFunction(std::string_view name,
+                                        std::function<void(UserComponent&)> fn);
+
+// A contact function, run by the fixture it is set on. `function` is its registry entry,
+// under whose permanent id level files name it; `native` is what the fixture runs. Called
+// by name, the entry takes (own fixture, other fixture, list of {position, normal},
+// separation).
+struct ContactHandler {
+  const Function* function = nullptr;
+  ContactFunction native;
+};
+struct PreSolveHandler {
+  const Function* function = nullptr;
+  PreSolveFunction native;
+};
+ContactHandler defineContactHandler(std::string_view name, ContactFunction fn);
+// A pre-solve answers true to disable the contact for this step.
+PreSolveHandler definePreSolveHandler(std::string_view name, PreSolveFunction fn);
+// Sets the fixture's begin, end or pre-solve callback to the handler.
+void setBeginContact(Fixture& fixture, const ContactHandler& handler);
+void setEndContact(Fixture& fixture, const ContactHandler& handler);
+void setPreSolve(Fixture& fixture, const PreSolveHandler& handler);
+// Clears all three callbacks (a kind's "onEnd").
+void clearContacts(Fixture& fixture);
+
+// --- Permanent ids: a kind's functions are named type id x USERTYPE_ID_INTERVAL + n.
+
+// Declares `inOrder` under n = 1, 2, 3 ... of `type`; a null entry keeps its number free.
+void declarePermanents(int type, std::initializer_list<const Function*> inOrder);
+// Declares one function under its n of `type`.
+void declarePermanent(int type, int n, const Function* function);
+
+// --- Designer fields.
+
+// A field as the designer set it: the value a typed parameter holds, else the plain value.
+Value fieldValue(const Table& record, std::string_view key);
+double fieldNumber(const Table& record, std::string_view key, double fallback = 0);
+bool fieldBool(const Table& record, std::string_view key, bool fallback = false);
+// The component a typed reference field holds; null when unset or once it is destroyed.
+UserComponent* fieldComponent(const Table& record, std::string_view key);
+// A typed number for the editor, shown with up and down buttons of `step`.
+Value numberParameter(double value, double step = 1);
+// An empty typed reference to a component of `componentType` (WILDCARD_TYPE for any).
+Value referenceParameter(int componentType);
+
+// --- The trigger protocol.
+
+// The sender's field "responder": an empty reference that takes a component of any type.
+Value responderParameter();
+// The component the sender's `responder` names; null when unset or destroyed.
+UserComponent* responderOf(const UserComponent& sender);
+// Calls "onTriggerOn", "onTriggerOff" or "onAction" on the responder. With no responder,
+// or one without that function, nothing happens; nothing is remembered of what was sent.
+void triggerOn(const UserComponent& sender);
+void triggerOff(const UserComponent& sender);
+void triggerAction(const UserComponent& sender);
+
+// --- Locked and unlocked art ("<name>_locked.yaml" off, "<name>_unlocked.yaml" on).
+
+// The description name for the state: "_locked.yaml" and "_unlocked.yaml" swapped; a name
+// with neither comes back unchanged.
+std::string lockedArtName(std::string_view descName, bool unlocked);
+// Loads the bitmap source's description for the state (unchanged names load again).
+void showLockedArt(BitmapSource& source, bool unlocked);
+// The same for every bitmap source of the node and its descendants.
+void showLockedArtInTree(Node& root, bool unlocked);
+
+// --- Objects and their components.
+
+// The first user component of exactly `type` on the object; null when there is none.
+UserComponent* userComponentOf(const GameObject* go, int type);
+// Broken level data: the component of kind T on the object, else ProgrammingError(message).
+template <class T>
+T& requireComponent(const UserComponent& comp, const char* message) {
+  GameObject* go = comp.gameObject();
+  T* found = go ? go->get<T>() : nullptr;
+  if (!found) throw ProgrammingError(message);
+  return *found;
+}
+
+// --- Pick-ups.
+
+// Whether the save record lets a special item of `category` (and `itemId`) appear in the
+// level being played; true when no save record answers.
+bool canSpecialItemAppear(int category, std::optional<int> itemId = std::nullopt);
+// Takes the look and the contacts off a special item that may not appear: its animation,
+// fixture and bitmap source go (each only when present); the node stays, empty.
+void hideSpecialItem(GameObject& go);
+// Moves the node under the current scene, where it is in the world (a pop then plays in
+// world space, free of whatever carried it); false without a current scene.
+bool moveToCurrentScene(Node& node);
+
+}  // namespace quop

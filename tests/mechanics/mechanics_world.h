@@ -1,0 +1,136 @@
+// Small levels for the level objects' tests: the built data tree mounted (art, pop
+// animations, clock frames), the hero and the level runtime set up, the in-level sounds
+// loaded, the names the objects call recorded, and builders for each kind of object. A level
+// goes through a level file written by PlutoPersist before it is played, as the game plays it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actor/actor_interface.h"
+#include "actor/player/player.h"
+#include "core/user_component_types.h"
+#include "engine/bitmap_source.h"
+#include "engine/data_files.h"
+#include "engine/keyframe_animation.h"
+#include "engine/sprite.h"
+#include "level/game_arbiter.h"
+#include "mechanics/mechanics_setup.h"
+#include "persist/pluto_persist.h"
+#include "tests/actor/actor_world.h"
+
+namespace quop::testing {
+
+using actor::testing::CallRecorder;
+
+inline std::filesystem::path builtDataTree() {
+  const char* b = std::getenv("QUOP_BUILD_DIR");
+  return (b ? std::filesystem::path(b) : std::filesystem::current_path()) / "data";
+}
+
+class MechanicsTest : public actor::testing::ActorWorldTest {
+ protected:
+  void SetUp() override {
+    ActorWorldTest::SetUp();
+    ASSERT_TRUE(mountDataFolder(builtDataTree())) << "no data tree at " << builtDataTree();
+    actor::player::setupPlayer();
+    setupGameArbiter();
+    setupMechanics();
+    GameArbiter::resetGameEpisodeLevelIndex();
+    loadSounds({"ITEM_star_1", "ITEM_getcoin_1", "ITEM_getcoin_2", "ITEM_getcoin_3",
+                "ITEM_getcoin_4", "ITEM_getcoin_5", "ITEM_getcoin_6", "ITEM_getcoin_7",
+                "ITEM_getcoin_8", "MECNIC_big_coin", "HERO_goal_1", "MECNIC_GOAL_2"});
+  }
+
+  // --- Objects. Each stands at `at` under `parent` (the scene by default), with a static
+  // sensor box, a sprite and a bitmap source showing `art`.
+  Node* addObject(Vec2 at, const char* art, double size = 40, Node* parent = nullptr) {
+    Node* n = addBox(at, size, size, BodyType::Static, parent);
+    fixture(n)->setSensor(true);
+    GameObject& go = *n->gameObject();
+    go.add<Sprite>();
+    go.add<BitmapSource>()->load(art);
+    return n;
+  }
+  static UserComponent* add(Node* n, int type, void (*init)(UserComponent&)) {
+    UserComponent* comp = addUserComponent(*n->gameObject(), type);
+    init(*comp);
+    return comp;
+  }
+  static UserComponent* comp(Node* n, int type) {
+    return n && n->gameObject() ? dynamic_cast<UserComponent*>(n->gameObject()->find(type))
+                                : nullptr;
+  }
+  static void addPopAnimation(Node* n) { n->gameObject()->add<KeyframeAnimation>(); }
+  // Ground from x0 to x1 whose top is at `top`.
+  Node* addGround(double x0, double x1, double top) {
+    return addBlock({(x0 + x1) / 2, top + 50}, x1 - x0, 100);
+  }
+
+  // --- Levels through files. The scene is written to a level file and read back; the read
+  // level becomes the current scene.
+  std::unique_ptr<Node> saveAndLoad(Node& level, const std::string& file = "level.dat") {
+    std::string path = (documents() / file).string();
+    clearCallbacks(level);
+    EXPECT_TRUE(PlutoPersist::save({}, Value(&level), path));
+    LoadedImage loaded = PlutoPersist::load({}, path);
+    EXPECT_TRUE(loaded) << loaded.error;
+    return std::move(loaded.node);
+  }
+  Node* playFromFile(const std::string& file = "level.dat") {
+    std::unique_ptr<Node> loaded = saveAndLoad(*scene, file);
+    if (!loaded) return nullptr;
+    Node* level = loaded.get();
+    director().replaceScene(std::move(loaded));
+    director().applySceneChanges();
+    scene = level;
+    return level;
+  }
+  // The hero at `at` facing right, then "onPreStart" and "onStart" over the level, as the
+  // level runtime starts play.
+  Node* startPlay(Vec2 at) {
+    hero = create_player(scene, at.x, at.y, 1, false);
+    visit(*scene, "onPreStart");
+    visit(*scene, "onStart");
+    return hero;
+  }
+  std::string heroState() const {
+    auto pawn = get_pawn(hero->gameObject());
+    return pawn ? pawn->getState().asText() : std::string();
+  }
+  // Steps until `done` holds, at most `limit` steps; the steps taken, or -1.
+  template <class F>
+  int stepsUntil(F done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return i;
+      steps(1);
+    }
+    return done() ? limit : -1;
+  }
+  // Every node of the current scene with a component of `type`.
+  std::vector<Node*> nodesWith(int type) const {
+    std::vector<Node*> out;
+    std::vector<Node*> stack{director().currentScene()};
+    while (!stack.empty()) {
+      Node* n = stack.back();
+      stack.pop_back();
+      if (!n) continue;
+      if (n->gameObject() && n->gameObject()->find(type)) out.push_back(n);
+      for (const auto& c : n->children()) stack.push_back(c.get());
+    }
+    return out;
+  }
+  static size_t countOf(const std::vector<std::string>& list, const std::string& what) {
+    return static_cast<size_t>(std::count(list.begin(), list.end(), what));
+  }
+
+  CallRecorder calls;
+  Node* hero = nullptr;
+};
+
+}  // namespace quop::testing
