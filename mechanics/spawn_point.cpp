@@ -8,6 +8,8 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/user_component.h"
+#include "persist/permanent_ids.h"
+#include "persist/pluto_persist.h"
 
 namespace quop {
 namespace {
@@ -58,8 +60,11 @@ int spawnPointDirection(const UserComponent& comp) {
 }
 
 void setupSpawnPoint() {
-  preStartFunction();
-  startFunction();
+  PlutoPersist::declarePermanent(Value(preStartFunction()),
+                                 userTypePermanentId(GAMEPLAY_SPAWNPOINT_TYPE, 1));
+  // Id + 2 names the door's start function in level files; the spawn point's own start
+  // takes the next free number of its type.
+  PlutoPersist::declarePermanent(Value(startFunction()), PERM_START_SPAWNPOINT);
 }
 
 }  // namespace quop
