@@ -7,8 +7,10 @@
 
 #include "app/demo_scene.h"
 #include "app/options.h"
+#include "app/play_session.h"
 #include "core/config.h"
 #include "engine/audio.h"
+#include "engine/data_files.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -17,6 +19,7 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/time.h"
+#include "level/game_arbiter.h"
 
 namespace quop {
 namespace {
@@ -26,25 +29,67 @@ void renderFrame() {
   director().render(ctx);
 }
 
-// Runs the main loop until the window closes or the step budget is spent.
-void runLoop(const Options& o) {
+// Exit codes beyond 0 (success), 1 (failure) and 2 (bad arguments).
+constexpr int kLevelNotLoaded = 3;
+
+void showFrame(Platform& p) {
+  if (p.headless()) return;
+  renderFrame();
+  p.flip();
+}
+
+// A fixed number of steps, or a scripted run: as fast as possible and with no wall clock,
+// so that a run is the same every time. A window still shows every frame.
+int runFixed(const Options& o, PlaySession* session) {
   Platform& p = platform();
-  if (o.steps) {
-    // A fixed number of steps: as fast as possible and with no wall clock, so that a run
-    // is the same every time. A window still shows every frame.
-    for (uint64_t i = 0; i < *o.steps; ++i) {
-      if (!p.pumpEvents()) return;
-      director().step();
-      if (!p.headless()) {
-        renderFrame();
-        p.flip();
+  const bool scripted = o.until.kind != UntilRule::None;
+  for (uint64_t i = 0;; ++i) {
+    if (o.steps && i >= *o.steps) break;
+    if (!p.pumpEvents()) break;
+    if (session) {
+      if (session->levelFailed()) {
+        std::fprintf(stderr, "quop: the level could not be loaded (see the log above)\n");
+        return kLevelNotLoaded;
       }
+      if (scripted && session->playing()) {
+        uint64_t played = session->playSteps();
+        auto outcome = session->outcome();
+        if (o.until.kind == UntilRule::Steps && played >= o.until.steps) break;
+        if (o.until.kind != UntilRule::Steps &&
+            (outcome != PlaySession::Outcome::Running || played >= o.maxSteps))
+          break;
+      }
+      session->step();
+    } else {
+      director().step();
     }
-    return;
+    showFrame(p);
   }
+  if (!scripted || !session) return 0;
+  std::printf("%s\n", session->outcomeLine().c_str());
+  std::fflush(stdout);
+  auto outcome = session->outcome();
+  switch (o.until.kind) {
+    case UntilRule::Clear:
+      return outcome == PlaySession::Outcome::Clear ? 0 : 1;
+    case UntilRule::Death:
+      return outcome == PlaySession::Outcome::Death ? 0 : 1;
+    default:
+      return 0;
+  }
+}
+
+// Until the window closes, at the fixed step rate.
+void runWindow(PlaySession* session) {
+  Platform& p = platform();
   FixedStepLoop loop([&p] { return p.now(); });
   while (p.pumpEvents()) {
-    int ran = loop.advance([] { director().step(); });
+    int ran = loop.advance([session] {
+      if (session)
+        session->step();
+      else
+        director().step();
+    });
     if (ran > 0) {
       renderFrame();
       p.flip();
@@ -82,17 +127,39 @@ int runChecked(const Options& o) {
   }
   // Silent when headless or without a sound device; the game runs either way.
   audio().start();
-  if (o.headless && !o.steps) {
+  const bool scripted = o.until.kind != UntilRule::None;
+  if (o.headless && !o.steps && !scripted) {
     std::fprintf(stderr,
-                 "quop: --headless needs --steps N (a headless run has no end of its own)\n");
+                 "quop: --headless needs --steps N or --until (a headless run has no end of its "
+                 "own)\n");
     return 2;
   }
-  director().replaceScene(makeDemoScene());
-  runLoop(o);
-  int code = 0;
+  if (!mountDefaultDataFolder()) logWarning("quop: no data tree; art and sounds are placeholders");
+  // A level named on the command line must be played; without one the game starts at level
+  // 1-1 with its camera tour, and shows the demo scene while there are no level files.
+  const bool levelAsked = o.level || !o.levelFile.empty() || scripted || !o.taps.empty();
+  Options run = o;
+  if (!levelAsked) run.tour = true;
+  PlaySession session;
+  PlaySession* playing = &session;
+  if (!session.start(run, scripted)) {
+    if (levelAsked) {
+      std::fprintf(stderr, "quop: the level could not be loaded: %s is missing\n",
+                   GameArbiter::levelFileName(run.level.value_or(LevelChoice{}).episode,
+                                              run.level.value_or(LevelChoice{}).level)
+                       .c_str());
+      director().reset();
+      audio().shutdown();
+      platform().shutdown();
+      return kLevelNotLoaded;
+    }
+    director().replaceScene(makeDemoScene());
+    playing = nullptr;
+  }
+  int code = (o.steps || scripted) ? runFixed(o, playing) : (runWindow(playing), 0);
   if (!o.screenshot.empty()) {
     renderFrame();
-    if (!platform().saveScreenshot(o.screenshot)) code = 1;
+    if (!platform().saveScreenshot(o.screenshot) && code == 0) code = 1;
   }
   director().reset();
   audio().shutdown();

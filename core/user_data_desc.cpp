@@ -141,4 +141,20 @@ void UserDataDesc::loadFields(const Table& in) {
   valueContainer_.set(std::move(value));
 }
 
+Value paramValue(const Table& record, std::string_view key) {
+  Value v = record.get(key);
+  if (auto param = v.asInstanceOf<UserDataDesc>()) return param->get();
+  return v;
+}
+
+double paramNumber(const Table& record, std::string_view key, double fallback) {
+  Value v = paramValue(record, key);
+  return v.isNumber() ? v.asNumber() : fallback;
+}
+
+bool paramBool(const Table& record, std::string_view key, bool fallback) {
+  Value v = paramValue(record, key);
+  return v.isBool() ? v.asBool() : fallback;
+}
+
 }  // namespace quop

@@ -82,4 +82,10 @@ class UserDataDesc : public Instance {
   std::optional<double> step_;
 };
 
+// A record field as the designer set it: the value a typed parameter holds, or the plain
+// value. The typed reads fall back for a missing field or one of another kind.
+Value paramValue(const Table& record, std::string_view key);
+double paramNumber(const Table& record, std::string_view key, double fallback = 0);
+bool paramBool(const Table& record, std::string_view key, bool fallback = false);
+
 }  // namespace quop

@@ -109,6 +109,9 @@ class MoveToSmoothExecution : public TimedExecution {
   void onUpdate() override;
   void onSuppress() override;
   bool waiting() const { return isWait_; }
+  // Changes the zooms that the move applies; the halves of the way over which it zooms,
+  // chosen when it was made, stay.
+  void setScaleType(SmoothMoveZoom scaleType) { scaleType_ = scaleType; }
 
  private:
   void arrive(Transform& t);

@@ -1,5 +1,7 @@
 #include "engine/event.h"
 
+#include "engine/render.h"
+
 namespace quop {
 
 const ClassInfo& EventValue::classInfo() const {
@@ -50,6 +52,10 @@ void EventReceiver::handleLostFocus() {
   Handle<EventReceiver> self(this);
   callStored(lostFocusHandler, *this, nullptr);
   if (self && onLostFocus) onLostFocus(*this);
+}
+
+void EventReceiver::render(RenderContext& ctx) {
+  if (outline) ctx.rect(x, y, x + width, y + height, Color{1, 1, 0, 1}, 1);
 }
 
 void EventReceiver::handleHittest() {

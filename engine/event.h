@@ -137,6 +137,9 @@ class EventReceiver : public Component {
   PlainFn onLostFocus, onHittest;
   // Takes keyboard events whatever the pointer position (the key-handler stack's receiver).
   bool wantsKeys = false;
+  // While set, the box is drawn as an outline (the editor's hover highlight).
+  bool outline = false;
+  void render(RenderContext& ctx) override;
 
   bool handleMouse(const Event& e);
   bool handleKey(const Event& e);

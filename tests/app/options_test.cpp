@@ -26,10 +26,9 @@ TEST(OptionsTest, AcceptedForms) {
 
 TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--steps"},          {"--steps", "ten"},       {"--steps", "-3"},
-      {"--steps", "12x"},   {"--seed", ""},           {"--device", "novalue"},
-      {"--device", "=x"},   {"--log-level", "loud"},  {"--what"},
-      {"--screenshot"},
+      {"--steps"},    {"--steps", "ten"},      {"--steps", "-3"},  {"--steps", "12x"},
+      {"--seed", ""}, {"--device", "novalue"}, {"--device", "=x"}, {"--log-level", "loud"},
+      {"--what"},     {"--screenshot"},
   };
   for (const auto& args : bad) {
     std::string err;

@@ -75,14 +75,14 @@ TEST_F(GameArbiterTest, AListenerThatRemovesItselfDoesNotDisturbTheOthers) {
 }
 
 TEST_F(GameArbiterTest, StarsCoinsAndItemsAreCountedAndTellTheirListeners) {
-  answer("SaveData.getCoinCount", 250);
+  answer("getCoinCount", 250);
   registerStarChangeEvent(recorder("stars"));
   registerCoinChangeEvent(recorder("coins"));
   for (int i = 0; i < 4; ++i) collectStar();
   collectCoin();
   EXPECT_EQ(getStarCount(), 4);  // no upper limit
   EXPECT_EQ(calls, (std::vector<std::string>{"stars 1", "stars 2", "stars 3", "stars 4",
-                                             "SaveData.getCoinCount", "coins 250"}));
+                                             "getCoinCount", "coins 250"}));
   for (int i = 0; i < 6; ++i) collectCoin();
   EXPECT_FALSE(hasObtainedSpecialItem());
   collectBigCoin();
@@ -123,12 +123,12 @@ TEST_F(GameArbiterTest, AStarLeavesTheListAfterItsListenersAndAnUnknownNodeStill
 }
 
 TEST_F(GameArbiterTest, TheFiftiethDeathEarnsItsAchievementOnce) {
-  answer("SaveData.updateAchievementAndSave");
+  answer("updateAchievementAndSave");
   for (int i = 0; i < 49; ++i) currentLevelDie();
   EXPECT_TRUE(calls.empty());
   currentLevelDie();
   currentLevelDie();
-  EXPECT_EQ(calls, (std::vector<std::string>{"SaveData.updateAchievementAndSave ingame_1005 100"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"updateAchievementAndSave ingame_1005 100"}));
   EXPECT_EQ(getCurrentLevelDeathCount(), 51);
   clearCurrentLevelDeathCount();
   EXPECT_EQ(getCurrentLevelDeathCount(), 0);

@@ -1,0 +1,51 @@
+// A game session: the modules in their load order, the start-up, then a level, played by the
+// window's input or by a script of taps at fixed steps, deterministic (no wall clock).
+//
+// Until the menus and the in-level interface exist, the session stands in for them: it goes
+// from the start-up straight into the level, sets the game state, starts a camera tour that
+// would wait for a tutorial card, reloads the level after a death and goes on to the next
+// level after a clear.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "core/startup.h"
+
+namespace quop {
+
+// The game's modules in the order the start-up sets them up.
+std::vector<StartupModule> gameModules();
+
+class PlaySession {
+ public:
+  enum class Outcome { Running, Clear, Death };
+
+  // Runs the start-up and loads the level (1-1 unless the options name one). With
+  // `observe`, a clear or a death ends play (a scripted run); otherwise the session moves on
+  // as the game would. False, logged, when the level cannot be loaded.
+  bool start(const Options& options, bool observe);
+  // One fixed step of the director; the script's presses and releases due at this step of
+  // play go through the input router first.
+  void step();
+  // True from the first step in which the level is on screen.
+  bool playing() const { return playStep_ >= 0; }
+  // Steps of play run so far.
+  uint64_t playSteps() const { return playStep_ < 0 ? 0 : static_cast<uint64_t>(playStep_); }
+  // True once the loaded level is on screen or the load has failed for good.
+  bool levelFailed() const;
+  Outcome outcome() const;
+  // "<clear|death|running> stars=N coins=N steps=N time=S.SSS"
+  std::string outcomeLine() const;
+
+ private:
+  void postTapsDue(uint64_t step);
+  std::vector<ScriptedTap> taps_;
+  size_t nextPress_ = 0, nextRelease_ = 0;
+  int64_t playStep_ = -1;
+  uint64_t loadSteps_ = 0;
+};
+
+}  // namespace quop

@@ -1,0 +1,198 @@
+#include "level/parallax_backdrop.h"
+
+#include <cmath>
+
+#include "core/display.h"
+#include "core/user_component_types.h"
+#include "engine/bitmap_source.h"
+#include "engine/director.h"
+#include "engine/display_metrics.h"
+#include "engine/event.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/time.h"
+#include "engine/user_component.h"
+#include "level/editor_object.h"
+#include "level/follow_camera.h"
+#include "persist/pluto_persist.h"
+
+namespace quop {
+namespace {
+
+constexpr int kBackdropZ = -1000;
+constexpr int kLayerZStep = 20;
+
+const Function* updateFunction() {
+  static const Function* f = functions().define("Scroller.update", [](CallArgs args) -> Value {
+    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) updateParallaxScroller(*comp);
+    return {};
+  });
+  return f;
+}
+
+bool isDescriptionLayer(const std::string& filename) {
+  return filename.size() >= 5 && filename.compare(filename.size() - 5, 5, ".yaml") == 0;
+}
+
+std::unique_ptr<Node> loadPrefab(const std::string& filename) {
+  LoadedImage image = PlutoPersist::load({}, filename);
+  if (!image.node) {
+    logWarning("Backdrop: the layer ", filename, " cannot be loaded",
+               image.error.empty() ? "" : " (" + image.error + ")", "; left out");
+    return nullptr;
+  }
+  return std::move(image.node);
+}
+
+// A description layer's tile: its picture, and a receiver as large as it.
+std::unique_ptr<Node> descriptionTile(const std::string& filename, bool& loaded) {
+  auto tile = Node::create();
+  GameObject* go = tile->gameObject();
+  auto* sprite = go->add<Sprite>();
+  loaded = go->add<BitmapSource>()->load(filename);
+  auto* r = go->add<EventReceiver>();
+  if (sprite->hasPicture()) {
+    Vec2 size = sprite->contentSize();
+    r->setBox(-size.x / 2, -size.y / 2, size.x, size.y);
+  }
+  installEditorReceivers(*r);
+  return tile;
+}
+
+// The width a layer's file gives: its picture's, or the prefab root's.
+std::optional<double> measuredWidth(const ScrollerLayerDesc& d) {
+  std::unique_ptr<Node> probe;
+  if (isDescriptionLayer(d.filename)) {
+    bool loaded = false;
+    probe = descriptionTile(d.filename, loaded);
+    if (!loaded) return std::nullopt;
+  } else {
+    probe = loadPrefab(d.filename);
+    if (!probe) return std::nullopt;
+  }
+  auto* sprite = probe->gameObject() ? probe->gameObject()->get<Sprite>() : nullptr;
+  return sprite ? sprite->contentSize().x : 0.0;
+}
+
+// The view's width in a layer's units, as the update measures the layer.
+double viewWidthInLayerUnits(double scale) {
+  return cameraInWorldUnits() ? WORLD_PER_SCREEN_WIDTH : displayConstants().SCREEN_WIDTH / scale;
+}
+
+TablePtr buildLayer(Node& backdrop, const ScrollerLayerDesc& d, int index) {
+  bool description = isDescriptionLayer(d.filename);
+  std::optional<double> width = d.width;
+  if (!width) width = measuredWidth(d);
+  if (!width) return nullptr;
+  if (!cameraInWorldUnits()) *width /= displayMetrics().worldUnit();
+  if (!(*width > 0) || !std::isfinite(*width)) {
+    logWarning("Backdrop: the layer ", d.filename, " has no width; left out");
+    return nullptr;
+  }
+  int count = parallaxTileCount(*width, d.speedx);
+  auto layer = Table::make();
+  for (int k = 0; k < count; ++k) {
+    std::unique_ptr<Node> tile;
+    if (description) {
+      bool loaded = false;
+      tile = descriptionTile(d.filename, loaded);
+    } else {
+      tile = loadPrefab(d.filename);
+      if (!tile) return nullptr;
+    }
+    tile->setZOrder(kLayerZStep * index);
+    layer->push(Value(backdrop.addChild(std::move(tile))));
+  }
+  layer->set("speedPercentX", d.speedx);
+  layer->set("speedPercentY", d.speedy);
+  layer->set("offsetx", d.offsetx);
+  layer->set("offsety", d.offsety);
+  layer->set("selfSpeedX", d.selfspeedx.value_or(0));
+  layer->set("width", *width);
+  return layer;
+}
+
+}  // namespace
+
+int parallaxTileCount(double width, double speedx) {
+  double sw = displayConstants().SCREEN_WIDTH;
+  int count;
+  if (cameraInWorldUnits()) {
+    if (speedx <= 0) return 1;  // fixed on the screen: one tile
+    count = static_cast<int>(std::ceil(sw / width)) + 1;
+  } else {
+    count = static_cast<int>(std::ceil(sw / width)) + 1 + (sw < width ? 1 : 0);
+  }
+  // Enough tiles that the layer shows no gap whatever the display's scale: the count above
+  // compares screen pixels with world units and can fall one short on small displays.
+  double scale = displayMetrics().rootScaleRatio();
+  double tileWidth = cameraInWorldUnits() ? width / scale : width;
+  int covering = static_cast<int>(std::ceil(viewWidthInLayerUnits(scale) / tileWidth)) + 1;
+  return std::max(count, covering);
+}
+
+std::unique_ptr<Node> createParallaxScroller_V2(const std::vector<ScrollerLayerDesc>& descInfo) {
+  auto backdrop = Node::create("backdrop");
+  backdrop->setZOrder(kBackdropZ);
+  GameObject* go = backdrop->gameObject();
+  UserComponent* comp = addUserComponent(*go, GAMEPLAY_SCROLLER_TYPE);
+  auto* r = go->add<EventReceiver>();
+  r->setBox(0, 0, displayConstants().SCREEN_WIDTH, displayConstants().SCREEN_HEIGHT);
+  installEditorReceivers(*r);
+  auto layers = Table::make();
+  int index = 0;
+  for (const auto& d : descInfo) {
+    ++index;
+    if (TablePtr layer = buildLayer(*backdrop, d, index)) layers->push(Value(layer));
+  }
+  auto rec = Table::make();
+  rec->set("scrollers", Value(layers));
+  // The scale the backdrop was built for travels with it into level files.
+  rec->set("scaleRatio", displayMetrics().rootScaleRatio());
+  comp->setExtraData(rec);
+  comp->setUpdateFunction(updateFunction());
+  return backdrop;
+}
+
+void destroyParallaxScroller(std::unique_ptr<Node> scrollerNode) { scrollerNode.reset(); }
+
+void updateParallaxScroller(UserComponent& comp) {
+  const Table& rec = *comp.extraData();
+  TablePtr layers = rec.getTable("scrollers");
+  if (!layers) return;
+  double s = rec.getNumber("scaleRatio", 1);
+  if (!(s > 0)) s = 1;
+  Node* camera = director().cameraNode();
+  Vec2 c = camera ? camera->position() : Vec2{};
+  bool worldUnits = cameraInWorldUnits();
+  Vec2 cam = worldUnits ? c : c / s;
+  for (const Value& lv : layers->listValues()) {
+    const TablePtr& layer = lv.asTable();
+    if (!layer) continue;
+    double w = layer->getNumber("width");
+    if (worldUnits) w /= s;
+    if (!(w > 0)) continue;
+    double offsetx =
+        layer->getNumber("offsetx") + layer->getNumber("selfSpeedX") * FIXED_UPDATE_INTERVAL;
+    layer->set("offsetx", offsetx);
+    double px = layer->getNumber("speedPercentX"), py = layer->getNumber("speedPercentY");
+    double n = std::floor((cam.x * px - offsetx) / w);
+    double y = layer->getNumber("offsety") + cam.y * (1 - py);
+    size_t count = layer->length();
+    for (size_t k = 1; k <= count; ++k) {
+      Node* tile = layer->at(k).asNode();
+      if (!tile) continue;
+      double x = offsetx + (n + static_cast<double>(k) - 1) * w + w / 2 + cam.x * (1 - px);
+      tile->setPosition({x, y});
+    }
+  }
+}
+
+void setupParallaxBackdrop() {
+  PlutoPersist::declarePermanent(Value(updateFunction()),
+                                 userTypePermanentId(GAMEPLAY_SCROLLER_TYPE, 1));
+}
+
+}  // namespace quop

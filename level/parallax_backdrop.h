@@ -1,0 +1,43 @@
+// The parallax backdrop behind a level (and behind the title and credits scenes): a stack of
+// horizontally tiled layers, each scrolling at its own fraction of the camera's motion and
+// drifting by itself, placed every update from the camera's position. The backdrop node and
+// its tiles carry the editor-object receivers, so the designer can pick it in the editor.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quop {
+
+class Node;
+class UserComponent;
+
+// One layer, back to front in a backdrop's list.
+struct ScrollerLayerDesc {
+  // A bitmap-source description when it ends in ".yaml" (as written), else a prefab file.
+  std::string filename;
+  double speedx = 0;  // 0 keeps the layer still on the screen, 1 moves it with the level
+  double speedy = 0;
+  double offsetx = 0;                // shift of the tiling
+  double offsety = 0;                // the layer's y with the camera at y 0
+  std::optional<double> width;       // the tile width; measured from the file when absent
+  std::optional<double> selfspeedx;  // drift in units per second
+};
+
+// The backdrop node (z -1000), not yet in any scene. A layer whose file cannot be loaded or
+// whose width is not above 0 is left out with a log line.
+std::unique_ptr<Node> createParallaxScroller_V2(const std::vector<ScrollerLayerDesc>& descInfo);
+// Frees a backdrop its caller has detached.
+void destroyParallaxScroller(std::unique_ptr<Node> scrollerNode);
+// Places every tile of the backdrop from the camera's position (its per-update function).
+void updateParallaxScroller(UserComponent& comp);
+// The number of tiles a layer of that width gets, in the build's units.
+int parallaxTileCount(double width, double speedx);
+
+// Registers the backdrop's update function and its permanent id. Calling it again changes
+// nothing.
+void setupParallaxBackdrop();
+
+}  // namespace quop

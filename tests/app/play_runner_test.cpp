@@ -1,0 +1,148 @@
+// The play runner: the real game, headless, on level files that the test writes, driven by a
+// tap script through the input router, ending by its rule with one outcome line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "tests/level/level_fixture.h"
+
+namespace quop::testing {
+namespace {
+
+struct GameRun {
+  int code = -1;
+  std::string out, err;
+};
+
+std::filesystem::path buildDir() {
+  const char* b = std::getenv("QUOP_BUILD_DIR");
+  return b ? std::filesystem::path(b) : std::filesystem::current_path();
+}
+
+std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class PlayRunnerTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    quop = buildDir() / "quop";
+    if (!std::filesystem::exists(quop)) GTEST_SKIP() << "no quop binary at " << quop;
+  }
+  // Runs the game with the arguments (the documents folder is the test's own).
+  GameRun play(const std::vector<std::string>& args) {
+    auto out = documents() / "out.txt", err = documents() / "err.txt";
+    std::string cmd =
+        quop.string() + " --headless --device documents=" + (documents() / "docs").string();
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " >" + out.string() + " 2>" + err.string();
+    int status = std::system(cmd.c_str());
+    GameRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readAll(out);
+    r.err = readAll(err);
+    return r;
+  }
+  // A flat level: ground under a spawn point, nothing to clear.
+  std::string flatLevel() {
+    auto root = Node::create("level");
+    addGround(*root, {1000, 640}, 4000, 40);
+    addSpawnPoint(*root, {300, 560});
+    std::string path = docPath("flat.dat");
+    EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
+    return path;
+  }
+  std::filesystem::path quop;
+};
+
+TEST_F(PlayRunnerTest, ATapScriptRunsExactlyAndTheSameEveryTime) {
+  std::string level = flatLevel();
+  std::vector<std::string> args = {"--level-file", level,      "--level", "1-2",
+                                   "--taps",       "30,60:90", "--until", "steps:120"};
+  GameRun a = play(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(a.out, "running stars=0 coins=0 steps=120 time=2.017\n");
+  // The taps went through the input router to GameArbiter, each press and each release.
+  EXPECT_EQ(countOf(a.err, "GameArbiter.quop\n"), 2u) << a.err;
+  EXPECT_EQ(countOf(a.err, "GameArbiter.quopRelease"), 2u);
+  GameRun b = play(args);
+  EXPECT_EQ(b.code, 0);
+  EXPECT_EQ(b.out, a.out);
+}
+
+TEST_F(PlayRunnerTest, WaitingForAClearOrADeathGivesUpAfterTheMaximumAndFails) {
+  std::string level = flatLevel();
+  GameRun clear = play({"--level-file", level, "--until", "clear", "--max-steps", "90"});
+  EXPECT_EQ(clear.code, 1) << clear.err;
+  EXPECT_EQ(clear.out.rfind("running stars=0 coins=0 steps=90 ", 0), 0u) << clear.out;
+  GameRun death = play({"--level-file", level, "--until", "death", "--max-steps", "30"});
+  EXPECT_EQ(death.code, 1);
+  EXPECT_EQ(death.out.rfind("running stars=0 coins=0 steps=30 ", 0), 0u) << death.out;
+}
+
+TEST_F(PlayRunnerTest, AMissingOrBrokenLevelFileIsAClearErrorWithoutAnOutcome) {
+  GameRun missing = play({"--level", "9-9", "--until", "clear"});
+  EXPECT_EQ(missing.code, 3);
+  EXPECT_NE(missing.err.find("level_9-9.dat is missing"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.out, "");
+  std::string broken = docPath("broken.dat");
+  std::ofstream(broken) << "this is not a level";
+  GameRun bad = play({"--level-file", broken, "--until", "clear"});
+  EXPECT_EQ(bad.code, 3);
+  EXPECT_NE(bad.err.find("could not be loaded"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.out, "");
+}
+
+TEST_F(PlayRunnerTest, BadArgumentsPrintTheUsage) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--taps", "5:3"},
+                                             {"--taps", "10,8"},
+                                             {"--taps", "10:20,15"},
+                                             {"--taps", ""},
+                                             {"--until", "never"},
+                                             {"--until", "steps:"},
+                                             {"--max-steps", "0"},
+                                             {"--level", "1"},
+                                             {"--level", "0-3"},
+                                             {"--level-file"}}) {
+    GameRun r = play(args);
+    EXPECT_EQ(r.code, 2) << args[0];
+    EXPECT_NE(r.err.find("usage: quop"), std::string::npos) << args[0];
+  }
+}
+
+TEST(TapScriptTest, PressesAndReleasesInStepOrder) {
+  std::string err;
+  auto taps = parseTaps("120,300:340,340", err);
+  ASSERT_TRUE(taps) << err;
+  ASSERT_EQ(taps->size(), 3u);
+  EXPECT_EQ((*taps)[0].press, 120u);
+  EXPECT_EQ((*taps)[0].release, 121u);
+  EXPECT_EQ((*taps)[1].press, 300u);
+  EXPECT_EQ((*taps)[1].release, 340u);
+  EXPECT_EQ((*taps)[2].press, 340u);  // pressed again in the step it was released
+  EXPECT_EQ((*taps)[2].release, 341u);
+  EXPECT_TRUE(parseTaps("0", err));
+  EXPECT_FALSE(parseTaps("1,,2", err));
+  EXPECT_FALSE(parseTaps("a", err));
+}
+
+}  // namespace
+}  // namespace quop::testing
