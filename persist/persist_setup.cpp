@@ -3,6 +3,7 @@
 #include "engine/cloud_save.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
+#include "persist/persist_by_name.h"
 #include "persist/persist_capture.h"
 #include "persist/persist_values.h"
 #include "persist/pluto_persist.h"
@@ -11,6 +12,7 @@ namespace quop {
 
 void setupPersist() {
   setupNodeTrees();
+  definePersistFunctionsByName();
   functions().define(CLOUD_EXPORT_ENTRY_POINT, [](CallArgs) { return exportICloudSaveData(); });
   functions().define(CLOUD_MERGE_ENTRY_POINT, [](CallArgs a) {
     mergeICloudSaveData(arg(a, 0), arg(a, 1));

@@ -78,7 +78,8 @@ class PlutoPersist {
 // Registers the persistence's classes, rebuild functions, field-record functions and fixed
 // permanents (the facade also does on first use), and the entry points the platform calls
 // by name: exportICloudSaveData, mergeICloudSaveData, flushRetainedGameCenterData,
-// retainAchievement and retainLeaderboardScore. Idempotent.
+// retainAchievement and retainLeaderboardScore, and the operations of persist_by_name.h.
+// Idempotent.
 void setupPersist();
 
 }  // namespace quop
