@@ -1,6 +1,7 @@
 // A game killed in the middle of a save never leaves a broken save file: a child process
 // saves in a loop and is killed with SIGKILL at random moments; the file must always load as
-// one of the records it saved, never older than one seen before.
+// one of the records it saved, the last one it finished or the one under way.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,30 @@ int64_t savedSeq() {
   return seq;
 }
 
+// The child says through a pipe which records it has finished saving.
+struct Reports {
+  int readEnd = -1;
+  int64_t last = -1;
+  // Waits (at most a few seconds) for the next report; false when none came.
+  bool waitForOne() {
+    pollfd p{readEnd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) return false;
+    return readAvailable() > 0;
+  }
+  // Reads what is there; after the child's end, everything up to its end.
+  int readAvailable() {
+    int n = 0;
+    int64_t seq;
+    while (read(readEnd, &seq, sizeof seq) == static_cast<ssize_t>(sizeof seq)) {
+      last = seq;
+      ++n;
+      pollfd p{readEnd, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) break;
+    }
+    return n;
+  }
+};
+
 class SaveKillTest : public SaveTest {};
 
 TEST_F(SaveKillTest, AKilledSaveLeavesOneOfTheSavedRecords) {
@@ -51,29 +76,39 @@ TEST_F(SaveKillTest, AKilledSaveLeavesOneOfTheSavedRecords) {
   int64_t seen = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // The game again, from what the file holds, saving as fast as it can.
+      close(fds[0]);
       restoreSaveData();
       int64_t seq = static_cast<int64_t>(SaveData()->getNumber("seq", 0));
       for (int i = 0; i < 100000; ++i) {
         fill(*SaveData(), ++seq);
         persistSaveData(false);
+        if (write(fds[1], &seq, sizeof seq) != static_cast<ssize_t>(sizeof seq)) _exit(1);
       }
       _exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 60));
+    close(fds[1]);
+    Reports reports{fds[0]};
+    ASSERT_TRUE(reports.waitForOne()) << "the child saved nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    reports.readAvailable();
+    close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was still saving when it was killed";
     int64_t seq = savedSeq();
     ASSERT_GE(seq, 0) << "the save file is not one of the saved records";
-    EXPECT_GE(seq, seen) << "an older record than one seen before";
+    EXPECT_GE(seq, reports.last) << "a finished save was lost";
+    EXPECT_LE(seq, reports.last + 1) << "at most the save under way when it was killed";
+    EXPECT_GE(seq, seen);
     seen = seq;
   }
-  EXPECT_GT(seen, 0) << "the children saved nothing";
   // And the game starts from it.
   restart();
   ASSERT_TRUE(restoreSaveData());
