@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "engine/log.h"
+#include "persist/economy.h"
 #include "persist/persist_values.h"
 
 namespace quop {
@@ -44,7 +45,7 @@ void GenericItem::use() const {
   switch (typeId_) {
     case TYPE_EQUIPMENT:
       logInfo("Equip costume: ", id_);
-      callByName("changeCostume", {id_});
+      changeCostume(id_);
       break;
     case TYPE_CONSUMABLE:
       logInfo("Use consumable x1!");

@@ -42,6 +42,10 @@ RebuildCall persist_userscript(Component& c);
 // The line the preparation walk logs for a component's kind; null for a kind without capture.
 const char* preparationLine(int componentType);
 
+// The fixed permanents, rebuild and field-record functions and stored classes; idempotent,
+// run by every operation of the facade.
+void setupNodeTrees();
+
 // Registers a rebuild function under its name and id, and enters a function of that name
 // under the same id in the permanents table (it runs only inside loads).
 void addRebuild(std::string name, int64_t id, RebuildFn fn);

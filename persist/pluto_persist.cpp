@@ -144,7 +144,7 @@ void addRebuild(std::string name, int64_t id, RebuildFn fn) {
   defineFixedFunction(std::move(name), id, nullptr);
 }
 
-void setupPersist() {
+void setupNodeTrees() {
   static const bool done = [] {
     declareReservedEntries();
     registerNodeRebuilds();
@@ -167,7 +167,7 @@ namespace {
 
 // Nothing is outside a record root's tree: every engine object in it is stored empty.
 std::optional<ImageBytes> encodeRoot(std::span<const Value> additional, const Value& root) {
-  setupPersist();
+  setupNodeTrees();
   Node* node = root.asNode();
   SavedTree tree;
   if (node) preparePersist(*node, tree);
@@ -193,7 +193,7 @@ std::optional<ImageBytes> encodeRoot(std::span<const Value> additional, const Va
 
 LoadedImage decodeRoot(std::span<const Value> additional, std::span<const uint8_t> bytes,
                        bool plainValues) {
-  setupPersist();
+  setupNodeTrees();
   persistNodeCount() = 0;
   Permanents extended;
   DecodeOptions o;
@@ -282,7 +282,7 @@ LoadedImage PlutoPersist::loadRecord(const std::string& filename) {
 }
 
 void PlutoPersist::registerPermanent(const Value& object) {
-  setupPersist();
+  setupNodeTrees();
   if (auto id = table().idOf(object);
       id && *id >= PERM_FIRST_SEQUENTIAL && *id < table().nextSequentialId())
     return;
@@ -290,14 +290,14 @@ void PlutoPersist::registerPermanent(const Value& object) {
 }
 
 void PlutoPersist::declarePermanent(const Value& object, int64_t permanentId) {
-  setupPersist();
+  setupNodeTrees();
   table().declare(object, permanentId);
 }
 
 int PlutoPersist::getNodeCount() { return persistNodeCount(); }
 
 const Permanents& PlutoPersist::permanents() {
-  setupPersist();
+  setupNodeTrees();
   return table();
 }
 

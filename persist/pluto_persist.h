@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "engine/node.h"
 #include "engine/value.h"
 
 namespace quop {
-
-class Node;
 
 enum class LoadStatus {
   Loaded,
@@ -77,7 +76,10 @@ class PlutoPersist {
 };
 
 // Registers the persistence's classes, rebuild functions, field-record functions and fixed
-// permanents. Idempotent; the facade also runs it on first use.
+// permanents (the facade also does on first use), and the entry points the platform calls
+// by name: exportICloudSaveData, mergeICloudSaveData, flushRetainedGameCenterData,
+// retainAchievement and retainLeaderboardScore, and the operations of persist_by_name.h.
+// Idempotent.
 void setupPersist();
 
 }  // namespace quop

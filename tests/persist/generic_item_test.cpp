@@ -1,6 +1,7 @@
 #include "persist/generic_item.h"
 
 #include "core/constants.h"
+#include "persist/economy.h"
 #include "tests/persist/persist_fixture.h"
 
 namespace quop {
@@ -59,34 +60,28 @@ TEST_F(GenericItemTest, DefaultsCountsAndNames) {
 }
 
 TEST_F(GenericItemTest, UseActsByTypeAndLeavesTheCount) {
-  std::vector<double> equipped;
-  const Function* change = functions().find("changeCostume");
-  NativeFn saved = change ? change->fn : nullptr;
-  functions().define("changeCostume", [&](CallArgs a) {
-    equipped.push_back(arg(a, 0).asNumber());
-    return Value();
-  });
   struct Case {
     int type;
     const char* line;
+    int costume;  // worn afterwards
   };
-  const Case cases[] = {{TYPE_EQUIPMENT, "Equip costume: 5"},
-                        {TYPE_CONSUMABLE, "Use consumable x1!"},
-                        {TYPE_PERMANENT, "Use permanent"},
-                        {TYPE_OTHER, nullptr}};
+  const Case cases[] = {{TYPE_EQUIPMENT, "Equip costume: 5", 5},
+                        {TYPE_CONSUMABLE, "Use consumable x1!", 0},
+                        {TYPE_PERMANENT, "Use permanent", 0},
+                        {TYPE_OTHER, nullptr, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
+    changeCostume(0);
     auto item = GenericItem::create(ITEM_SUIT, 5, c.type);
     LogCapture log;
     item->use();
     EXPECT_EQ(item->getCount(), 1);
+    EXPECT_EQ(getCurrentCostume(), c.costume);
     if (c.line)
       EXPECT_TRUE(log.contains(c.line));
     else
       EXPECT_TRUE(log.lines().empty());
   }
-  functions().define("changeCostume", saved);
-  EXPECT_EQ(equipped, (std::vector<double>{5}));
 }
 
 TEST_F(GenericItemTest, AStoredItemComesBackAsAnItemOfTheRunningProgram) {

@@ -1,0 +1,197 @@
+#include "persist/economy.h"
+
+#include <algorithm>
+
+#include "core/constants.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "persist/achievements.h"
+#include "persist/editions.h"
+#include "persist/generic_item.h"
+#include "persist/save_data.h"
+#include "persist/save_record_access.h"
+
+namespace quop {
+namespace {
+
+constexpr int STANDARD_EDITION_COSTUME = 4;
+constexpr int64_t COIN_ACHIEVEMENT_BALANCE = 2000;
+
+// Owned without an inventory entry: the default costume, and in the standard edition
+// costume 4 and the bomb.
+bool ownedByEdition(int category, int id) {
+  if (category == ITEM_SUIT && id == 0) return true;
+  if (!isStandardEdition()) return false;
+  return (category == ITEM_SUIT && id == STANDARD_EDITION_COSTUME) || category == ITEM_BOMB;
+}
+
+GenericItemPtr entryEqualTo(const GenericItem& item) {
+  for (const GenericItemPtr& entry : inventoryItems())
+    if (entry->equalTo(item)) return entry;
+  return nullptr;
+}
+
+// Every costume but the default one owned: "item_1005".
+void checkSuits() {
+  int owned = 0;
+  for (int id = 1; id < SUIT_COUNT; ++id)
+    if (hasItemById(ITEM_SUIT, id)) ++owned;
+  if (owned == SUIT_COUNT - 1) updateAchievement("item_1005", 100);
+}
+
+// Stacks `item` on an equal entry, or appends it.
+void addToInventory(const GenericItemPtr& item) {
+  if (GenericItemPtr entry = entryEqualTo(*item)) {
+    entry->increaseCount();
+    return;
+  }
+  itemList(true)->push(item);
+  if (item->getCategory() == ITEM_SUIT) checkSuits();
+}
+
+int64_t counter(std::string_view key) { return wholeField(*SaveData(), key); }
+
+// Counts towards a cycle: at `cycle` the counter starts again and `achievement` is reported.
+void countTowards(std::string_view key, int64_t cycle, const char* achievement) {
+  int64_t n = counter(key) + 1;
+  bool full = n >= cycle;
+  SaveData()->set(Value(key), full ? 0 : n);
+  persistSaveData();
+  if (full) updateAchievementAndSave(achievement, 100);
+}
+
+}  // namespace
+
+int64_t getCoinCount() { return counter("coinCount"); }
+
+void updateCoinCount(int64_t delta) {
+  int64_t balance = std::max<int64_t>(0, getCoinCount() + delta);
+  SaveData()->set("coinCount", balance);
+  if (balance > COIN_ACHIEVEMENT_BALANCE) updateAchievement("coin_1001", 100);
+}
+
+bool hasItem(const GenericItem& item) { return hasItemById(item.getCategory(), item.getId()); }
+
+bool hasItemById(int category, int id) {
+  if (ownedByEdition(category, id)) return true;
+  for (const GenericItemPtr& entry : inventoryItems())
+    if (entry->equalToById(category, id)) return true;
+  return false;
+}
+
+int getKeyCount() {
+  for (const GenericItemPtr& entry : inventoryItems())
+    if (entry->getCategory() == ITEM_KEY) return entry->getCount();
+  return 0;
+}
+
+bool hasBombItem() {
+  if (ownedByEdition(ITEM_BOMB, 1)) return true;
+  for (const GenericItemPtr& entry : inventoryItems())
+    if (entry->getCategory() == ITEM_BOMB) return true;
+  return false;
+}
+
+void obtainItem(const GenericItemPtr& item) {
+  if (!item) return;
+  itemList(true);
+  if (getCoinCount() < item->getPrice()) return;
+  updateCoinCount(-static_cast<int64_t>(item->getPrice()));
+  if (!hasItem(*item)) {
+    if (item->getCategory() == ITEM_SUIT && item->getId() == 1) updateAchievement("item_1001", 100);
+    if (item->getCategory() == ITEM_BOMB) updateAchievement("item_1002", 100);
+    if (item->getCategory() == ITEM_KEY) updateAchievement("item_1003", 100);
+  }
+  addToInventory(item);
+}
+
+void obtainItemWithoutMoney(const GenericItemPtr& item) {
+  if (!item) return;
+  itemList(true);
+  if (item->getCategory() == ITEM_SUIT && item->getId() == 1 && !hasItem(*item))
+    updateAchievement("item_1001", 100);
+  if (item->getCategory() == ITEM_KEY && getKeyCount() <= 0) updateAchievement("item_1003", 100);
+  addToInventory(item);
+}
+
+void useItem(const GenericItem& item) {
+  itemList(true);
+  bool suit = item.getCategory() == ITEM_SUIT;
+  int id = item.getId();
+  if (suit && (id == 6 || id == 7 || ownedByEdition(ITEM_SUIT, id))) {
+    item.use();
+    return;
+  }
+  GenericItemPtr entry = entryEqualTo(item);
+  if (!entry) return;
+  entry->use();
+  if (entry->getType() == TYPE_CONSUMABLE) {
+    entry->decreaseCount();
+    if (entry->getCount() <= 0) removeInventoryEntry(*entry);
+  }
+}
+
+void changeCostume(int id) { SaveData()->set("costume", id); }
+
+int getCurrentCostume() { return static_cast<int>(counter("costume")); }
+
+std::string getCurrentCostumeFolder() { return concat("data/gfx/hero_", getCurrentCostume(), "/"); }
+
+void updateBombUsage() { SaveData()->set("lastBombTime", calendarSeconds()); }
+
+double getBombCooldownPercentage() {
+  Value last = SaveData()->get("lastBombTime");
+  if (!last.isNumber()) return 1.0;
+  return (static_cast<double>(calendarSeconds()) - last.asNumber()) / bombCooldownTime;
+}
+
+bool isTutorialPlayed(int index) {
+  TablePtr played = SaveData()->getTable("tutorialPlayed");
+  return played && played->get(index).asBool(false);
+}
+
+void setTutorialPlayed(int index, bool played) {
+  SaveData()->ensureTable("tutorialPlayed")->set(index, played);
+}
+
+std::optional<bool> isActionButtonTutorialCompleted() {
+  Value v = SaveData()->get("actionButtonTutorialCompleted");
+  return v.isBool() ? std::optional<bool>(v.asBool()) : std::nullopt;
+}
+
+void setActionButtonTutorialCompleted(bool completed) {
+  SaveData()->set("actionButtonTutorialCompleted", completed);
+}
+
+void hintCostumeAvailable() {
+  SaveData()->set("hintCostumeAvailable", counter("hintCostumeAvailable") + 1);
+}
+void hintHalloweenCostumeAvailable() {
+  SaveData()->set("hintHalloweenCostumeAvailable", counter("hintHalloweenCostumeAvailable") + 1);
+}
+int getHintCostumeAvailableCount() { return static_cast<int>(counter("hintCostumeAvailable")); }
+int getHintHalloweenCostumeAvailableCount() {
+  return static_cast<int>(counter("hintHalloweenCostumeAvailable"));
+}
+
+void enteredExploreMode() { SaveData()->set("enteredExplreMode", true); }
+bool isFirstTimeEnterExploreMode() { return !SaveData()->has("enteredExplreMode"); }
+
+void deadMan() { countTowards("deadCount", 1000, "ingame_1004"); }
+void deadFromHammer() { countTowards("deadFromHammerCount", 100, "ingame_1009"); }
+
+void updatePassedTime(double seconds) {
+  double total = realField(*SaveData(), "passedTime") + seconds;
+  SaveData()->set("passedTime", total);
+  if (total > 3600) updateAchievement("ingame_1013", 100);
+  if (total > 60 * 60 * 3) updateAchievement("ingame_1014", 100);
+}
+
+void enableBGM(bool on) { saveFileRoot()->set("enableBGM", on); }
+void enableSFX(bool on) { saveFileRoot()->set("enableSFX", on); }
+bool isBGMEnabled() { return saveFileRoot()->getBool("enableBGM", true); }
+bool isSFXEnabled() { return saveFileRoot()->getBool("enableSFX", true); }
+
+bool isDoubleCoinAvailable() { return isStandardEdition(); }
+
+}  // namespace quop

@@ -1,0 +1,88 @@
+// The save record's and the play-test log's operations under the names that callers reach
+// them by: the layers below (the input router's taps, the hero's costume folder) and the
+// level runtime's record of a level clear ("SaveData.<operation>").
+#include "persist/persist_by_name.h"
+
+#include "persist/achievement_ids.h"
+#include "persist/achievements.h"
+#include "persist/economy.h"
+#include "persist/generic_item.h"
+#include "persist/persist_values.h"
+#include "persist/playtest_log.h"
+#include "persist/progress.h"
+#include "persist/save_data.h"
+
+namespace quop {
+namespace {
+
+int intArg(CallArgs a, size_t i) { return intOr(arg(a, i), 0); }
+
+template <class F>
+void define(const char* name, F body) {
+  functions().define(name, [body](CallArgs a) -> Value {
+    if constexpr (std::is_void_v<decltype(body(a))>) {
+      body(a);
+      return Value();
+    } else {
+      return Value(body(a));
+    }
+  });
+}
+
+// Play-test operations of (episode, level).
+void defineLevelCall(const char* name, void (*op)(int, int)) {
+  define(name, [op](CallArgs a) { op(intArg(a, 0), intArg(a, 1)); });
+}
+
+}  // namespace
+
+void definePersistFunctionsByName() {
+  define("playTestReset", [](CallArgs) { playTestReset(); });
+  defineLevelCall("playTestBeginLevel", playTestBeginLevel);
+  defineLevelCall("playTestRecordTap", playTestRecordTap);
+  defineLevelCall("playTestRecordDeath", playTestRecordDeath);
+  defineLevelCall("playTestRecordRetry", playTestRecordRetry);
+  defineLevelCall("playTestFailedLevel", playTestFailedLevel);
+  define("playTestEndLevel",
+         [](CallArgs a) { playTestEndLevel(intArg(a, 0), intArg(a, 1), intArg(a, 2)); });
+  define("getCurrentCostumeFolder", [](CallArgs) { return getCurrentCostumeFolder(); });
+
+  define("SaveData.getCoinCount", [](CallArgs) { return getCoinCount(); });
+  define("SaveData.updateCoinCount", [](CallArgs a) { updateCoinCount(intArg(a, 0)); });
+  define("SaveData.isTutorialPlayed", [](CallArgs a) { return isTutorialPlayed(intArg(a, 0)); });
+  define("SaveData.deadMan", [](CallArgs) { deadMan(); });
+  define("SaveData.updateAchievement", [](CallArgs a) {
+    if (arg(a, 0).isText()) updateAchievement(arg(a, 0).asText(), numberOr(arg(a, 1), 0));
+  });
+  define("SaveData.updateAchievementAndSave", [](CallArgs a) {
+    if (arg(a, 0).isText()) updateAchievementAndSave(arg(a, 0).asText(), numberOr(arg(a, 1), 0));
+  });
+  define("SaveData.updatePassedTime", [](CallArgs a) { updatePassedTime(numberOr(arg(a, 0), 0)); });
+  define("SaveData.getHighScore",
+         [](CallArgs a) { return getHighScore(intArg(a, 0), intArg(a, 1)); });
+  // The item as a record of category, id, type and description.
+  define("SaveData.updateSpecialItemIngame", [](CallArgs a) {
+    const TablePtr& item = arg(a, 2).asTable();
+    if (!item) return;
+    updateSpecialItemIngame(
+        intArg(a, 0), intArg(a, 1),
+        GenericItem::create(intOr(item->get("category"), 0), intOr(item->get("id"), 0),
+                            intOr(item->get("type"), 0), item->getText("description"), 0));
+  });
+  define("SaveData.updateHighScoreAndStarCountAndTime", [](CallArgs a) {
+    updateHighScoreAndStarCountAndTime(intArg(a, 0), intArg(a, 1), intArg(a, 2),
+                                       wholeOr(arg(a, 3), 0, INT32_MIN, INT32_MAX),
+                                       numberOr(arg(a, 4), MAX_CLEAR_TIME));
+  });
+  define("SaveData.getEpisodeTotalScore",
+         [](CallArgs a) { return getEpisodeTotalScore(intArg(a, 0)); });
+  define("SaveData.scoreLeaderboardId", [](CallArgs a) {
+    auto id = scoreLeaderboardId(intArg(a, 0));
+    return id ? Value(*id) : Value();
+  });
+  define("SaveData.checkForEpisodeAchievements",
+         [](CallArgs a) { checkForEpisodeAchievements(intArg(a, 0)); });
+  define("SaveData.persistSaveData", [](CallArgs a) { persistSaveData(boolOr(arg(a, 0), true)); });
+}
+
+}  // namespace quop

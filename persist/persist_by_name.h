@@ -1,0 +1,12 @@
+// The persistence's operations that callers reach through the function registry: the
+// play-test log ("playTestRecordTap" ...), "getCurrentCostumeFolder", and the save-record
+// operations the level runtime books a level clear with ("SaveData.getCoinCount",
+// "SaveData.updateHighScoreAndStarCountAndTime" ...). Arguments as the operations take them.
+#pragma once
+
+namespace quop {
+
+// Defines them all; setupPersist does.
+void definePersistFunctionsByName();
+
+}  // namespace quop

@@ -1,0 +1,44 @@
+// The player's save record: progress, economy, flags, settings and achievement bookkeeping in
+// one record, loaded once at start-up and written whole to "savedata.dat" in the documents
+// folder after every change. The distributor edition keeps named profiles: its file holds
+// the profile set, whose record under the current name is the current record.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/value.h"
+
+namespace quop {
+
+inline constexpr const char* SAVE_FILE_NAME = "savedata.dat";
+// The last save file that read back whole, kept beside it and restored when the save file
+// itself cannot be read.
+inline constexpr const char* SAVE_BACKUP_SUFFIX = ".backup";
+
+// The current record. Before the restore it holds only the version stamp.
+const TablePtr& SaveData();
+// The profile set of the distributor edition (empty elsewhere).
+const TablePtr& SaveDatas();
+// The record that holds the settings and is written to the file: the profile set where the
+// file holds one, else the current record.
+const TablePtr& saveFileRoot();
+bool initialRestoreDone();
+
+// Makes `record` the current record (the profile switch).
+void setSaveData(TablePtr record);
+
+// Loads the save file and makes the current record. A missing file gives an empty record;
+// a file that cannot be read is kept aside as "savedata.dat.corrupt-<time>" (never
+// overwritten) and the backup of the last good file is taken, or else an empty record.
+// False in the distributor edition when no profile is current (the current record then
+// stays as it was); true otherwise.
+bool restoreSaveData();
+// Writes the file root to the save file (the old file replaced only once the new one is
+// whole, and kept as the backup); touch devices keep the coin balance in the secure store;
+// the cloud save is triggered unless `cloudSave` is false. False (and a log line) when the
+// file could not be written; the record in memory is unchanged either way.
+bool persistSaveData(bool cloudSave = true);
+
+std::filesystem::path saveFilePath();
+
+}  // namespace quop

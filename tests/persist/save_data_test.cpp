@@ -1,0 +1,270 @@
+#include "persist/save_data.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/constants.h"
+#include "engine/clock.h"
+#include "engine/cloud_save.h"
+#include "engine/secure_store.h"
+#include "persist/economy.h"
+#include "persist/editions.h"
+#include "persist/generic_item.h"
+#include "persist/profiles.h"
+#include "persist/progress.h"
+#include "tests/persist/save_fixture.h"
+
+namespace quop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<fs::path> keptAside(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with("savedata.dat.corrupt-")) out.push_back(e.path());
+  return out;
+}
+
+class SaveDataTest : public SaveTest {};
+
+TEST_F(SaveDataTest, TheRecordComesBackAfterARestartWithItsItemsAndTheVersionStamp) {
+  EXPECT_EQ(SaveData()->getNumber("version"), SAVEDATA_VERSION) << "the initial record";
+  EXPECT_FALSE(initialRestoreDone());
+  EXPECT_TRUE(restoreSaveData());
+  EXPECT_TRUE(initialRestoreDone());
+  unlockEpisode(2);
+  updateCoinCount(250);
+  obtainItemWithoutMoney(GenericItem::create(ITEM_KEY, 1, TYPE_CONSUMABLE, "", 0));
+  SaveData()->set("version", 110000);  // a record stamped by an older program
+  ASSERT_TRUE(persistSaveData());
+  restart();
+  EXPECT_EQ(SaveData()->size(), 1u) << "nothing before the restore";
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_TRUE(isEpisodeUnlocked(2));
+  EXPECT_EQ(getCoinCount(), 250);
+  EXPECT_EQ(getKeyCount(), 1);
+  EXPECT_EQ(SaveData()->getNumber("version"), SAVEDATA_VERSION);
+}
+
+TEST_F(SaveDataTest, AMissingFileGivesAnEmptyRecord) {
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_EQ(SaveData()->size(), 1u);
+  EXPECT_FALSE(fs::exists(saveFilePath()));
+  EXPECT_TRUE(keptAside(documents()).empty());
+}
+
+TEST_F(SaveDataTest, TheCloudSaveIsTriggeredUnlessASaveSaysNo) {
+  restoreSaveData();
+  struct Case {
+    std::optional<bool> cloud;
+    bool triggered;
+  };
+  for (const Case& c : {Case{std::nullopt, true}, Case{true, true}, Case{false, false}}) {
+    restart();
+    restoreSaveData();
+    ASSERT_NE(localCloudSave(), nullptr);
+    if (c.cloud)
+      persistSaveData(*c.cloud);
+    else
+      persistSaveData();
+    EXPECT_EQ(localCloudSave()->triggerPending(), c.triggered);
+  }
+  // The copy the cloud then takes is the record's image.
+  updateCoinCount(7);
+  persistSaveData();
+  steps(1);
+  auto copy = localCloudSave()->keptCopy();
+  ASSERT_TRUE(copy);
+  LoadedImage image = PlutoPersist::loadRecordFromBuffer(
+      std::span(reinterpret_cast<const uint8_t*>(copy->data()), copy->size()));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.root.asTable()->getNumber("coinCount"), 7);
+}
+
+TEST_F(SaveDataTest, OnTouchDevicesTheSecureStoresBalanceWins) {
+  setDevice("touch", "1");
+  // A first start whose secure store still holds a balance from an earlier installation.
+  ASSERT_TRUE(secureStore().setCoinBalance(900));
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_EQ(getCoinCount(), 900);
+  updateCoinCount(-100);
+  persistSaveData(false);
+  EXPECT_EQ(secureStore().coinBalance(), 800);
+  // The file's balance never wins over the store's.
+  ASSERT_TRUE(secureStore().setCoinBalance(50));
+  restart();
+  restoreSaveData();
+  EXPECT_EQ(getCoinCount(), 50);
+  // A store that was written but cannot be read back keeps the file's balance.
+  updateCoinCount(450);
+  persistSaveData(false);
+  auto* store = dynamic_cast<LocalSecureStore*>(&secureStore());
+  ASSERT_NE(store, nullptr);
+  writeAll(store->file(), "coinCount=lots\n");
+  restart();
+  LogCapture log;
+  restoreSaveData();
+  EXPECT_EQ(getCoinCount(), 500);
+  EXPECT_TRUE(log.contains("the file's is kept"));
+}
+
+TEST_F(SaveDataTest, SettingsSurviveARestartOnEveryKindOfDevice) {
+  struct Case {
+    const char* name;
+    const char* touch;
+    bool distributor;
+  };
+  const Case cases[] = {{"touch device", "1", false},
+                        {"desktop or console", "0", false},
+                        {"distributor edition desktop", "0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(saveFilePath());
+    restart();
+    setDevice("touch", c.touch);
+    persistSwitches().distributorEdition = c.distributor;
+    restoreSaveData();
+    EXPECT_TRUE(isBGMEnabled()) << "on when never set";
+    enableBGM(false);
+    enableSFX(false);
+    persistSaveData(false);
+    restart();
+    persistSwitches().distributorEdition = c.distributor;
+    restoreSaveData();
+    EXPECT_FALSE(isBGMEnabled());
+    EXPECT_FALSE(isSFXEnabled());
+  }
+}
+
+TEST_F(SaveDataTest, DistributorEditionKeepsTheProfileSetInTheFile) {
+  persistSwitches().distributorEdition = true;
+  // First start: no profile, so the restore answers false and the start-up's unlocks land
+  // in a record that belongs to no profile and is never written.
+  EXPECT_FALSE(restoreSaveData());
+  EXPECT_FALSE(initialRestoreDone());
+  unlockEpisode(2);
+  persistSaveData(false);
+  restart();
+  persistSwitches().distributorEdition = true;
+  EXPECT_FALSE(restoreSaveData());
+  EXPECT_FALSE(isEpisodeUnlocked(2));
+
+  ASSERT_TRUE(addProfile("Ann"));
+  updateCoinCount(30);
+  persistSaveData(false);
+  restart();
+  persistSwitches().distributorEdition = true;
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_EQ(getCurrentProfileName(), "Ann");
+  EXPECT_EQ(getCoinCount(), 30);
+  EXPECT_EQ(SaveData(), SaveDatas()->getTable("Ann")) << "the stored record itself";
+}
+
+// The unreadable file is kept aside, never overwritten, and the game starts with the backup's
+// progress when there is one, else with an empty record.
+TEST_F(SaveDataTest, ACorruptSaveFileIsKeptAsideAndTheBackupRestored) {
+  restoreSaveData();
+  updateCoinCount(100);
+  ASSERT_TRUE(persistSaveData(false));
+  updateCoinCount(100);
+  ASSERT_TRUE(persistSaveData(false));  // the file of 100 coins is now the backup
+  fs::path backup = saveFilePath();
+  backup += SAVE_BACKUP_SUFFIX;
+  ASSERT_TRUE(fs::exists(backup));
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string whole = readAll(saveFilePath());
+  const Case cases[] = {{"garbage", "not a save file at all"},
+                        {"cut short", whole.substr(0, whole.size() - 3)},
+                        {"an image of another kind", [] {
+                           auto node = Node::create();
+                           auto image = PlutoPersist::saveToBuffer({}, node.get());
+                           return std::string(image->begin(), image->end());
+                         }()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& p : keptAside(documents())) fs::remove(p);
+    writeAll(saveFilePath(), c.bytes);
+    restart();
+    LogCapture log;
+    ASSERT_TRUE(restoreSaveData());
+    steps(2);  // the game runs on
+    EXPECT_EQ(getCoinCount(), 100) << "the backup's progress";
+    EXPECT_TRUE(log.contains("cannot be read"));
+    EXPECT_TRUE(log.contains("is restored"));
+    auto aside = keptAside(documents());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readAll(aside[0]), c.bytes) << "kept as it was";
+    EXPECT_TRUE(PlutoPersist::loadRecord(saveFilePath().string())) << "the backup took its place";
+  }
+
+  // Without a readable backup: an empty record, and the bad file still kept aside.
+  for (const fs::path& p : keptAside(documents())) fs::remove(p);
+  writeAll(backup, "also broken");
+  writeAll(saveFilePath(), "broken");
+  restart();
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_EQ(getCoinCount(), 0);
+  updateCoinCount(5);
+  ASSERT_TRUE(persistSaveData(false));
+  auto aside = keptAside(documents());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readAll(aside[0]), "broken") << "a later save does not touch it";
+}
+
+TEST_F(SaveDataTest, AFileNotReadBackIsNotMadeTheBackup) {
+  restoreSaveData();
+  updateCoinCount(10);
+  persistSaveData(false);
+  fs::path backup = saveFilePath();
+  backup += SAVE_BACKUP_SUFFIX;
+  writeAll(saveFilePath(), "damaged while the game ran");
+  updateCoinCount(10);
+  ASSERT_TRUE(persistSaveData(false));
+  EXPECT_FALSE(fs::exists(backup)) << "only a file that reads back becomes the backup";
+  restart();
+  restoreSaveData();
+  EXPECT_EQ(getCoinCount(), 20);
+}
+
+TEST_F(SaveDataTest, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
+  restoreSaveData();
+  persistSaveData(false);
+  writeAll(documents() / "savedata.dat.tmp-999-0", "half");
+  writeAll(documents() / "savedata.dat.backup.tmp-999-1", "half");
+  writeAll(documents() / "other.tmp-1", "not ours");
+  restart();
+  restoreSaveData();
+  EXPECT_FALSE(fs::exists(documents() / "savedata.dat.tmp-999-0"));
+  EXPECT_FALSE(fs::exists(documents() / "savedata.dat.backup.tmp-999-1"));
+  EXPECT_TRUE(fs::exists(documents() / "other.tmp-1"));
+}
+
+TEST_F(SaveDataTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheRecord) {
+  restoreSaveData();
+  updateCoinCount(3);
+  fs::create_directories(saveFilePath());  // a folder where the file should be
+  LogCapture log;
+  EXPECT_FALSE(persistSaveData(false));
+  EXPECT_TRUE(log.contains("was not written"));
+  EXPECT_EQ(getCoinCount(), 3);
+}
+
+}  // namespace
+}  // namespace quop
