@@ -174,6 +174,7 @@ void startCameraTour(Node& cameraNode, std::vector<CameraWaypoint> waypoints,
   if (!waypoints.empty())
     steps.push_back(std::make_unique<MoveToExecution>(camera, 0, waypoints[0].position.x,
                                                       waypoints[0].position.y));
+  if (!startCallback) startCallback = [] {};
   steps.push_back(std::make_unique<CallbackExecution>(nullptr, std::move(startCallback)));
   if (!waypoints.empty())
     steps.push_back(std::make_unique<LoopExecution>(nullptr, buildLegs(camera, waypoints)));

@@ -1,5 +1,8 @@
 #include "level/level_setup.h"
 
+#include "engine/user_component.h"
+#include "engine/value.h"
+#include "level/background_components.h"
 #include "level/camera_area.h"
 #include "level/camera_tour.h"
 #include "level/editor_object.h"
@@ -8,6 +11,17 @@
 #include "level/parallax_backdrop.h"
 
 namespace quop {
+namespace {
+
+// The editor's component chooser adds a kind through its init function, by name.
+void defineInit(const char* name, void (*init)(UserComponent&)) {
+  functions().define(name, [init](CallArgs args) -> Value {
+    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) init(*comp);
+    return {};
+  });
+}
+
+}  // namespace
 
 void setupLevel() {
   setupGameArbiter();
@@ -16,6 +30,16 @@ void setupLevel() {
   setupCameraArea();
   setupEditorObject();
   setupParallaxBackdrop();
+  setupBackgroundComponents();
+  defineInit("initCameraAnchorComponent", initCameraAnchorComponent);
+  defineInit("initCameraAreaComponent", initCameraAreaComponent);
+  defineInit("initCameraTriggerComponent", initCameraTriggerComponent);
+  defineInit("initBackgroundRotationComponent", initBackgroundRotationComponent);
+  defineInit("initBackgroundSwingComponent", initBackgroundSwingComponent);
+  defineInit("initBackgroundKeyframeComponent", initBackgroundKeyframeComponent);
+  defineInit("initBackgroundAnimationPlayerComponent", initBackgroundAnimationPlayerComponent);
+  defineInit("initBackgroundLoopFaderComponent", initBackgroundLoopFaderComponent);
+  defineInit("initParticleChangerComponent", initParticleChangerComponent);
 }
 
 }  // namespace quop

@@ -98,6 +98,10 @@ TablePtr buildLayer(Node& backdrop, const ScrollerLayerDesc& d, int index) {
     if (description) {
       bool loaded = false;
       tile = descriptionTile(d.filename, loaded);
+      if (!loaded) {
+        logWarning("Backdrop: the layer ", d.filename, " cannot be loaded; left out");
+        return nullptr;
+      }
     } else {
       tile = loadPrefab(d.filename);
       if (!tile) return nullptr;

@@ -1,0 +1,332 @@
+#include "level/background_components.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/helpers.h"
+#include "core/user_component_types.h"
+#include "core/user_data_desc.h"
+#include "engine/bitmap_source.h"
+#include "engine/game_object.h"
+#include "engine/keyframe_animation.h"
+#include "engine/node.h"
+#include "engine/particle_emitter.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "engine/user_component.h"
+#include "persist/pluto_persist.h"
+
+namespace quop {
+namespace {
+
+constexpr double kStep = FIXED_UPDATE_INTERVAL;
+constexpr int kNoteCount = 16;
+
+using ComponentFn = void (*)(UserComponent&);
+
+const Function* defineForComponent(const std::string& name, ComponentFn fn) {
+  return functions().define(name, [fn](CallArgs args) -> Value {
+    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
+    return {};
+  });
+}
+
+Value param(double value, double step) {
+  auto p = UserDataDesc::create(value);
+  p->setStep(step);
+  return Value(p);
+}
+
+template <class T>
+T* componentOf(UserComponent& comp) {
+  GameObject* go = comp.gameObject();
+  return go ? go->get<T>() : nullptr;
+}
+
+Transform* transformOf(UserComponent& comp) { return componentOf<Transform>(comp); }
+
+bool started(const Table& rec) { return rec.getBool("started"); }
+
+// Adds one step to the timer and answers it. Counted in whole steps, so that a wait of one
+// second ends on the 61st update and not one early from rounding.
+double tick(Table& rec, const char* field = "elapsedTime") {
+  double t = (std::round(rec.getNumber(field) / kStep) + 1) * kStep;
+  rec.set(field, t);
+  return t;
+}
+
+// --- Rotation.
+void startRotation(UserComponent& comp) { comp.extraData()->set("started", true); }
+
+void updateRotation(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  Transform* t = transformOf(comp);
+  if (!started(rec) || !t) return;
+  t->setRotation(t->rotation() + degree2Rad(rec.getNumber("speed")) * kStep);
+}
+
+// --- Swing.
+void startSwing(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  rec.set("started", true);
+  rec.set("elapsedTime", 0);
+  rec.set("waitTime",
+          backgroundRandomWait(rec.getNumber("waitTimeMin"), rec.getNumber("waitTimeMax")));
+  rec.set("animTime", 0);
+  Transform* t = transformOf(comp);
+  rec.set("baseRotation", t ? t->rotation() : 0);
+}
+
+void updateSwing(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  Transform* t = transformOf(comp);
+  if (!started(rec) || !t) return;
+  if (tick(rec) <= rec.getNumber("waitTime")) return;
+  double duration = paramNumber(rec, "animDuration", 0.2);
+  double p = duration > 0 ? tick(rec, "animTime") * 0.5 / duration : 2;
+  if (p > 2) {
+    p = 2;
+    rec.set("elapsedTime", 0);
+    rec.set("animTime", 0);
+    rec.set("waitTime",
+            backgroundRandomWait(rec.getNumber("waitTimeMin"), rec.getNumber("waitTimeMax")));
+  }
+  if (p > 1) p = 2 - p;
+  t->setRotation(rec.getNumber("baseRotation") + p * degree2Rad(rec.getNumber("deltaDegree")));
+}
+
+// --- Keyframe (the bitmap source's frames, forward and backward).
+void drawKeyframePass(Table& rec) {
+  rec.set("animDuration", backgroundRandomWait(paramNumber(rec, "animDurationMin", 1),
+                                               paramNumber(rec, "animDurationMax", 2)));
+  rec.set("waitTime",
+          backgroundRandomWait(rec.getNumber("waitTimeMin"), rec.getNumber("waitTimeMax")));
+  rec.set("elapsedTime", 0);
+  rec.set("animTime", 0);
+}
+
+void startKeyframe(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  rec.set("started", true);
+  drawKeyframePass(rec);
+  rec.set("direction", 1);
+  if (auto* source = componentOf<BitmapSource>(comp)) source->setPaused(true);
+}
+
+void updateKeyframe(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  if (!started(rec)) return;
+  if (tick(rec) <= rec.getNumber("waitTime")) return;
+  double duration = rec.getNumber("animDuration");
+  double p = duration > 0 ? std::min(1.0, tick(rec, "animTime") / duration) : 1;
+  bool forward = rec.getNumber("direction", 1) >= 0;
+  if (auto* source = componentOf<BitmapSource>(comp))
+    source->setAnimationPercent(forward ? p : 1 - p);
+  if (p >= 1) {
+    drawKeyframePass(rec);
+    rec.set("direction", forward ? -1 : 1);
+  }
+}
+
+// --- Node animation player.
+void startAnimationPlayer(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  rec.set("started", true);
+  rec.set("playing", false);
+  rec.set("elapsedTime", 0);
+  rec.set("waitTime",
+          backgroundRandomWait(paramNumber(rec, "minWait", 3), paramNumber(rec, "maxWait", 6)));
+}
+
+void playOnce(UserComponent& comp) {
+  if (auto* anim = componentOf<KeyframeAnimation>(comp)) {
+    anim->setLoop(0, false);
+    anim->setCurrentSlot(0);
+    anim->setProgress(0);  // from its start, also when it is still playing
+    anim->play(0);
+  }
+}
+
+void updateAnimationPlayer(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  if (!started(rec)) return;
+  if (rec.getBool("oneShot")) {
+    if (rec.getBool("playing")) return;
+    playOnce(comp);
+    rec.set("playing", true);
+    return;
+  }
+  if (tick(rec) <= rec.getNumber("waitTime")) return;
+  playOnce(comp);  // the next wait counts from this start, not from the animation's end
+  rec.set("elapsedTime", 0);
+  rec.set("waitTime",
+          backgroundRandomWait(paramNumber(rec, "minWait", 3), paramNumber(rec, "maxWait", 6)));
+}
+
+// --- Loop fader.
+void startLoopFader(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  rec.set("started", true);
+  rec.set("elapsedTime", randomFloat(0, paramNumber(rec, "animDuration", 0.5)));
+  rec.set("sprite", Value(componentOf<Sprite>(comp)));
+}
+
+void updateLoopFader(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  if (!started(rec)) return;
+  double t = tick(rec);
+  auto* sprite = rec.get("sprite").asComponentOf<Sprite>();
+  if (!sprite) return;
+  double duration = paramNumber(rec, "animDuration", 0.5);
+  double lo = rec.getNumber("alphaMin", 128), hi = rec.getNumber("alphaMax", 255);
+  double wave = duration != 0 ? std::fabs(std::sin(t / (duration * std::numbers::pi))) : 0;
+  sprite->setAlpha((lo + wave * (hi - lo)) / 255);
+}
+
+// --- Particle changer.
+void startParticleChanger(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  rec.set("started", true);
+  rec.set("elapsedTime", 0);
+  double freq = paramNumber(rec, "freq", 1);
+  // No changes per second: a period without end, the emitter keeps its picture.
+  rec.set("period", freq != 0 ? 1 / freq : HUGE_VAL);
+}
+
+void updateParticleChanger(UserComponent& comp) {
+  Table& rec = *comp.extraData();
+  if (!started(rec)) return;
+  if (tick(rec) <= rec.getNumber("period", HUGE_VAL)) return;
+  if (auto* emitter = componentOf<ParticleEmitter>(comp))
+    emitter->loadTexture("UI/title/note_" + std::to_string(rng().range(1, kNoteCount)) + ".png");
+  rec.set("elapsedTime", 0);
+}
+
+// The kinds bound the same way: one start under "onPreStart" and "onStart", "onUpdate".
+struct Family {
+  const char* name;
+  int type;
+  ComponentFn start, update;
+  const Function* startFn = nullptr;
+  const Function* updateFn = nullptr;
+};
+
+Family* families() {
+  static Family list[] = {
+      {"BgRotation", GAMEPLAY_BG_ROTATION_TYPE, startRotation, updateRotation},
+      {"BgSwing", GAMEPLAY_BG_SWING_TYPE, startSwing, updateSwing},
+      {"BgKeyframe", GAMEPLAY_BG_KEYFRAME_TYPE, startKeyframe, updateKeyframe},
+      {"BgAnimationPlayer", GAMEPLAY_BG_ANIMATION_PLAYER_TYPE, startAnimationPlayer,
+       updateAnimationPlayer},
+      {"BgLoopFader", GAMEPLAY_BG_LOOPFADER_TYPE, startLoopFader, updateLoopFader},
+  };
+  static bool defined = false;
+  if (!defined) {
+    for (auto& f : list) {
+      f.startFn = defineForComponent(std::string(f.name) + ".start", f.start);
+      f.updateFn = defineForComponent(std::string(f.name) + ".onUpdate", f.update);
+    }
+    defined = true;
+  }
+  return list;
+}
+
+Family& family(int type) {
+  Family* list = families();
+  for (int i = 0;; ++i)
+    if (list[i].type == type) return list[i];
+}
+
+void bindFamily(UserComponent& comp, int type, TablePtr rec) {
+  Family& f = family(type);
+  comp.setExtraData(std::move(rec));
+  comp.setFunction("onPreStart", f.startFn);
+  comp.setFunction("onStart", f.startFn);
+  comp.setFunction("onUpdate", f.updateFn);
+}
+
+const Function* particleStartFn() {
+  static const Function* f = defineForComponent("BgParticleChanger.onStart", startParticleChanger);
+  return f;
+}
+const Function* particleUpdateFn() {
+  static const Function* f = defineForComponent("BgParticleChanger.update", updateParticleChanger);
+  return f;
+}
+
+}  // namespace
+
+int64_t backgroundRandomWait(double min, double max) {
+  int64_t lo = static_cast<int64_t>(std::trunc(min)), hi = static_cast<int64_t>(std::trunc(max));
+  if (lo > hi) std::swap(lo, hi);
+  return rng().range(lo, hi);
+}
+
+void initBackgroundRotationComponent(UserComponent& comp) {
+  auto rec = Table::make();
+  rec->set("speed", 90);
+  bindFamily(comp, GAMEPLAY_BG_ROTATION_TYPE, rec);
+}
+
+void initBackgroundSwingComponent(UserComponent& comp) {
+  auto rec = Table::make();
+  rec->set("deltaDegree", 90);
+  rec->set("waitTimeMin", 1);
+  rec->set("waitTimeMax", 4);
+  rec->set("animDuration", param(0.2, 0.02));
+  bindFamily(comp, GAMEPLAY_BG_SWING_TYPE, rec);
+}
+
+void initBackgroundKeyframeComponent(UserComponent& comp) {
+  auto rec = Table::make();
+  rec->set("waitTimeMin", 1);
+  rec->set("waitTimeMax", 4);
+  rec->set("animDurationMin", param(1.0, 0.1));
+  rec->set("animDurationMax", param(2.0, 0.1));
+  bindFamily(comp, GAMEPLAY_BG_KEYFRAME_TYPE, rec);
+}
+
+void initBackgroundAnimationPlayerComponent(UserComponent& comp) {
+  auto rec = Table::make();
+  rec->set("minWait", param(3.0, 0.1));
+  rec->set("maxWait", param(6.0, 0.1));
+  rec->set("oneShot", false);
+  bindFamily(comp, GAMEPLAY_BG_ANIMATION_PLAYER_TYPE, rec);
+}
+
+void initBackgroundLoopFaderComponent(UserComponent& comp) {
+  auto rec = Table::make();
+  rec->set("alphaMin", 128);
+  rec->set("alphaMax", 255);
+  rec->set("animDuration", param(0.5, 0.1));
+  bindFamily(comp, GAMEPLAY_BG_LOOPFADER_TYPE, rec);
+}
+
+void initParticleChangerComponent(UserComponent& comp) {
+  auto rec = Table::make();
+  rec->set("freq", param(1, 0.1));
+  comp.setExtraData(rec);
+  comp.setFunction("onStart", particleStartFn());
+  comp.setUpdateFunction(particleUpdateFn());
+}
+
+void setupBackgroundComponents() {
+  Family* list = families();
+  for (int i = 0; i < 5; ++i) {
+    const Family& f = list[i];
+    // The same start under "onPreStart" (1) and "onStart" (2): one object takes the last id
+    // for saving, and both ids read back as it.
+    PlutoPersist::declarePermanent(Value(f.startFn), userTypePermanentId(f.type, 1));
+    PlutoPersist::declarePermanent(Value(f.startFn), userTypePermanentId(f.type, 2));
+    PlutoPersist::declarePermanent(Value(f.updateFn), userTypePermanentId(f.type, 3));
+  }
+  PlutoPersist::declarePermanent(Value(particleStartFn()),
+                                 userTypePermanentId(GAMEPLAY_BG_PARTICLE_CHANGER_TYPE, 1));
+  PlutoPersist::declarePermanent(Value(particleUpdateFn()),
+                                 userTypePermanentId(GAMEPLAY_BG_PARTICLE_CHANGER_TYPE, 2));
+}
+
+}  // namespace quop

@@ -1,0 +1,241 @@
+// The level clear: its booking into the save record in order, the listeners between the
+// booking and the save, nothing booked in the editor's test play, the play time, the
+// achievements of long sessions, the one-tap check, and the thrown-star celebration.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "actor/actor_interface.h"
+#include "core/audio_manager.h"
+#include "core/constants.h"
+#include "engine/analytics.h"
+#include "engine/audio.h"
+#include "engine/game_service.h"
+#include "level/arbiter_state.h"
+#include "level/level_designer.h"
+#include "tests/level/level_fixture.h"
+#include "tests/support/sound_files.h"
+
+namespace quop::testing {
+namespace {
+
+using namespace GameArbiter;
+
+const char* const kRecordNames[] = {"getCoinCount",
+                                    "updateCoinCount",
+                                    "updateAchievement",
+                                    "updatePassedTime",
+                                    "getHighScore",
+                                    "updateSpecialItemIngame",
+                                    "updateHighScoreAndStarCountAndTime",
+                                    "getEpisodeTotalScore",
+                                    "scoreLeaderboardId",
+                                    "retainLeaderboardScore",
+                                    "checkForEpisodeAchievements",
+                                    "persistSaveData",
+                                    "deadMan"};
+
+class LevelClearTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    for (const char* n : kRecordNames) {
+      Value result;
+      if (std::string(n) == "getHighScore") result = 500;
+      if (std::string(n) == "getEpisodeTotalScore") result = 4321;
+      if (std::string(n) == "scoreLeaderboardId") result = "board_1";
+      if (std::string(n) == "getCoinCount") result = 40;
+      answer(n, result);
+    }
+    auto root = Node::create("level");
+    addSpawnPoint(*root, {300, 500});
+    saveLevel(*root, "level_1-1.dat");
+  }
+  // Loads 1-1 as the in-level interface would and waits until it is on screen.
+  void play() {
+    ASSERT_TRUE(loadLevel(1, 1, false));
+    stepsUntilLevel();
+    calls.clear();
+  }
+  // The calls from `first` on, records shown as "table".
+  std::vector<std::string> callsFrom(const std::string& first) const {
+    auto it = std::find(calls.begin(), calls.end(), first);
+    std::vector<std::string> out(it, calls.end());
+    for (auto& c : out)
+      if (auto at = c.find("table: "); at != std::string::npos) c = c.substr(0, at + 5);
+    return out;
+  }
+};
+
+TEST_F(LevelClearTest, TheResultIsBookedBeforeTheListenersAndSavedAfterThem) {
+  registerLevelClearEvent(recorder("hud"));
+  play();
+  for (int i = 0; i < 3; ++i) collectStar();
+  collectCoin();
+  collectBigCoin();
+  collectKey();
+  steps(748);  // 12.5 s from the load: score 550 + 700
+  calls.clear();
+  levelClear();
+  EXPECT_EQ(callsFrom("getHighScore 1 1"),
+            (std::vector<std::string>{
+                "getHighScore 1 1",
+                "updateSpecialItemIngame 1 1 table",
+                "updateSpecialItemIngame 1 1 table",
+                "updateCoinCount 1001",
+                "updateHighScoreAndStarCountAndTime 1 1 3 1250 12.5",
+                "scoreLeaderboardId 1",
+                "getEpisodeTotalScore 1",
+                "retainLeaderboardScore board_1 4321",  // nobody signed in: kept for later
+                "checkForEpisodeAchievements 1",
+                "hud",
+                "persistSaveData",
+            }));
+  EXPECT_TRUE(isNewHighScore());  // 1250 beats the stored 500
+  EXPECT_DOUBLE_EQ(getLevelClearTime(), 12.5);
+}
+
+TEST_F(LevelClearTest, ASignedInPlayerGetsTheScorePostedAndAnEqualScoreIsNoNewHighScore) {
+  registerLevelClearEvent(recorder("hud"));
+  gameService().signIn();
+  answer("getHighScore", 700);
+  play();
+  for (int i = 0; i < 3; ++i) collectStar();
+  steps(1080);  // 18 s: no time bonus, 700 for the stars
+  levelClear();
+  EXPECT_FALSE(isNewHighScore());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "retainLeaderboardScore board_1 4321"), 0);
+  EXPECT_EQ(localGameService()->bestScore("board_1"), 4321);
+}
+
+TEST_F(LevelClearTest, WithoutListenersBesideTheOneTapCheckNothingIsBookedOrSaved) {
+  play();  // as in the editor's test play: nobody but the arbiter listens
+  steps(60);
+  levelClear();
+  for (const char* never :
+       {"getHighScore", "updateCoinCount", "persistSaveData", "updateHighScoreAndStarCountAndTime"})
+    for (const auto& c : calls) EXPECT_EQ(c.rfind(never, 0), std::string::npos) << c;
+  // It still counts the play time and tells analytics.
+  EXPECT_EQ(calls.front().rfind("updatePassedTime", 0), 0u);
+  std::ifstream log(analytics().file());
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Level_Clear\t1\t1\t0\t0\t0\t0\t0"), std::string::npos) << text;
+}
+
+TEST_F(LevelClearTest, PlayTimeIsAddedSinceThePreviousClearAndLongSessionsEarnAchievements) {
+  registerLevelClearEvent(recorder("hud"));
+  play();
+  steps(120);
+  calls.clear();
+  levelClear();
+  EXPECT_EQ(calls.front(), "updatePassedTime 2.0333333333333");  // the whole run so far
+  steps(60);
+  calls.clear();
+  levelClear();
+  EXPECT_EQ(calls.front(), "updatePassedTime 1");
+  // Two hours of running time give ingame_1012.
+  director().pause();
+  steps(7200 * 60);
+  director().resume();
+  calls.clear();
+  levelClear();
+  EXPECT_EQ(calls[0], "updateAchievement ingame_1012 100");
+}
+
+TEST_F(LevelClearTest, LevelOneTwentyFiveEarnsItsAchievementOnlyAfterMoreThan864Seconds) {
+  auto root = Node::create("level");
+  saveLevel(*root, "level_1-25.dat");
+  for (int tenths : {8640, 8645}) {
+    ASSERT_TRUE(loadLevel(1, 25, false));
+    stepsUntilLevel();
+    calls.clear();
+    arbiter::state().levelStartTime = director().timeWithoutPause() - tenths / 10.0;
+    levelClear();
+    bool earned = std::count(calls.begin(), calls.end(), "updateAchievement ingame_1016 100") == 1;
+    EXPECT_EQ(earned, tenths > 8640) << tenths / 10.0 << " s";
+  }
+}
+
+TEST_F(LevelClearTest, OneTapAndThreeStarsEarnTheOneTapAchievementButTheTourTapDoesNotCount) {
+  registerLevelClearEvent(recorder("hud"));
+  auto root = Node::create("level");
+  addSpawnPoint(*root, {300, 500});
+  saveLevel(*root, "level_1-5.dat");
+  ASSERT_TRUE(loadLevel(1, 5, true));  // with the bounding-box tour
+  steps(5);
+  ASSERT_TRUE(cameratourState());
+  quop();  // ends the tour: not counted
+  quopRelease();
+  quop();
+  for (int i = 0; i < 3; ++i) collectStar();
+  calls.clear();
+  levelClear();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateAchievement ingame_1010 100"), 1);
+  // Two taps are one too many.
+  ASSERT_TRUE(loadLevel(1, 5, false));
+  stepsUntilLevel();
+  quop();
+  quop();
+  for (int i = 0; i < 3; ++i) collectStar();
+  calls.clear();
+  levelClear();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "updateAchievement ingame_1010 100"), 0);
+}
+
+TEST_F(LevelClearTest, TheHerosFinishThrowsOneStarPerStarAfterAPause) {
+  struct Case {
+    int stars;
+    size_t thrown;
+    const char* sound;
+  };
+  AudioManager::load(writeToneWav(documents(), "goal1.wav", 0.05), "MECNIC_GOAL_1");
+  AudioManager::load(writeToneWav(documents(), "goal2.wav", 0.05), "MECNIC_GOAL_2");
+  answer("initThrowStarComponent");
+  answer("throwStar");
+  for (const Case& c : {Case{3, 3, "MECNIC_GOAL_2"}, Case{1, 1, "MECNIC_GOAL_2"},
+                        Case{0, 0, "MECNIC_GOAL_1"}, Case{5, 0, "MECNIC_GOAL_1"}}) {
+    play();
+    for (int i = 0; i < c.stars; ++i) collectStar();
+    audio().clearRecords();
+    Node* scene = director().currentScene();
+    size_t before = scene->childCount();
+    callByName("playThrowStarAnimation", {Value(getPlayer()->transform())});
+    steps(17);
+    EXPECT_EQ(scene->childCount(), before) << c.stars;  // 0.3 s first
+    steps(3);
+    EXPECT_EQ(scene->childCount() - before, c.thrown) << c.stars;
+    for (size_t i = before; i < scene->childCount(); ++i)
+      EXPECT_EQ(scene->child(i)->zOrder(), 50000);
+    auto played = audio().records(AudioRecord::Kind::PlayEffect);
+    ASSERT_EQ(played.size(), 1u) << c.stars;
+    EXPECT_EQ(played[0].name, c.sound);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& s) { return s.rfind("throwStar", 0) == 0; }),
+              static_cast<long>(c.thrown));
+  }
+}
+
+TEST_F(LevelClearTest, TheEditorsTestPlayStartsTheTourOnTheCurrentSceneAndKeepsTheCamera) {
+  setGameState(GS_EDITOR);
+  ASSERT_TRUE(loadLevel(1, 1, false));
+  stepsUntilLevel();
+  Node* level = director().currentScene();
+  addProbe(*level, "probe");
+  destroy_player(level, getPlayer());
+  arbiter::state().tryoutPlayer.reset();
+  collectStar();
+  registerStarChangeEvent(recorder("stars"));
+  cameraNode->setPosition({77, 55});
+  calls.clear();
+  startCurrentLevel();
+  EXPECT_EQ(calls, (std::vector<std::string>{"stars 0"}));
+  ASSERT_TRUE(getPlayer());
+  EXPECT_EQ(getPlayer()->parent(), level);
+  EXPECT_TRUE(cameratourState());
+  EXPECT_EQ(probeTrace().back(), "probe onPreStart still hero current");
+  quop();
+  EXPECT_EQ(probeTrace().back(), "probe onStart physics hero current");
+}
+
+}  // namespace
+}  // namespace quop::testing

@@ -1,0 +1,185 @@
+// The parallax backdrop: tile counts, tiles that cover the view at any camera position (a
+// sweep of positions and displays), self-pan, the editor receivers, the catalogue and the
+// backdrop a loaded level gets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/display.h"
+#include "engine/bitmap_source.h"
+#include "engine/device.h"
+#include "engine/display_metrics.h"
+#include "engine/event.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "level/backdrop_catalogue.h"
+#include "level/parallax_backdrop.h"
+#include "tests/level/level_fixture.h"
+
+namespace quop::testing {
+namespace {
+
+class ParallaxBackdropTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    writePng("data/gfx/narrow.png", 300, 40, kRed);
+    writeFile("data/gfx/narrow.yaml", "image: narrow.png\n");
+    writePng("data/gfx/wide.png", 1300, 40, kGreen);
+    writeFile("data/gfx/wide.yaml", "image: wide.png\n");
+  }
+  static UserComponent* scrollerOf(Node& backdrop) {
+    return static_cast<UserComponent*>(backdrop.gameObject()->find(GAMEPLAY_SCROLLER_TYPE));
+  }
+  static TablePtr layer(Node& backdrop, size_t i) {
+    return scrollerOf(backdrop)->extraData()->getTable("scrollers")->at(i).asTable();
+  }
+  void placeCamera(Vec2 p) { cameraNode->setPosition(p); }
+  // The left and right edges of a layer's tiles, in world units.
+  static std::pair<double, double> extent(const Table& layer) {
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (size_t k = 1; k <= layer.length(); ++k) {
+      Node* tile = layer.at(k).asNode();
+      Box b = tile->gameObject()->get<Sprite>()->bounds(1 / displayMetrics().worldUnit());
+      lo = std::min(lo, tile->position().x + b.x1);
+      hi = std::max(hi, tile->position().x + b.x2);
+    }
+    return {lo, hi};
+  }
+};
+
+TEST_F(ParallaxBackdropTest, TheBackdropSitsBehindWithLayersInFrontOfEachOtherAndEditorReceivers) {
+  auto backdrop = createParallaxScroller_V2({{"data/gfx/narrow.yaml", 0.2, 0, 0, 300, {}, {}},
+                                             {"data/gfx/wide.yaml", 0.5, 0, 0, 500, {}, {}}});
+  EXPECT_EQ(backdrop->zOrder(), -1000);
+  auto* r = backdrop->gameObject()->get<EventReceiver>();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->width, displayConstants().SCREEN_WIDTH);
+  EXPECT_TRUE(r->mouseHandler && r->hittestHandler && r->lostFocusHandler && r->mouseEnterHandler &&
+              r->mouseLeaveHandler);
+  TablePtr first = layer(*backdrop, 1), second = layer(*backdrop, 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->length(), 5u);   // ceil(1024 / 300) + 1
+  EXPECT_EQ(second->length(), 3u);  // ceil(1024 / 1300) + 1, and one more: wider than the screen
+  EXPECT_EQ(first->at(1).asNode()->zOrder(), 20);
+  EXPECT_EQ(second->at(1).asNode()->zOrder(), 40);
+  auto* tileReceiver = first->at(1).asNode()->gameObject()->get<EventReceiver>();
+  ASSERT_TRUE(tileReceiver);
+  EXPECT_EQ(tileReceiver->x, -150);
+  EXPECT_EQ(tileReceiver->width, 300);
+  EXPECT_EQ(first->getNumber("width"), 300);
+  EXPECT_EQ(first->getNumber("selfSpeedX"), 0);
+}
+
+TEST_F(ParallaxBackdropTest, TilesCoverTheViewWhereverTheCameraIsOnEveryDisplay) {
+  struct Display {
+    const char* what;
+    bool mapping;
+    double scale;
+  };
+  const std::vector<Display> displays = {{"design screen", false, 1},
+                                         {"dense display", false, 2},
+                                         {"small display", false, 0.42},
+                                         {"level mapping", true, 1}};
+  const std::vector<ScrollerLayerDesc> layers = {
+      {"data/gfx/narrow.yaml", 0.2, 0, 0, 300, {}, {}},
+      {"data/gfx/narrow.yaml", 1, 0.3, 137, 300, {}, -20.0},
+      {"data/gfx/wide.yaml", 0.7, 0, 500, 500, {}, 50.0},
+      {"data/gfx/wide.yaml", 0.05, 0, 0, 500, {}, {}},
+  };
+  for (const auto& d : displays) {
+    device().set("levelMapping", d.mapping ? "1" : "0");
+    initDisplayConstants();
+    displayMetrics().setRootScaleRatio(d.scale);
+    auto backdrop = createParallaxScroller_V2(layers);
+    UserComponent* comp = scrollerOf(*backdrop);
+    double view = d.mapping ? WORLD_PER_SCREEN_WIDTH : displayConstants().SCREEN_WIDTH / d.scale;
+    Random r(7);
+    for (int i = 0; i < 300; ++i) {
+      double cx = i < 4 ? std::vector<double>{0, -1, 1e5, -1e5}[i] : r.uniform(-60000, 60000);
+      placeCamera({cx, r.uniform(-2000, 2000)});
+      for (int n = 0; n < 1 + i % 5; ++n) updateParallaxScroller(*comp);  // self-pan goes on too
+      double left = d.mapping ? cx : cx / d.scale;
+      for (size_t k = 1; k <= layers.size(); ++k) {
+        auto [lo, hi] = extent(*layer(*backdrop, k));
+        ASSERT_LE(lo, left) << d.what << " layer " << k << " camera " << cx;
+        ASSERT_GE(hi, left + view) << d.what << " layer " << k << " camera " << cx;
+      }
+    }
+  }
+}
+
+TEST_F(ParallaxBackdropTest, ALayerMovesByItsShareOfTheCameraAndDriftsByItself) {
+  auto backdrop = createParallaxScroller_V2({{"data/gfx/narrow.yaml", 0.25, 0.5, 0, 300, {}, {}},
+                                             {"data/gfx/narrow.yaml", 0, 0, 0, 300, {}, -20.0}});
+  UserComponent* comp = scrollerOf(*backdrop);
+  placeCamera({0, 0});
+  updateParallaxScroller(*comp);
+  Node* tile = layer(*backdrop, 1)->at(1).asNode();
+  EXPECT_EQ(tile->position().y, 300);
+  placeCamera({40, 200});
+  updateParallaxScroller(*comp);
+  // In the level the layer followed three quarters of the camera's 40 units: on the screen
+  // it moved back by a quarter of them.
+  EXPECT_DOUBLE_EQ(tile->position().x - 40, 150 + 30 - 40);
+  EXPECT_DOUBLE_EQ(tile->position().y, 300 + 200 * 0.5);
+  // The drifting layer with the camera at rest: 20 units to the left per second.
+  double before = layer(*backdrop, 2)->getNumber("offsetx");
+  for (int i = 0; i < 60; ++i) updateParallaxScroller(*comp);
+  EXPECT_NEAR(layer(*backdrop, 2)->getNumber("offsetx") - before, -20, 1e-9);
+}
+
+TEST_F(ParallaxBackdropTest, LayersThatCannotBeBuiltAreLeftOut) {
+  LogCapture log;
+  auto backdrop = createParallaxScroller_V2({{"data/gfx/narrow.YAML", 0.2, 0, 0, 300, {}, {}},
+                                             {"data/gfx/missing.yaml", 0.2, 0, 0, 300, {}, {}},
+                                             {"data/gfx/narrow.yaml", 0.2, 0, 0, 300, 0.0, {}},
+                                             {"data/gfx/narrow.yaml", 0.2, 0, 0, 300, {}, {}}});
+  TablePtr scrollers = scrollerOf(*backdrop)->extraData()->getTable("scrollers");
+  ASSERT_EQ(scrollers->length(), 1u);  // the upper-case ending is a prefab, which is missing
+  EXPECT_EQ(layer(*backdrop, 1)->at(1).asNode()->zOrder(), 80);  // still the fourth layer's z
+  EXPECT_TRUE(log.contains("left out"));
+  updateParallaxScroller(*scrollerOf(*backdrop));
+}
+
+TEST_F(ParallaxBackdropTest, TheCatalogueAddsToTheSceneItIsGivenAndRemovesNothing) {
+  auto scene = Node::create("scene");
+  ASSERT_TRUE(replaceScroller(*scene, 2));
+  ASSERT_TRUE(replaceScroller(*scene, 8));
+  EXPECT_EQ(scene->childCount(), 2u);  // a second backdrop beside the first
+  EXPECT_FALSE(replaceScroller(*scene, 12));
+  EXPECT_FALSE(replaceScroller(*scene, 0));
+  EXPECT_EQ(scene->childCount(), 2u);
+  EXPECT_EQ(scrollerDesc(6).size(), 4u);
+  EXPECT_EQ(scrollerDesc(6)[1].width, 1024);
+  EXPECT_EQ(scrollerDesc(6)[3].selfspeedx, 50);
+  EXPECT_EQ(scrollerDesc(1)[2].filename, "data/prefab/title_layer1.prefab");
+}
+
+TEST_F(ParallaxBackdropTest, ALoadedLevelsBackdropIsReplacedByItsEpisodesOutsideLevelMapping) {
+  writeFile("data/gfx/Background/ep5/bg5_layer4.yaml", "image: narrow.png\n");
+  for (bool mapping : {false, true}) {
+    device().set("levelMapping", mapping ? "1" : "0");
+    initDisplayConstants();
+    auto root = Node::create("level");
+    addSpawnPoint(*root, {300, 500});
+    root->addChild(createParallaxScroller_V2({{"data/gfx/narrow.yaml", 0.2, 0, 0, 300, {}, {}}}));
+    saveLevel(*root, "level_2-7.dat");
+    ASSERT_TRUE(GameArbiter::loadLevel(2, 7, false));
+    steps(1);
+    Node* level = GameArbiter::getPlayer()->parent();
+    std::vector<Node*> backdrops;
+    for (const auto& c : level->children())
+      if (c->gameObject() && c->gameObject()->find(GAMEPLAY_SCROLLER_TYPE))
+        backdrops.push_back(c.get());
+    ASSERT_EQ(backdrops.size(), 1u) << "mapping " << mapping;
+    TablePtr first = layer(*backdrops[0], 1);
+    std::string file = first->at(1).asNode()->gameObject()->get<BitmapSource>()->descFilename();
+    // Episode 2 shows catalogue entry 6 (the art of episode 5); level mapping keeps its own.
+    EXPECT_EQ(file, mapping ? "data/gfx/narrow.yaml" : "data/gfx/Background/ep5/bg5_layer4.yaml");
+    stepsUntilLevel();
+  }
+}
+
+}  // namespace
+}  // namespace quop::testing
