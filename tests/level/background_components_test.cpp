@@ -28,12 +28,9 @@ class BackgroundComponentsTest : public LevelTest {
     init(*c);
     return c;
   }
-  // One update as the engine runs it: the named "onUpdate" or the update slot.
+  // One update as the engine runs it: the update slot, then the named "onUpdate".
   static void update(UserComponent& c, int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      c.call("onUpdate");
-      c.runUpdate();
-    }
+    for (int i = 0; i < n; ++i) c.runUpdate();
   }
   double rotation() const { return node->transform()->rotation(); }
   static void setParam(UserComponent& c, const char* key, double v) {
