@@ -2,6 +2,9 @@
 
 #include "mechanics/hit_trigger.h"
 #include "mechanics/spawn_point.h"
+#include "mechanics/star.h"
+#include "mechanics/star_timer.h"
+#include "mechanics/thrown_star.h"
 #include "persist/pluto_persist.h"
 
 namespace quop {
@@ -10,6 +13,9 @@ void setupMechanics() {
   setupPersist();
   setupHitTrigger();
   setupSpawnPoint();
+  setupStar();
+  setupStarTimer();
+  setupThrownStar();
 }
 
 }  // namespace quop

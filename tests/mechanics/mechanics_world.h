@@ -14,10 +14,12 @@
 
 #include "actor/actor_interface.h"
 #include "actor/player/player.h"
+#include "core/helpers.h"
 #include "core/user_component_types.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
 #include "engine/keyframe_animation.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 #include "level/game_arbiter.h"
 #include "mechanics/mechanics_setup.h"
@@ -112,17 +114,12 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     }
     return done() ? limit : -1;
   }
-  // Every node of the current scene with a component of `type`.
-  std::vector<Node*> nodesWith(int type) const {
+  // Every node of the current scene with a component of `type`, in tree order.
+  static std::vector<Node*> nodesWith(int type) {
+    std::vector<Handle<Node>> found;
+    if (Node* s = director().currentScene()) getNodeWithSpecificTypeRecursively(found, *s, type);
     std::vector<Node*> out;
-    std::vector<Node*> stack{director().currentScene()};
-    while (!stack.empty()) {
-      Node* n = stack.back();
-      stack.pop_back();
-      if (!n) continue;
-      if (n->gameObject() && n->gameObject()->find(type)) out.push_back(n);
-      for (const auto& c : n->children()) stack.push_back(c.get());
-    }
+    for (const auto& h : found) out.push_back(h.get());
     return out;
   }
   static size_t countOf(const std::vector<std::string>& list, const std::string& what) {
