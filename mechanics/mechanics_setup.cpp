@@ -1,5 +1,6 @@
 #include "mechanics/mechanics_setup.h"
 
+#include "mechanics/goal.h"
 #include "mechanics/hit_trigger.h"
 #include "mechanics/spawn_point.h"
 #include "mechanics/star.h"
@@ -16,6 +17,7 @@ void setupMechanics() {
   setupStar();
   setupStarTimer();
   setupThrownStar();
+  setupGoal();
 }
 
 }  // namespace quop

@@ -15,8 +15,6 @@
 namespace quop {
 namespace {
 
-constexpr const char* kAnimationEndHandler = "onAnimationEnd";
-
 void startStar(UserComponent& comp);
 void preStartStar(UserComponent& comp);
 void starAnimationEnd(UserComponent& comp);
@@ -53,8 +51,7 @@ void startStar(UserComponent& comp) {
   pop.load(std::string(BITMAPSOURCE_FOLDER) + "anim/star_pop.yaml");
   GameObject& go = *comp.gameObject();
   if (auto* source = go.get<BitmapSource>()) source->setPaused(false);
-  comp.setFunction(kAnimationEndHandler, star().animationEnd);
-  go.addMessageHandler(MSG_ANIMATION_END, GAMEPLAY_STAR_TYPE, kAnimationEndHandler);
+  handleAnimationEnd(comp, "onAnimationEnd", star().animationEnd);
 }
 
 // Released once and reported once, whatever ends first: the pop or a dismissal.
