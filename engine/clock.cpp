@@ -1,5 +1,7 @@
 #include "engine/clock.h"
 
+#include <allegro5/allegro.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -11,6 +13,7 @@ namespace {
 struct Clocks {
   std::function<int64_t()> seconds;
   std::function<std::string()> text;
+  std::function<double()> realTime;
 };
 
 Clocks& clocks() {
@@ -43,7 +46,13 @@ std::string dateTimeText() {
   return formatDateTime(calendarSeconds());
 }
 
+double realTimeSeconds() {
+  if (clocks().realTime) return clocks().realTime();
+  return al_is_system_installed() ? al_get_time() : 0.0;
+}
+
 void setCalendarClock(std::function<int64_t()> seconds) { clocks().seconds = std::move(seconds); }
 void setDateTimeText(std::function<std::string()> text) { clocks().text = std::move(text); }
+void setRealTimeClock(std::function<double()> seconds) { clocks().realTime = std::move(seconds); }
 
 }  // namespace quop

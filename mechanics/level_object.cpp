@@ -103,6 +103,12 @@ void clearContacts(Fixture& fixture) {
   fixture.setPreSolve({});
 }
 
+void handleAnimationEnd(UserComponent& comp, std::string_view name, const Function* handler) {
+  comp.setFunction(name, handler);
+  if (GameObject* go = comp.gameObject())
+    go->addMessageHandler(MSG_ANIMATION_END, comp.type(), std::string(name));
+}
+
 void declarePermanents(int type, std::initializer_list<const Function*> inOrder) {
   int n = 1;
   for (const Function* f : inOrder) declarePermanent(type, n++, f);

@@ -55,6 +55,10 @@ void setPreSolve(Fixture& fixture, const PreSolveHandler& handler);
 // Clears all three callbacks (a kind's "onEnd").
 void clearContacts(Fixture& fixture);
 
+// Binds `handler` under `name` and makes it the component's handler of the engine's
+// animation-end message (the end of a bitmap source's or keyframe animation's once-play).
+void handleAnimationEnd(UserComponent& comp, std::string_view name, const Function* handler);
+
 // --- Permanent ids: a kind's functions are named type id x USERTYPE_ID_INTERVAL + n.
 
 // Declares `inOrder` under n = 1, 2, 3 ... of `type`; a null entry keeps its number free.

@@ -9,16 +9,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "actor/actor_interface.h"
 #include "actor/player/player.h"
+#include "core/helpers.h"
 #include "core/user_component_types.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
 #include "engine/keyframe_animation.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
+#include "level/arbiter_state.h"
 #include "level/game_arbiter.h"
 #include "mechanics/mechanics_setup.h"
 #include "persist/pluto_persist.h"
@@ -72,24 +76,29 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     return addBlock({(x0 + x1) / 2, top + 50}, x1 - x0, 100);
   }
 
-  // --- Levels through files. The scene is written to a level file and read back; the read
-  // level becomes the current scene.
-  std::unique_ptr<Node> saveAndLoad(Node& level, const std::string& file = "level.dat") {
-    std::string path = (documents() / file).string();
-    clearCallbacks(level);
-    EXPECT_TRUE(PlutoPersist::save({}, Value(&level), path));
-    LoadedImage loaded = PlutoPersist::load({}, path);
+  // --- Levels through files: the scene is written to a level file, and a level file is
+  // read back and made the current scene, as the level runtime loads a level.
+  bool writeLevel(const std::string& file = "level.dat") {
+    clearCallbacks(*scene);
+    return PlutoPersist::save({}, Value(scene), (documents() / file).string());
+  }
+  std::unique_ptr<Node> readLevel(const std::string& file = "level.dat") {
+    LoadedImage loaded = PlutoPersist::load({}, (documents() / file).string());
     EXPECT_TRUE(loaded) << loaded.error;
     return std::move(loaded.node);
   }
-  Node* playFromFile(const std::string& file = "level.dat") {
-    std::unique_ptr<Node> loaded = saveAndLoad(*scene, file);
+  Node* playLevelFile(const std::string& file = "level.dat") {
+    std::unique_ptr<Node> loaded = readLevel(file);
     if (!loaded) return nullptr;
     Node* level = loaded.get();
     director().replaceScene(std::move(loaded));
     director().applySceneChanges();
     scene = level;
     return level;
+  }
+  Node* playFromFile(const std::string& file = "level.dat") {
+    EXPECT_TRUE(writeLevel(file));
+    return playLevelFile(file);
   }
   // The hero at `at` facing right, then "onPreStart" and "onStart" over the level, as the
   // level runtime starts play.
@@ -112,21 +121,64 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     }
     return done() ? limit : -1;
   }
-  // Every node of the current scene with a component of `type`.
-  std::vector<Node*> nodesWith(int type) const {
+  // Every node of the current scene with a component of `type`, in tree order.
+  static std::vector<Node*> nodesWith(int type) {
+    std::vector<Handle<Node>> found;
+    if (Node* s = director().currentScene()) getNodeWithSpecificTypeRecursively(found, *s, type);
     std::vector<Node*> out;
-    std::vector<Node*> stack{director().currentScene()};
-    while (!stack.empty()) {
-      Node* n = stack.back();
-      stack.pop_back();
-      if (!n) continue;
-      if (n->gameObject() && n->gameObject()->find(type)) out.push_back(n);
-      for (const auto& c : n->children()) stack.push_back(c.get());
-    }
+    for (const auto& h : found) out.push_back(h.get());
     return out;
   }
   static size_t countOf(const std::vector<std::string>& list, const std::string& what) {
     return static_cast<size_t>(std::count(list.begin(), list.end(), what));
+  }
+
+  // A save record that remembers which special items each level was cleared with, as the
+  // player's save record does, and what it was asked.
+  void keepSpecialItemsRecord() {
+    calls.define("SaveData.updateSpecialItemIngame", [this](CallArgs a) {
+      const TablePtr& item = arg(a, 2).asTable();
+      if (item)
+        clearedWith.push_back({arg(a, 0).asInt(), arg(a, 1).asInt(), item->getNumber("category"),
+                               item->getNumber("id"), item->getNumber("type"),
+                               item->getText("description")});
+      return Value();
+    });
+    calls.define("SaveData.canSpecialItemAppear", [this](CallArgs a) {
+      asked.push_back({arg(a, 0).asInt(), arg(a, 1).asInt(), arg(a, 2).asNumber(), arg(a, 3)});
+      if (arg(a, 3).isNumber() && ownedSuits.count(arg(a, 3).asInt())) return Value(false);
+      for (const SpecialItem& i : clearedWith)
+        if (i.episode == arg(a, 0).asInt() && i.level == arg(a, 1).asInt() &&
+            i.category == arg(a, 2).asNumber())
+          return Value(false);
+      return Value(true);
+    });
+  }
+  struct SpecialItem {
+    int64_t episode, level;
+    double category, id, type;
+    std::string description;
+  };
+  struct Question {
+    int64_t episode, level;
+    double category;
+    Value itemId;
+  };
+  std::vector<SpecialItem> clearedWith;
+  std::vector<Question> asked;
+  std::set<int64_t> ownedSuits;
+
+  // The in-level interface listens to the clear: the clear is booked.
+  void listenToTheClear() {
+    calls.record("test.levelClear");
+    GameArbiter::registerLevelClearEvent(functions().find("test.levelClear"));
+  }
+  size_t clears() const { return calls.callsOf("test.levelClear").size(); }
+  // What a load of the next level forgets: this level's stars, coins and items.
+  static void forgetTakenThings() {
+    arbiter::state().starCount = 0;
+    arbiter::state().coinCount = 0;
+    arbiter::state().ingameItemList.clear();
   }
 
   CallRecorder calls;

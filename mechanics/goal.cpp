@@ -1,0 +1,126 @@
+#include "mechanics/goal.h"
+
+#include <vector>
+
+#include "core/constants.h"
+#include "core/helpers.h"
+#include "core/user_component_types.h"
+#include "engine/bitmap_source.h"
+#include "engine/director.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "engine/time.h"
+#include "level/game_arbiter.h"
+#include "mechanics/level_object.h"
+
+namespace quop {
+namespace {
+
+constexpr double kIdleEvery = 6.0;
+
+void startGoal(UserComponent& comp);
+void updateGoal(UserComponent& comp);
+void goalContact(Fixture& own, Fixture& other, ContactPoints, double);
+void goalAnimationEnd(UserComponent& comp) { comp.extraData()->set("doingAction", false); }
+
+struct GoalFunctions {
+  const Function* start = defineComponentFunction("Goal.start", startGoal);
+  const Function* update = defineComponentFunction("Goal.update", updateGoal);
+  ContactHandler contact = defineContactHandler("Goal.onBeginContact", goalContact);
+  const Function* animationEnd = defineComponentFunction("Goal.animationEnd", goalAnimationEnd);
+};
+const GoalFunctions& goal() {
+  static const GoalFunctions f;
+  return f;
+}
+
+void startGoal(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  GameObject& go = *comp.gameObject();
+  r.set("loadNext", false);
+  r.set("elapsedTime", 0);
+  r.set("bitmapsource", Value(go.get<BitmapSource>()));
+  r.set("doingAction", false);
+  handleAnimationEnd(comp, "goalAnimationEnd", goal().animationEnd);
+  setBeginContact(
+      requireComponent<Fixture>(comp, "No physics fixture attached. Goal cannot proceed."),
+      goal().contact);
+  auto* sprite = go.get<Sprite>();
+  r.set("direction", sprite && sprite->flippedHorizontally() ? 1 : -1);
+}
+
+void goalContact(Fixture& own, Fixture& other, ContactPoints, double) {
+  if (other.collisionId() != PLAYER_COLLISION_TYPE) return;
+  UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_GOAL_TYPE);
+  if (!comp) return;
+  comp->extraData()->set("loadNext", true);
+  callByName("pauseCamera", {Value(director().cameraNode()), Value(true)});
+}
+
+const char* idleAnimation(int64_t draw) {
+  if (draw <= 2) return "data/gfx/girl/bear_waiting_1.yaml";
+  if (draw <= 4) return "data/gfx/girl/bear_waiting_2.yaml";
+  return "data/gfx/girl/bear_waiting_3.yaml";
+}
+
+void updateGoal(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  if (r.getBool("loadNext")) {
+    double before = r.getNumber("elapsedTime");
+    double now = before + FIXED_UPDATE_INTERVAL;
+    r.set("elapsedTime", now);
+    double wait = fieldNumber(r, "waitTime", 1.5);
+    // Once: on the update that passes the wait, however long play goes on afterwards.
+    if (before <= wait && now > wait) GameArbiter::levelClear();
+  }
+  double timer = r.getNumber("animationTimer") + FIXED_UPDATE_INTERVAL;
+  if (timer > kIdleEvery) {
+    // Before the start there is no idle choice (the flag is set there).
+    Value doing = r.get("doingAction");
+    auto* source = r.get("bitmapsource").asComponentOf<BitmapSource>();
+    if (doing.isBool() && !doing.asBool() && source) {
+      source->load(idleAnimation(rng().range(0, 6)));
+      r.set("doingAction", true);
+    }
+    timer = 0;
+  }
+  r.set("animationTimer", timer);
+}
+
+}  // namespace
+
+void initGoalComponent(UserComponent& comp) {
+  auto record = Table::make();
+  record->set("loadNext", false);
+  record->set("elapsedTime", 0);
+  record->set("waitTime", 1.5);
+  record->set("animationTimer", 0);
+  comp.setExtraData(record);
+  comp.setFunction("onStart", goal().start);
+  comp.setFunction("onUpdate", goal().update);
+}
+
+void updateAllGoalObjects() {
+  Node* scene = director().currentScene();
+  if (!scene) return;
+  std::vector<Handle<Node>> goals;
+  getNodeWithSpecificTypeRecursively(goals, *scene, GAMEPLAY_GOAL_TYPE);
+  for (const Handle<Node>& h : goals)
+    if (UserComponent* comp = userComponentOf(h ? h->gameObject() : nullptr, GAMEPLAY_GOAL_TYPE)) {
+      comp->setFunction("onUpdate", goal().update);
+      comp->setFunction("onStart", goal().start);
+    }
+}
+
+void setupGoal() {
+  const GoalFunctions& f = goal();
+  declarePermanents(GAMEPLAY_GOAL_TYPE, {f.start, f.update, f.contact.function, f.animationEnd});
+  defineComponentFunction("initGoalComponent", initGoalComponent);
+  functions().define("updateAllGoalObjects", [](CallArgs) -> Value {
+    updateAllGoalObjects();
+    return {};
+  });
+}
+
+}  // namespace quop

@@ -1,0 +1,112 @@
+#include "mechanics/pickup.h"
+
+#include <memory>
+
+#include "actor/player/player_controller.h"
+#include "core/audio_manager.h"
+#include "engine/bitmap_source.h"
+#include "engine/keyframe_animation.h"
+#include "engine/node.h"
+
+namespace quop {
+namespace {
+
+std::string nameOf(const char* kind, const char* function) {
+  return std::string(kind) + "." + function;
+}
+
+// The kind's component on the fixture's object when the hero's body touches it and `flag`
+// (taken) is not set yet.
+UserComponent* touchedByHero(Fixture& own, Fixture& other, int type, const char* flag) {
+  UserComponent* comp = userComponentOf(own.gameObject(), type);
+  if (!comp || comp->extraData()->getBool(flag)) return nullptr;
+  return actor::player::isRealPlayerFixture(other) ? comp : nullptr;
+}
+
+void watchPop(UserComponent& comp) {
+  if (!comp.extraData()->getBool("pop")) return;
+  GameObject* go = comp.gameObject();
+  auto* animation = go ? go->get<KeyframeAnimation>() : nullptr;
+  if (animation && animation->isPlaying()) return;
+  Node* n = comp.node();
+  if (n && !n->releasePending()) n->release();
+}
+
+void pop(UserComponent& comp, const Function* watcher) {
+  if (Node* n = comp.node()) moveToCurrentScene(*n);
+  if (auto* animation = comp.gameObject()->get<KeyframeAnimation>()) {
+    // The pop's keys are offsets from where the item stands now.
+    animation->syncAnchor();
+    animation->play(0);
+  }
+  comp.extraData()->set("pop", true);
+  comp.setFunction("onUpdate", watcher);
+}
+
+}  // namespace
+
+void PopPickupKind::declarePermanents(int type) const {
+  quop::declarePermanents(type, {start, preStart, popWatcher, contact.function});
+}
+
+PopPickupKind definePopPickup(PopPickupSpec spec) {
+  auto s = std::make_shared<const PopPickupSpec>(std::move(spec));
+  PopPickupKind kind;
+  kind.popWatcher = defineComponentFunction(nameOf(s->name, "watchPop"), watchPop);
+  const Function* watcher = kind.popWatcher;
+  kind.contact =
+      defineContactHandler(nameOf(s->name, "onBeginContact"),
+                           [s, watcher](Fixture& own, Fixture& other, ContactPoints, double) {
+                             UserComponent* comp = touchedByHero(own, other, s->type, "pop");
+                             if (!comp) return;
+                             AudioManager::play(s->sound());
+                             pop(*comp, watcher);
+                             s->collect();
+                           });
+  auto start = [s, contact = kind.contact](UserComponent& comp) {
+    if (!s->beforeStart()) {
+      if (GameObject* go = comp.gameObject()) hideSpecialItem(*go);
+      return;
+    }
+    comp.extraData()->set("pop", false);
+    // Both are looked up before either is armed: a broken item stays inert.
+    auto& fixture = requireComponent<Fixture>(comp, s->noFixture);
+    auto& popAnimation = requireComponent<KeyframeAnimation>(comp, s->noAnimation);
+    setBeginContact(fixture, contact);
+    popAnimation.load(s->popAnimation);
+    if (auto* source = comp.gameObject()->get<BitmapSource>()) source->setPaused(false);
+  };
+  kind.start = defineComponentFunction(nameOf(s->name, "start"), start);
+  kind.preStart = defineComponentFunction(nameOf(s->name, "preStart"), start);
+  return kind;
+}
+
+void VanishingPickupKind::declarePermanents(int type) const {
+  quop::declarePermanents(type, {start, preStart, contact.function});
+}
+
+VanishingPickupKind defineVanishingPickup(VanishingPickupSpec spec) {
+  auto s = std::make_shared<const VanishingPickupSpec>(std::move(spec));
+  VanishingPickupKind kind;
+  kind.contact = defineContactHandler(
+      nameOf(s->name, "onBeginContact"), [s](Fixture& own, Fixture& other, ContactPoints, double) {
+        UserComponent* comp = touchedByHero(own, other, s->type, "got");
+        if (!comp) return;
+        // Freed at the step's commit point, which is safe inside the contact.
+        if (Node* n = comp->node()) n->release();
+        s->collect(*comp);
+        comp->extraData()->set("got", true);
+      });
+  auto start = [s, contact = kind.contact](UserComponent& comp) {
+    comp.extraData()->set("got", false);
+    if (s->shown(comp))
+      setBeginContact(requireComponent<Fixture>(comp, s->noFixture), contact);
+    else if (GameObject* go = comp.gameObject())
+      hideSpecialItem(*go);
+  };
+  kind.start = defineComponentFunction(nameOf(s->name, "start"), start);
+  kind.preStart = defineComponentFunction(nameOf(s->name, "preStart"), start);
+  return kind;
+}
+
+}  // namespace quop
