@@ -7,33 +7,33 @@
 
 namespace quop::arbiter_records {
 
-int getCoinCount() { return static_cast<int>(callByName("getCoinCount", {}).asInt(0)); }
+int getCoinCount() { return static_cast<int>(callByName("SaveData.getCoinCount", {}).asInt(0)); }
 
-void updateCoinCount(int coins) { callByName("updateCoinCount", {Value(coins)}); }
+void updateCoinCount(int coins) { callByName("SaveData.updateCoinCount", {Value(coins)}); }
 
 bool isTutorialPlayed(int card) {
-  Value v = callByName("isTutorialPlayed", {Value(card)});
+  Value v = callByName("SaveData.isTutorialPlayed", {Value(card)});
   return v.isNil() ? true : v.truthy();
 }
 
-void deadMan() { callByName("deadMan", {}); }
+void deadMan() { callByName("SaveData.deadMan", {}); }
 
 void playTestBeginLevel(int episode, int level) {
   callByName("playTestBeginLevel", {Value(episode), Value(level)});
 }
 
 void updateAchievement(const std::string& id, double progress) {
-  callByName("updateAchievement", {Value(id), Value(progress)});
+  callByName("SaveData.updateAchievement", {Value(id), Value(progress)});
 }
 
 void updateAchievementAndSave(const std::string& id, double progress) {
-  callByName("updateAchievementAndSave", {Value(id), Value(progress)});
+  callByName("SaveData.updateAchievementAndSave", {Value(id), Value(progress)});
 }
 
-void updatePassedTime(double seconds) { callByName("updatePassedTime", {Value(seconds)}); }
+void updatePassedTime(double seconds) { callByName("SaveData.updatePassedTime", {Value(seconds)}); }
 
 int getHighScore(int episode, int level) {
-  return static_cast<int>(callByName("getHighScore", {Value(episode), Value(level)}).asInt(0));
+  return static_cast<int>(callByName("SaveData.getHighScore", {Value(episode), Value(level)}).asInt(0));
 }
 
 void updateSpecialItemIngame(int episode, int level, const GameArbiter::SpecialItem& item) {
@@ -42,21 +42,21 @@ void updateSpecialItemIngame(int episode, int level, const GameArbiter::SpecialI
   rec->set("id", item.id);
   rec->set("type", item.type);
   rec->set("description", item.description);
-  callByName("updateSpecialItemIngame", {Value(episode), Value(level), Value(rec)});
+  callByName("SaveData.updateSpecialItemIngame", {Value(episode), Value(level), Value(rec)});
 }
 
 void updateHighScoreAndStarCountAndTime(int episode, int level, int stars, int score,
                                         double clearTime) {
-  callByName("updateHighScoreAndStarCountAndTime",
+  callByName("SaveData.updateHighScoreAndStarCountAndTime",
              {Value(episode), Value(level), Value(stars), Value(score), Value(clearTime)});
 }
 
 int getEpisodeTotalScore(int episode) {
-  return static_cast<int>(callByName("getEpisodeTotalScore", {Value(episode)}).asInt(0));
+  return static_cast<int>(callByName("SaveData.getEpisodeTotalScore", {Value(episode)}).asInt(0));
 }
 
 std::optional<std::string> scoreLeaderboardId(int episode) {
-  Value v = callByName("scoreLeaderboardId", {Value(episode)});
+  Value v = callByName("SaveData.scoreLeaderboardId", {Value(episode)});
   if (!v.isText() || v.asText().empty()) return std::nullopt;
   return v.asText();
 }
@@ -66,10 +66,10 @@ void retainLeaderboardScore(const std::string& id, int score) {
 }
 
 void checkForEpisodeAchievements(int episode) {
-  callByName("checkForEpisodeAchievements", {Value(episode)});
+  callByName("SaveData.checkForEpisodeAchievements", {Value(episode)});
 }
 
-void persistSaveData() { callByName("persistSaveData", {}); }
+void persistSaveData() { callByName("SaveData.persistSaveData", {}); }
 
 std::string suitDescription(int suitIndex) {
   if (suitIndex < 0 || suitIndex >= SUIT_COUNT) return {};

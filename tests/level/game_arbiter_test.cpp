@@ -75,7 +75,7 @@ TEST_F(GameArbiterTest, AListenerThatRemovesItselfDoesNotDisturbTheOthers) {
 }
 
 TEST_F(GameArbiterTest, StarsCoinsAndItemsAreCountedAndTellTheirListeners) {
-  answer("getCoinCount", 250);
+  answer("SaveData.getCoinCount", 250);
   registerStarChangeEvent(recorder("stars"));
   registerCoinChangeEvent(recorder("coins"));
   for (int i = 0; i < 4; ++i) collectStar();
@@ -123,7 +123,7 @@ TEST_F(GameArbiterTest, AStarLeavesTheListAfterItsListenersAndAnUnknownNodeStill
 }
 
 TEST_F(GameArbiterTest, TheFiftiethDeathEarnsItsAchievementOnce) {
-  answer("updateAchievementAndSave");
+  answer("SaveData.updateAchievementAndSave");
   for (int i = 0; i < 49; ++i) currentLevelDie();
   EXPECT_TRUE(calls.empty());
   currentLevelDie();

@@ -21,19 +21,19 @@ namespace {
 
 using namespace GameArbiter;
 
-const char* const kRecordNames[] = {"getCoinCount",
-                                    "updateCoinCount",
-                                    "updateAchievement",
-                                    "updatePassedTime",
-                                    "getHighScore",
-                                    "updateSpecialItemIngame",
-                                    "updateHighScoreAndStarCountAndTime",
-                                    "getEpisodeTotalScore",
-                                    "scoreLeaderboardId",
+const char* const kRecordNames[] = {"SaveData.getCoinCount",
+                                    "SaveData.updateCoinCount",
+                                    "SaveData.updateAchievement",
+                                    "SaveData.updatePassedTime",
+                                    "SaveData.getHighScore",
+                                    "SaveData.updateSpecialItemIngame",
+                                    "SaveData.updateHighScoreAndStarCountAndTime",
+                                    "SaveData.getEpisodeTotalScore",
+                                    "SaveData.scoreLeaderboardId",
                                     "retainLeaderboardScore",
-                                    "checkForEpisodeAchievements",
-                                    "persistSaveData",
-                                    "deadMan"};
+                                    "SaveData.checkForEpisodeAchievements",
+                                    "SaveData.persistSaveData",
+                                    "SaveData.deadMan"};
 
 class LevelClearTest : public LevelTest {
  protected:
@@ -41,10 +41,10 @@ class LevelClearTest : public LevelTest {
     LevelTest::SetUp();
     for (const char* n : kRecordNames) {
       Value result;
-      if (std::string(n) == "getHighScore") result = 500;
-      if (std::string(n) == "getEpisodeTotalScore") result = 4321;
-      if (std::string(n) == "scoreLeaderboardId") result = "board_1";
-      if (std::string(n) == "getCoinCount") result = 40;
+      if (std::string(n) == "SaveData.getHighScore") result = 500;
+      if (std::string(n) == "SaveData.getEpisodeTotalScore") result = 4321;
+      if (std::string(n) == "SaveData.scoreLeaderboardId") result = "board_1";
+      if (std::string(n) == "SaveData.getCoinCount") result = 40;
       answer(n, result);
     }
     auto root = Node::create("level");
@@ -98,7 +98,7 @@ TEST_F(LevelClearTest, TheResultIsBookedBeforeTheListenersAndSavedAfterThem) {
 TEST_F(LevelClearTest, ASignedInPlayerGetsTheScorePostedAndAnEqualScoreIsNoNewHighScore) {
   registerLevelClearEvent(recorder("hud"));
   gameService().signIn();
-  answer("getHighScore", 700);
+  answer("SaveData.getHighScore", 700);
   play();
   for (int i = 0; i < 3; ++i) collectStar();
   steps(1080);  // 18 s: no time bonus, 700 for the stars

@@ -68,9 +68,10 @@ class LevelTest : public PersistTest {
   // A registered function that appends `label` (and its arguments) to calls.
   const Function* recorder(const std::string& label) { return answer("test." + label, {}, label); }
   // Puts a recorder under a name that the level runtime calls, answering `result`; the call
-  // is logged as `label` (the name when empty) followed by its arguments.
+  // is logged as `label` (the name without its "SaveData." prefix when empty) followed by its
+  // arguments.
   const Function* answer(const std::string& name, Value result = {}, std::string label = {}) {
-    if (label.empty()) label = name;
+    if (label.empty()) label = name.rfind("SaveData.", 0) == 0 ? name.substr(9) : name;
     return define(name, [this, label, result](CallArgs args) -> Value {
       std::string line = label;
       for (const Value& a : args) line += " " + a.toString();

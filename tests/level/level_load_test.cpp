@@ -82,7 +82,7 @@ TEST_F(LevelLoadTest, ALoadWithoutTourEndsTheOldLevelThenStartsTheNewOneBeforeIt
 TEST_F(LevelLoadTest, TheOwnListenersAreRegisteredOnceAndTheDeathCounterAfterEveryOther) {
   writeLevel("level_1-5.dat");
   const Function* hud = recorder("hud game over");
-  answer("deadMan");
+  answer("SaveData.deadMan");
   registerGameOverEvent(hud);
   ASSERT_TRUE(loadLevel(1, 5, false));
   ASSERT_TRUE(loadLevel(1, 5, false));  // again: still registered once
@@ -195,7 +195,7 @@ TEST_F(LevelLoadTest, TheTrembleHackIsOnForTwoLevelsOnly) {
 TEST_F(LevelLoadTest, TheSkipLevelKeepsTheIndicesGetsTheEpisodesBackdropAndStartsAtOnce) {
   writeLevel("level_2-4.dat");
   writeLevel("level_cheat.dat");
-  answer("deadMan");
+  answer("SaveData.deadMan");
   ASSERT_TRUE(loadLevel(2, 4, true));
   steps(1);
   int polls = 0;
