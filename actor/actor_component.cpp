@@ -27,11 +27,14 @@ UserComponent* ownerOf(Fixture& self, int type) {
 
 }  // namespace
 
-void buildActorRecord(
-    UserComponent& comp, const std::vector<FsmRow>& stateTable,
-    const std::function<std::shared_ptr<Pawn>(UserComponent&)>& makePawn,
-    const std::function<std::shared_ptr<Controller>(UserComponent&)>& makeController) {
+void buildActorRecord(UserComponent& comp, const std::vector<FsmRow>& stateTable,
+                      const PawnMaker& makePawn, const ControllerMaker& makeController) {
   comp.setExtraData(Table::make());
+  addActorParts(comp, stateTable, makePawn, makeController);
+}
+
+void addActorParts(UserComponent& comp, const std::vector<FsmRow>& stateTable,
+                   const PawnMaker& makePawn, const ControllerMaker& makeController) {
   comp.extraData()->set("fsm",
                         Value(FSM::create(stateTable, state(INVALID), Value(comp.gameObject()))));
   comp.extraData()->set("pawn", Value(makePawn(comp)));

@@ -23,12 +23,17 @@ namespace quop::actor {
 class Pawn;
 class Controller;
 
+using PawnMaker = std::function<std::shared_ptr<Pawn>(UserComponent&)>;
+using ControllerMaker = std::function<std::shared_ptr<Controller>(UserComponent&)>;
+
 // Gives the component a fresh record holding the machine (in INVALID, its user data the
 // component's game object), then the pawn, then the controller that the makers build.
-void buildActorRecord(
-    UserComponent& comp, const std::vector<FsmRow>& stateTable,
-    const std::function<std::shared_ptr<Pawn>(UserComponent&)>& makePawn,
-    const std::function<std::shared_ptr<Controller>(UserComponent&)>& makeController);
+void buildActorRecord(UserComponent& comp, const std::vector<FsmRow>& stateTable,
+                      const PawnMaker& makePawn, const ControllerMaker& makeController);
+// The same into the record the component has, keeping its other fields (an actor whose
+// designer fields are made before it starts).
+void addActorParts(UserComponent& comp, const std::vector<FsmRow>& stateTable,
+                   const PawnMaker& makePawn, const ControllerMaker& makeController);
 
 // "onStart": pawn start, controller start, the contact functions on the body fixture (the
 // first fixture of the game object), then the machine from INVALID to `firstState`. Throws

@@ -57,6 +57,14 @@ FsmHookList resolveHooks(std::string_view package, const std::vector<std::string
   return hooks;
 }
 
+std::vector<FsmRow> resolveStateTable(std::string_view package, const std::vector<StateRow>& rows) {
+  std::vector<FsmRow> table;
+  for (const StateRow& row : rows)
+    table.push_back({state(row.from), state(row.to), resolveHooks(package, row.begin),
+                     resolveHooks(package, row.end)});
+  return table;
+}
+
 Value callStateFunction(std::string_view package, std::string_view function, const Value& state,
                         std::initializer_list<Value> args) {
   std::string name = std::string(function) + "_" + state.asText();

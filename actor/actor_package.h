@@ -63,6 +63,13 @@ const Function* findPackageFunction(std::string_view package, std::string_view n
 // The hooks a state-table row names, in order, found as above, up to the first name that no
 // package defines: that one and every later one are left out.
 FsmHookList resolveHooks(std::string_view package, const std::vector<std::string_view>& names);
+// One row of an actor kind's state table, by the names of its hooks in the kind's package.
+struct StateRow {
+  std::string_view from, to;
+  std::vector<std::string_view> begin, end;
+};
+// The rows as the state machine takes them, each hook list resolved in the package as above.
+std::vector<FsmRow> resolveStateTable(std::string_view package, const std::vector<StateRow>& rows);
 // Runs "<function>_<state>" of the package (found as above) with the arguments; logs the
 // composed name first. Nothing runs, and nothing is returned, when no package defines it.
 Value callStateFunction(std::string_view package, std::string_view function, const Value& state,

@@ -1,5 +1,6 @@
 #include "engine/user_component.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,8 +20,12 @@ void UserComponent::setFunction(std::string_view name, const Function* f) {
 }
 
 const Function* UserComponent::function(std::string_view name) const {
-  auto it = vtable_.find(name);
-  return it == vtable_.end() ? nullptr : it->second;
+  if (auto it = vtable_.find(name); it != vtable_.end()) return it->second;
+  if (const NativeUserKind* kind = nativeUserKind(type())) {
+    auto it = kind->functions.find(name);
+    if (it != kind->functions.end()) return it->second;
+  }
+  return nullptr;
 }
 
 Value UserComponent::call(std::string_view name, std::initializer_list<Value> args) {
@@ -40,7 +45,10 @@ Value UserComponent::callWith(std::string_view name, CallArgs args) {
 void UserComponent::runUpdate() {
   Handle<UserComponent> self(this);
   Value me(this);
-  if (update_) update_->call(CallArgs(&me, 1));
+  const Function* update = update_;
+  if (!update)
+    if (const NativeUserKind* kind = nativeUserKind(type())) update = kind->update;
+  if (update) update->call(CallArgs(&me, 1));
   // The update may have freed the component (its object's release is deferred, but a
   // component can be removed at once).
   if (!self) return;
@@ -48,7 +56,11 @@ void UserComponent::runUpdate() {
 }
 
 void UserComponent::render(RenderContext& ctx) {
-  if (render_) render_(*this, ctx);
+  if (render_) {
+    render_(*this, ctx);
+  } else if (const NativeUserKind* kind = nativeUserKind(type()); kind && kind->render) {
+    kind->render(*this, ctx);
+  }
 }
 
 namespace {
@@ -56,7 +68,24 @@ std::unordered_set<int>& engineUserTypes() {
   static std::unordered_set<int> types;
   return types;
 }
+
+// Node-based, so a kind stays where it is while others are added.
+std::unordered_map<int, NativeUserKind>& nativeKinds() {
+  static std::unordered_map<int, NativeUserKind> kinds;
+  return kinds;
+}
 }  // namespace
+
+void registerNativeUserKind(int type, NativeUserKind kind) {
+  nativeKinds()[type] = std::move(kind);
+}
+
+const NativeUserKind* nativeUserKind(int type) {
+  auto& kinds = nativeKinds();
+  if (kinds.empty()) return nullptr;
+  auto it = kinds.find(type);
+  return it == kinds.end() ? nullptr : &it->second;
+}
 
 void registerEngineUserType(int type) { engineUserTypes().insert(type); }
 bool isEngineUserTypeRegistered(int type) { return engineUserTypes().count(type) != 0; }

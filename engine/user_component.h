@@ -24,8 +24,9 @@ class UserComponent : public Component {
   const TablePtr& extraData() const { return extra_; }
   void setExtraData(TablePtr t) { extra_ = t ? std::move(t) : Table::make(); }
 
-  // The update function, called with (component) once per fixed step; a named function
-  // "onUpdate" runs right after it, in the same step.
+  // The update function, called with (component) once per fixed step: the component's own
+  // (what is stored), else its type's native kind's; a named function "onUpdate" runs right
+  // after it, in the same step.
   const Function* updateFunction() const { return update_; }
   void setUpdateFunction(const Function* f) { update_ = f; }
 
@@ -35,7 +36,8 @@ class UserComponent : public Component {
   void setRenderFunction(RenderFn fn) { render_ = std::move(fn); }
   bool hasRenderFunction() const { return static_cast<bool>(render_); }
 
-  // Named functions ("onStart", "onTriggerOn" ...), in name order.
+  // Named functions ("onStart", "onTriggerOn" ...), in name order. `function` falls back
+  // to the type's native kind (below); `functions` lists the component's own only.
   void setFunction(std::string_view name, const Function* f);
   const Function* function(std::string_view name) const;
   const std::map<std::string, const Function*, std::less<>>& functions() const { return vtable_; }
@@ -67,6 +69,21 @@ class UserComponent : public Component {
   std::any native_;
   bool updateWhilePaused_ = false;
 };
+
+// A user component type whose behaviour belongs to the type rather than to each component
+// (a kind implemented natively, such as the editor's red apple): where a component of the
+// type has no named function, update or render function of its own, the kind's is used.
+// Nothing of it is stored with a component, so a loaded component behaves as a new one.
+// Kinds are registered once by their module's setup and stay for the program's life.
+struct NativeUserKind {
+  std::map<std::string, const Function*, std::less<>> functions;
+  const Function* update = nullptr;
+  UserComponent::RenderFn render;
+};
+// Registering a type again replaces its kind.
+void registerNativeUserKind(int type, NativeUserKind kind);
+// The kind of the type; null for a type that has none.
+const NativeUserKind* nativeUserKind(int type);
 
 // The engine's record of user component types that may be created. Creating a type that
 // was never registered is allowed (the hero's type is never registered).

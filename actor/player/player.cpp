@@ -179,13 +179,7 @@ const std::vector<StateRow>& playerStateRows() {
   return rows;
 }
 
-std::vector<FsmRow> playerStateTable() {
-  std::vector<FsmRow> table;
-  for (const StateRow& row : playerStateRows())
-    table.push_back({state(row.from), state(row.to), resolveHooks(PACKAGE, row.begin),
-                     resolveHooks(PACKAGE, row.end)});
-  return table;
-}
+std::vector<FsmRow> playerStateTable() { return resolveStateTable(PACKAGE, playerStateRows()); }
 
 UserComponent* heroComponent(const GameObject& go) {
   return dynamic_cast<UserComponent*>(go.find(GAMEPLAY_PLAYER_TYPE));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actor/actor_package.h"
 #include "core/fsm.h"
 
 namespace quop {
@@ -21,11 +22,7 @@ namespace quop::actor::player {
 // animation's file; the folder alone for the ids without a file.
 std::string getAnimFilename(int animState);
 
-// One row of the hero's state table, by the names of its hooks in the hero's package.
-struct StateRow {
-  std::string_view from, to;
-  std::vector<std::string_view> begin, end;
-};
+// The hero's state table, by the names of its hooks in the hero's package.
 const std::vector<StateRow>& playerStateRows();
 // The rows as the state machine takes them, each hook list resolved in the hero's package
 // up to its first missing hook.

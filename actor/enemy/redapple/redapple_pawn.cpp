@@ -1,0 +1,180 @@
+// The red apple's pawn: start, deaths, stars and the per-state methods.
+#include "actor/enemy/redapple/redapple_pawn.h"
+
+#include "actor/actor_package.h"
+#include "actor/actor_sound.h"
+#include "actor/enemy/enemy_controller.h"
+#include "actor/enemy/redapple/redapple.h"
+#include "actor/enemy/redapple/redapple_constants.h"
+#include "actor/state_dispatch.h"
+#include "core/helpers.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/physics_body.h"
+#include "engine/transform.h"
+
+namespace quop::actor::enemy::redapple {
+
+const ClassInfo& RedApplePawn::classInfoStatic() {
+  static const ClassInfo& info =
+      registeredClass<RedApplePawn>(CLASS_ID, "RedApplePawn", &EnemyPawn::classInfoStatic());
+  return info;
+}
+
+std::shared_ptr<RedApplePawn> redApplePawnOf(const GameObject& go) {
+  return std::dynamic_pointer_cast<RedApplePawn>(getPawn(go));
+}
+
+void RedApplePawn::startPawn(UserComponent& comp) {
+  EnemyPawn::startPawn(comp);
+  logInfo("RedApplePawn start!");
+}
+
+void RedApplePawn::showAnimation(int animState) {
+  changeAnimation(animState, getAnimFilename(animState));
+}
+
+void RedApplePawn::holdStill() {
+  setVelocity(0, 0);
+  setVelocityManualIntegration(true);
+}
+
+void RedApplePawn::alignWith(GameObject& object, double offset) {
+  Node* target = object.node();
+  Node* self = node();
+  if (!target || !self) return;
+  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
+  Vec2 local = convertWorldToParent(target->worldPosition().x + offset, here.y, *self);
+  setPosition(local.x, local.y);
+}
+
+double RedApplePawn::knob(std::string_view name, double fallback) const {
+  Table* r = record();
+  return r ? knobNumber(*r, name, fallback) : fallback;
+}
+
+// --- Deaths and stars.
+
+void RedApplePawn::die(int standingAnimation) {
+  if (!isAlive()) return;
+  playSound("ENEMY_RED_die_1");
+  gotoState(state(DEAD), Value(isFloating() ? ANIM_DEAD_POP : standingAnimation));
+}
+
+void RedApplePawn::dieSmash() {
+  if (isInvincible()) return;
+  if (isAlive()) logInfo("RedApplePawn:dieSmash");
+  Pawn::dieSmash();
+  die(ANIM_DEAD_SMASH);
+}
+
+void RedApplePawn::dieSpike() {
+  if (isInvincible()) return;
+  Pawn::dieSpike();
+  die(ANIM_DEAD_SPIKE);
+}
+
+void RedApplePawn::takeStar(UserComponent& starComponent) {
+  EnemyPawn::takeStar(starComponent);
+  playSound("ENEMY_RED_gotstar_1");
+}
+
+// --- Per-state methods.
+
+void RedApplePawn::animationEnd_walk(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_BEGINPUSH) showAnimation(ANIM_PUSH);
+}
+
+void RedApplePawn::updatePawn_walk(UserComponent&, double) {
+  // Nothing but sensors underfoot (or nothing at all): it walked off an edge.
+  if (TablePtr touched = getContactingFixtures())
+    for (const Value& f : touched->listValues())
+      if (auto* fixture = f.asComponentOf<Fixture>(); fixture && !fixture->isSensor()) return;
+  gotoState(state(PASSIVEAIR));
+}
+
+bool RedApplePawn::isPush(Fixture& self, Fixture& other, ContactPoints points, double separation) {
+  if (filterContactObject(self, other, points, separation)) return false;
+  Body* body = other.body();
+  if (!body || body->type() != BodyType::Dynamic) return false;
+  Vec2 ahead{static_cast<double>(getWalkingDirection()), 0};
+  for (const ContactPoint& p : points)
+    if (p.normal.dot(ahead) > 0.9) return true;
+  return false;
+}
+
+void RedApplePawn::beginContact_walk(Fixture& self, Fixture& other, ContactPoints points,
+                                     double separation) {
+  if (isPush(self, other, points, separation)) showAnimation(ANIM_BEGINPUSH);
+}
+
+void RedApplePawn::presolve_walk(Fixture& self, Fixture& other, ContactPoints points,
+                                 double separation) {
+  int anim = getCurrentAnimation();
+  if (anim == ANIM_BEGINPUSH || anim == ANIM_PUSH) return;
+  if (isPush(self, other, points, separation)) showAnimation(ANIM_BEGINPUSH);
+}
+
+void RedApplePawn::endContact_walk(Fixture& self, Fixture& other, ContactPoints points,
+                                   double separation) {
+  int anim = getCurrentAnimation();
+  if (anim != ANIM_BEGINPUSH && anim != ANIM_PUSH) return;
+  if (filterContactObject(self, other, points, separation)) return;
+  Body* body = other.body();
+  if (body && body->type() == BodyType::Dynamic) showAnimation(ANIM_WALK);
+}
+
+void RedApplePawn::animationEnd_attack(UserComponent&) {
+  logInfo("Animation end attack");
+  gotoState(state(WALK));
+}
+
+void RedApplePawn::updatePawn_switch(UserComponent& comp, double) {
+  GameObject* lever = comp.extraData()->get("togglingSwitch").asGameObject();
+  Node* leverNode = lever && lever->transform() ? lever->node() : nullptr;
+  Node* self = node();
+  if (!leverNode || !self) return;
+  Vec2 world = leverNode->worldPosition();
+  Vec2 local = convertWorldToParent(world.x, world.y, *self);
+  setPosition(local.x, local.y);
+}
+
+void RedApplePawn::animationEnd_switch(UserComponent&) {
+  int anim = getCurrentAnimation();
+  if (anim == ANIM_TOGGLESWITCH1 || anim == ANIM_TOGGLESWITCH2) gotoState(state(WALK));
+}
+
+// While climbing the red apple passes through everything.
+bool RedApplePawn::filterContactObject_climbup(Fixture&, Fixture&, ContactPoints, double,
+                                               GameObject*) {
+  logInfo("Climb up filter");
+  return true;
+}
+
+bool RedApplePawn::filterContactObject_climbdown(Fixture&, Fixture&, ContactPoints, double,
+                                                 GameObject*) {
+  logInfo("Climb down filter");
+  return true;
+}
+
+void RedApplePawn::animationEnd_holdswitch(UserComponent&) {
+  if (getCurrentAnimation() == ANIM_BEGINHOLDSWITCH) showAnimation(ANIM_HOLDSWITCH);
+}
+
+void RedApplePawn::registerStateMethods() {
+  const ClassInfo& c = classInfoStatic();
+  addStateMethod(c, "animationEnd_walk", &RedApplePawn::animationEnd_walk);
+  addStateMethod(c, "updatePawn_walk", &RedApplePawn::updatePawn_walk);
+  addStateMethod(c, "beginContact_walk", &RedApplePawn::beginContact_walk);
+  addStateMethod(c, "presolve_walk", &RedApplePawn::presolve_walk);
+  addStateMethod(c, "endContact_walk", &RedApplePawn::endContact_walk);
+  addStateMethod(c, "animationEnd_attack", &RedApplePawn::animationEnd_attack);
+  addStateMethod(c, "updatePawn_switch", &RedApplePawn::updatePawn_switch);
+  addStateMethod(c, "animationEnd_switch", &RedApplePawn::animationEnd_switch);
+  addStateMethod(c, "filterContactObject_climbup", &RedApplePawn::filterContactObject_climbup);
+  addStateMethod(c, "filterContactObject_climbdown", &RedApplePawn::filterContactObject_climbdown);
+  addStateMethod(c, "animationEnd_holdswitch", &RedApplePawn::animationEnd_holdswitch);
+}
+
+}  // namespace quop::actor::enemy::redapple
