@@ -1,6 +1,5 @@
 #include "level/level_specials.h"
 
-#include <array>
 
 #include "core/constants.h"
 
