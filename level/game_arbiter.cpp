@@ -74,7 +74,15 @@ const Function* deadManListener() {
 double playTime() { return director().timeWithoutPause(); }
 double runTime() { return director().time(); }
 
-void setPhysics(bool on) { physicsWorld().setEnabled(on); }
+void setPhysics(bool on) {
+  // While play is paused the world stays off (it would step on through the pause); the
+  // resume gives it what was asked for meanwhile.
+  if (state().isGamePaused) {
+    state().physicsBeforePause = on;
+    return;
+  }
+  physicsWorld().setEnabled(on);
+}
 
 GameObject* heroObject() {
   Node* hero = state().tryoutPlayer.get();
