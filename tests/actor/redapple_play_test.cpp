@@ -4,6 +4,8 @@
 // its death lets it go, climbs ladders and dies on them.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/audio_manager.h"
 #include "engine/time.h"
 #include "tests/actor/redapple_world.h"
@@ -166,6 +168,17 @@ TEST_F(RedApplePlayTest, OnlyANewSightingStartsAChaseSound) {
   steps(2);
   EXPECT_EQ(appleAnim(), ra::ANIM_RUN);
   ASSERT_EQ(chaseInstances().size(), 2u);
+  // Sighting after sighting, either of the two chase sounds is heard.
+  for (int i = 0; i < 30; ++i) {
+    hero->setPosition({1500, hero->position().y});
+    steps(2);
+    hero->setPosition({700, hero->position().y});
+    steps(2);
+  }
+  std::set<std::string> tags;
+  for (const auto& r : audio().records(AudioRecord::Kind::PlayEffect))
+    if (r.name.rfind("ENEMY_RED_chase_", 0) == 0) tags.insert(r.name);
+  EXPECT_EQ(tags, (std::set<std::string>{"ENEMY_RED_chase_1", "ENEMY_RED_chase_2"}));
   appleComp->call("onEnd");
   EXPECT_EQ(stopped(), chaseInstances());
   EXPECT_FALSE(flag(appleRecord(), "playingSound"));
