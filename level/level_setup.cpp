@@ -3,6 +3,7 @@
 #include "engine/user_component.h"
 #include "engine/value.h"
 #include "level/background_components.h"
+#include "level/bound_functions.h"
 #include "level/camera_area.h"
 #include "level/camera_tour.h"
 #include "level/editor_object.h"
@@ -14,12 +15,7 @@ namespace quop {
 namespace {
 
 // The editor's component chooser adds a kind through its init function, by name.
-void defineInit(const char* name, void (*init)(UserComponent&)) {
-  functions().define(name, [init](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) init(*comp);
-    return {};
-  });
-}
+void defineInit(const char* name, void (*init)(UserComponent&)) { defineBoundFunction(name, init); }
 
 }  // namespace
 
