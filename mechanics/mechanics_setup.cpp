@@ -1,11 +1,22 @@
 #include "mechanics/mechanics_setup.h"
 
 #include "mechanics/big_coin.h"
+#include "mechanics/boot.h"
+#include "mechanics/bumper.h"
 #include "mechanics/coin.h"
+#include "mechanics/constant_force.h"
+#include "mechanics/demo_impulse.h"
+#include "mechanics/fragile_board.h"
 #include "mechanics/goal.h"
+#include "mechanics/hammer.h"
 #include "mechanics/hit_trigger.h"
+#include "mechanics/hole.h"
 #include "mechanics/key.h"
+#include "mechanics/portal_in.h"
+#include "mechanics/portal_out.h"
+#include "mechanics/rolling_stone.h"
 #include "mechanics/spawn_point.h"
+#include "mechanics/speed_platform.h"
 #include "mechanics/star.h"
 #include "mechanics/star_timer.h"
 #include "mechanics/thrown_star.h"
@@ -26,6 +37,17 @@ void setupMechanics() {
   setupBigCoin();
   setupKey();
   setupTreasureChest();
+  setupHammer();
+  setupBoot();
+  setupBumper();
+  setupHole();
+  setupPortalIn();
+  setupPortalOut();
+  setupRollingStone();
+  setupFragileBoard();
+  setupSpeedPlatform();
+  setupConstantForce();
+  setupDemoImpulse();
 }
 
 }  // namespace quop
