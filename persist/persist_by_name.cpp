@@ -92,6 +92,12 @@ void definePersistFunctionsByName() {
   define("SaveData.checkForEpisodeAchievements",
          [](CallArgs a) { checkForEpisodeAchievements(intArg(a, 0)); });
   define("SaveData.persistSaveData", [](CallArgs a) { persistSaveData(boolOr(arg(a, 0), true)); });
+  // Asked by the special items of the level being played: (episode, level, category[, id]).
+  define("SaveData.canSpecialItemAppear", [](CallArgs a) {
+    std::optional<int> id;
+    if (arg(a, 3).isNumber()) id = intArg(a, 3);
+    return canSpecialItemAppear(intArg(a, 0), intArg(a, 1), intArg(a, 2), id);
+  });
 }
 
 }  // namespace quop
