@@ -177,9 +177,14 @@ TEST_F(ProgressTest, NumbersNoGameWroteReadSafely) {
     EXPECT_EQ(getCollectableCount(2, 3), c.stars);
     EXPECT_EQ(getHighScore(2, 3), c.score);
   }
-  for (int e = 1; e <= EPISODE_COUNT; ++e)
-    for (int l = 1; l <= LEVEL_COUNT; ++l)
-      setEntry(e, l, levelRecord({{"count", 2147483647.0}, {"highScore", 9007199254740992.0}}));
+  auto everyLevel = [](double count, double score) {
+    for (int e = 1; e <= EPISODE_COUNT; ++e)
+      for (int l = 1; l <= LEVEL_COUNT; ++l)
+        setEntry(e, l, levelRecord({{"count", count}, {"highScore", score}}));
+  };
+  everyLevel(3, 4e18);
+  EXPECT_EQ(getTotalScore(), 0) << "scores beyond exact numbers count nothing";
+  everyLevel(2147483647.0, 9007199254740992.0);
   EXPECT_EQ(getTotalScore(), 100 * 9007199254740992);
   signIn();
   checkForEpisodeAchievements(1);

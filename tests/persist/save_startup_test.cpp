@@ -1,9 +1,6 @@
 // The save record at the game's start: the start-up sequence restores it before its mutes,
 // sign-in and first unlocks, and the game itself starts on a save file that cannot be read,
 // keeping the file aside and going on with the backup's progress.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +13,7 @@
 #include "persist/economy.h"
 #include "persist/progress.h"
 #include "tests/persist/save_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace quop {
 namespace {
@@ -61,25 +59,24 @@ class BrokenSaveGameTest : public SaveTest {
  protected:
   void SetUp() override {
     SaveTest::SetUp();
-    const char* build = std::getenv("QUOP_BUILD_DIR");
-    quop = (build ? fs::path(build) : fs::current_path()) / "quop";
-    if (!fs::exists(quop)) GTEST_SKIP() << "no quop binary at " << quop;
+    if (!fs::exists(testing::gameProgram()))
+      GTEST_SKIP() << "no game program at " << testing::gameProgram();
     // A level without anything in it: the game runs it until the step limit.
     auto level = Node::create("level");
     levelFile = documents() / "empty-level.dat";
     ASSERT_TRUE(PlutoPersist::save({}, Value(level.get()), levelFile.string()));
+    fs::create_directories(scratch());
   }
-  // Runs the game for a few steps; its exit code, with its log in `err`.
+  // Runs the game on a desktop for a few steps; its exit code, with its log in `err`.
   int play() {
-    fs::path log = documents() / "game-log.txt";
-    std::string cmd = quop.string() + " --headless --device documents=" + documents().string() +
-                      " --device touch=0 --level-file " + levelFile.string() +
-                      " --until steps:10 >/dev/null 2>" + log.string();
-    int status = std::system(cmd.c_str());
-    err = readAll(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing::GameRun run = testing::runGame(
+        documents(), scratch(),
+        {"--device", "touch=0", "--level-file", levelFile.string(), "--until", "steps:10"});
+    err = run.err;
+    return run.code;
   }
-  fs::path quop, levelFile;
+  fs::path scratch() { return documents() / "scratch"; }
+  fs::path levelFile;
   std::string err;
 };
 
