@@ -15,12 +15,6 @@ class DoorTest : public TriggerTest {
   UserComponent* doorComp(Node* n) { return comp(n, GAMEPLAY_DOOR_TYPE); }
   Table& door(Node* n) { return record(n, GAMEPLAY_DOOR_TYPE); }
   static Vec2 at(const Table& r, const char* key) { return actor::readVec(r, key); }
-  // Steps until the progress passes its end, counted as the door counts them.
-  static int slideSteps(double from, double perSecond, double total = 10) {
-    int n = 0;
-    for (double p = from; perSecond > 0 ? !(p > total) : !(p < 0); p += perSecond / 60) ++n;
-    return n;
-  }
   static void expectAt(Node* n, Vec2 p) {
     EXPECT_NEAR(n->position().x, p.x, 1e-6);
     EXPECT_NEAR(n->position().y, p.y, 1e-6);
@@ -66,7 +60,7 @@ TEST_F(DoorTest, ItOpensInASecondAndShutsInTenFromWhereverItIs) {
 
   doorComp(n)->call("onTriggerOn");
   EXPECT_FALSE(door(n).getBool("open")) << "cleared as the opening starts";
-  int opening = slideSteps(10, -10);
+  int opening = stepsToPass(10, -10, 0);
   EXPECT_NEAR(opening / 60.0, 1, 0.02);
   steps(opening / 2);
   expectAt(n, shut + (open - shut) * (1 - door(n).getNumber("progress") / 10));
@@ -87,21 +81,21 @@ TEST_F(DoorTest, ItOpensInASecondAndShutsInTenFromWhereverItIs) {
   steps(300);
   EXPECT_NEAR(door(n).getNumber("progress"), 5, 1e-9);
   doorComp(n)->call("onTriggerOn");
-  int back = slideSteps(door(n).getNumber("progress"), -10);
+  int back = stepsToPass(door(n).getNumber("progress"), -10, 0);
   EXPECT_NEAR(back / 60.0, 0.5, 0.02);
   steps(back);
   expectAt(n, open);
 
   // Shut again, then half open when told to shut: only the rest of the ten seconds.
   doorComp(n)->call("onTriggerOff");
-  steps(slideSteps(0, 1));
+  steps(stepsToPass(0, 1, 10));
   expectAt(n, shut);
   doorComp(n)->call("onTriggerOn");
   steps(30);
   double half = door(n).getNumber("progress");
   EXPECT_NEAR(half, 5, 1e-9);
   doorComp(n)->call("onTriggerOff");
-  int rest = slideSteps(half, 1);
+  int rest = stepsToPass(half, 1, 10);
   EXPECT_NEAR(rest / 60.0, 5, 0.02);
   steps(rest - 1);
   EXPECT_TRUE(door(n).getBool("moving"));
@@ -128,14 +122,6 @@ TEST_F(DoorTest, ToldWhatItAlreadyIsItArrivesOnTheNextStep) {
     n->release();
     steps(1);
   }
-}
-
-TEST_F(DoorTest, ADoorWithoutFixtureStopsWithItsError) {
-  Node* n = scene->addChild(Node::create("door"));
-  add(n, GAMEPLAY_DOOR_TYPE, initDoorComponent);
-  LogCapture log;
-  visit(*scene, "onStart");
-  EXPECT_EQ(log.count("No fixture found. Door will fail."), 1u);
 }
 
 }  // namespace

@@ -236,15 +236,6 @@ TEST_F(MovingPlatformTest, AnOlderLevelsPlainPhaseBecomesATypedNumber) {
   EXPECT_NEAR(p->position().x, 50 + 100.0 / 60, 1e-6) << "moving from its phase";
 }
 
-TEST_F(MovingPlatformTest, APlatformWithoutFixtureStopsWithItsError) {
-  Node* n = scene->addChild(Node::create("platform"));
-  add(n, MOVING_PLATFORM_TYPE, initMovingPlatformComponent);
-  LogCapture log;
-  visit(*scene, "onStart");
-  visit(*scene, "onEnd");
-  EXPECT_EQ(log.count("No fixture found, moving platform failed"), 2u);
-}
-
 TEST_F(MovingPlatformTest, LockedAndUnlockedArtSkipsWhatMakesBoxes) {
   Node* p = addPlatform({0, 0}, {100, 0});
   p->gameObject()->add<Sprite>();

@@ -17,11 +17,7 @@ class PressurePlateTest : public TriggerTest {
   Node* addPlateTo(UserComponent* responder, double x = 500, double top = 300) {
     return addPlate(x, top, GAMEPLAY_PRESSURETRIGGER_TYPE, responder);
   }
-  static void touch(Node* plateNode, Node* other, Vec2 normal) {
-    ContactPoint point{other->position(), normal};
-    fixture(plateNode)->beginContact()(*fixture(plateNode), *fixture(other),
-                                       ContactPoints(&point, 1), 0);
-  }
+
   static void presolve(Node* plateNode, Node* other) {
     fixture(plateNode)->preSolve()(*fixture(plateNode), *fixture(other), {}, 0);
   }
@@ -29,12 +25,6 @@ class PressurePlateTest : public TriggerTest {
     fixture(plateNode)->endContact()(*fixture(plateNode), *fixture(other), {}, 0);
   }
   size_t pressers(Node* n) { return plate(n).getTable("effectiveContacts")->length(); }
-  // Steps of a full sink (0.125 s) and a full rise (0.5 s), counted as the plate counts.
-  static int stepsToPass(double total, double perSecond) {
-    int n = 0;
-    for (double p = 0; !(p > total); p += perSecond / 60) ++n;
-    return n;
-  }
   const Vec2 up{0, -1};
 };
 
@@ -84,11 +74,11 @@ TEST_F(PressurePlateTest, OnlyAContactFromAboveIsAPress) {
     Node* p = addPlateTo(addRecordingResponder());
     visit(*p, "onStart");
     Node* box = addBox({500, 250}, 20, 20, BodyType::Static);
-    touch(p, box, c.normal);
+    touchPlate(p, box, c.normal);
     EXPECT_EQ(pressers(p), c.press ? 1u : 0u);
     EXPECT_EQ(plate(p).getNumber("direction"), c.press ? 1 : 0);
     fixture(box)->setSensor(true);
-    touch(p, box, {0, -1});
+    touchPlate(p, box, {0, -1});
     EXPECT_EQ(pressers(p), c.press ? 1u : 0u) << "a sensor never presses";
     clearCallbacks(*scene);
     p->release();
@@ -100,7 +90,7 @@ TEST_F(PressurePlateTest, OnlyAContactFromAboveIsAPress) {
   p->transform()->setRotation(std::numbers::pi);
   visit(*p, "onStart");
   Node* box = addBox({500, 350}, 20, 20, BodyType::Static);
-  touch(p, box, {0, 1});
+  touchPlate(p, box, {0, 1});
   EXPECT_EQ(pressers(p), 1u);
 }
 
@@ -109,11 +99,11 @@ TEST_F(PressurePlateTest, ItSinksToOnAndRisesToOffHalfASecondAfterTheLastPresser
   visit(*p, "onStart");
   Node* a = addBox({480, 250}, 20, 20, BodyType::Static);
   Node* b = addBox({520, 250}, 20, 20, BodyType::Static);
-  int sink = stepsToPass(0.5, 4), rise = stepsToPass(0.5, 1);
+  int sink = stepsToPass(0, 4, 0.5), rise = stepsToPass(0, 1, 0.5);
   EXPECT_NEAR(sink / 60.0, 0.125, 0.02);
   EXPECT_NEAR(rise / 60.0, 0.5, 0.02);
-  touch(p, a, up);
-  touch(p, b, up);
+  touchPlate(p, a, up);
+  touchPlate(p, b, up);
   steps(sink / 2);
   EXPECT_GT(p->position().y, 310);
   EXPECT_LT(p->position().y, 360);
@@ -144,9 +134,9 @@ TEST_F(PressurePlateTest, PressesAndLeavesMidWayTurnItFromWhereItIs) {
   visit(*p, "onStart");
   Node* a = addBox({480, 250}, 20, 20, BodyType::Static);
   Node* side = addBox({560, 310}, 20, 20, BodyType::Static);
-  int sink = stepsToPass(0.5, 4);
+  int sink = stepsToPass(0, 4, 0.5);
   // Left while it sinks: it stops there, then rises and sends "off" unasked.
-  touch(p, a, up);
+  touchPlate(p, a, up);
   steps(sink / 2);
   leave(p, a);
   double stoppedAt = p->position().y;
@@ -156,14 +146,14 @@ TEST_F(PressurePlateTest, PressesAndLeavesMidWayTurnItFromWhereItIs) {
   EXPECT_EQ(told(), (std::vector<std::string>{"off"}));
 
   // Pressed while it rises: down again, "on" again without an "off" between.
-  touch(p, a, up);
+  touchPlate(p, a, up);
   steps(sink + 1);
   leave(p, a);
   forgetTold();
   ASSERT_GE(stepsUntil([&] { return plate(p).getNumber("direction") < 0; }, 100), 0);
   steps(10);
   // Something at its side leaving pauses the rise; it takes up again after the timer.
-  touch(p, side, {1, 0});
+  touchPlate(p, side, {1, 0});
   leave(p, side);
   EXPECT_EQ(plate(p).getNumber("direction"), 0);
   double paused = p->position().y;
@@ -171,14 +161,14 @@ TEST_F(PressurePlateTest, PressesAndLeavesMidWayTurnItFromWhereItIs) {
   EXPECT_DOUBLE_EQ(p->position().y, paused);
   steps(15);
   EXPECT_LT(p->position().y, paused) << "rising again";
-  touch(p, a, up);
+  touchPlate(p, a, up);
   ASSERT_GE(stepsUntil([&] { return !told().empty(); }, 60), 0);
   EXPECT_EQ(told(), (std::vector<std::string>{"on"}));
 
   // Down, and something else lands: "on" again the next step.
   forgetTold();
   Node* b = addBox({520, 250}, 20, 20, BodyType::Static);
-  touch(p, b, up);
+  touchPlate(p, b, up);
   steps(1);
   EXPECT_EQ(told(), (std::vector<std::string>{"on"}));
   // While it is held down its pre-solve keeps it there.
@@ -204,17 +194,6 @@ TEST_F(PressurePlateTest, APlatePlacedOnStartsAtTheBottomAndRisesFromThere) {
   ASSERT_GT(rising.size(), 20u) << "a rise, not a jump";
   for (size_t i = 1; i < rising.size(); ++i) EXPECT_LE(rising[i], rising[i - 1]);
   EXPECT_GT(rising[rising.size() / 2], 261);
-}
-
-TEST_F(PressurePlateTest, APlateWithoutFixtureStopsWithItsError) {
-  Node* n = scene->addChild(Node::create("plate"));
-  add(n, GAMEPLAY_PRESSURETRIGGER_TYPE, initPressureTriggerComponent);
-  LogCapture log;
-  visit(*scene, "onStart");
-  visit(*scene, "onEnd");
-  EXPECT_EQ(log.count("No fixture, pressure trigger failed."), 2u);
-  steps(60);
-  EXPECT_FALSE(record(n, GAMEPLAY_PRESSURETRIGGER_TYPE).getBool("started"));
 }
 
 }  // namespace

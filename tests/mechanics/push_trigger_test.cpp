@@ -14,17 +14,9 @@ class PushPlateTest : public TriggerTest {
   Node* addPushPlate(UserComponent* responder, double top = 300) {
     return addPlate(500, top, GAMEPLAY_PUSHTRIGGER_TYPE, responder);
   }
-  static void touch(Node* plateNode, Node* other, Vec2 normal = {0, -1}) {
-    ContactPoint point{other->position(), normal};
-    fixture(plateNode)->beginContact()(*fixture(plateNode), *fixture(other),
-                                       ContactPoints(&point, 1), 0);
-  }
+
   // Steps of one press, counted as the plate counts them.
-  static int pressSteps() {
-    int n = 0;
-    for (double t = 0; !(t > 0.25); t += 1.0 / 60) ++n;
-    return n;
-  }
+  static int pressSteps() { return stepsToPass(0, 1, 0.25); }
 };
 
 TEST_F(PushPlateTest, ABoxLandingOnItTurnsTheDoorOnAndLandingAgainTurnsItOff) {
@@ -60,11 +52,11 @@ TEST_F(PushPlateTest, EachPressSlidesItAQuarterSecondAndTogglesIt) {
     EXPECT_NEAR(on.y - off.y, 50, 1e-9);
     EXPECT_NEAR((placedOn ? on : off).y, 310, 1e-9) << "it stands at its state's place";
     Node* box = addBox({500, 250}, 20, 20, BodyType::Static);
-    touch(p, box);
+    touchPlate(p, box, {0, -1});
     EXPECT_FALSE(plate(p).getBool("moving")) << "not in its first 0.2 s";
     steps(13);
     LogCapture log;
-    touch(p, box);
+    touchPlate(p, box, {0, -1});
     EXPECT_TRUE(plate(p).getBool("moving"));
     EXPECT_TRUE(log.contains("selfWorldNormal.x: 0 y: 1"));
     EXPECT_TRUE(log.contains("Contact normal.x: 0 y: -1"));
@@ -72,7 +64,7 @@ TEST_F(PushPlateTest, EachPressSlidesItAQuarterSecondAndTogglesIt) {
     double mid = p->position().y;
     EXPECT_GT(mid, 270);
     EXPECT_LT(mid, 350);
-    touch(p, box);  // while moving: ignored
+    touchPlate(p, box, {0, -1});  // while moving: ignored
     steps(pressSteps() - pressSteps() / 2 - 1);
     EXPECT_TRUE(told().empty());
     steps(1);
@@ -82,12 +74,12 @@ TEST_F(PushPlateTest, EachPressSlidesItAQuarterSecondAndTogglesIt) {
         << "near its new place (the last step does not move it)";
     // Re-armed only 0.2 s after the press ended.
     steps(6);
-    touch(p, box);
+    touchPlate(p, box, {0, -1});
     EXPECT_FALSE(plate(p).getBool("moving"));
     steps(7);
-    touch(p, box, {1, 0});
+    touchPlate(p, box, {1, 0});
     EXPECT_FALSE(plate(p).getBool("moving")) << "a touch at its side";
-    touch(p, box);
+    touchPlate(p, box, {0, -1});
     EXPECT_TRUE(plate(p).getBool("moving"));
     steps(pressSteps());
     EXPECT_EQ(told().back(), placedOn ? "on" : "off");
@@ -97,15 +89,6 @@ TEST_F(PushPlateTest, EachPressSlidesItAQuarterSecondAndTogglesIt) {
     steps(1);
     forgetTold();
   }
-}
-
-TEST_F(PushPlateTest, APlateWithoutFixtureStopsWithItsError) {
-  Node* n = scene->addChild(Node::create("plate"));
-  add(n, GAMEPLAY_PUSHTRIGGER_TYPE, initPushTriggerComponent);
-  LogCapture log;
-  visit(*scene, "onStart");
-  visit(*scene, "onEnd");
-  EXPECT_EQ(log.count("No fixture, push trigger failed."), 2u);
 }
 
 }  // namespace

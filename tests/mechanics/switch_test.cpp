@@ -117,7 +117,7 @@ TEST_F(SwitchTest, TheLeverSwingsToItsOtherEndAndTellsTheResponderWhenItArrives)
   }
 }
 
-TEST_F(SwitchTest, WithoutResponderItStillSwingsAndWithoutFixtureItStopsWithItsError) {
+TEST_F(SwitchTest, WithoutResponderItStillSwingsAndChangesItsState) {
   Node* n = addSwitch({100, 100});
   toggleSwitch(*fixture(n));
   steps(swingSteps(SWITCH_OFF_ANGLE, 1, 1));
@@ -127,12 +127,6 @@ TEST_F(SwitchTest, WithoutResponderItStillSwingsAndWithoutFixtureItStopsWithItsE
   EXPECT_FALSE(getSwitchState(*leverComp(n)));
   EXPECT_TRUE(told().empty());
 
-  Node* bare = scene->addChild(Node::create("no fixture"));
-  add(bare, GAMEPLAY_SWITCH_TYPE, initSwitchComponent);
-  LogCapture log;
-  visit(*scene, "onStart");
-  visit(*scene, "onEnd");
-  EXPECT_EQ(log.count("No physics fixture attached, switch will fail."), 2u);
   EXPECT_EQ(byName("getSwitchState", Value(fixture(n))), Value(false)) << "not a switch component";
 }
 

@@ -1,6 +1,7 @@
 // Senders and responders through a level file: every sender's reference comes back as the
 // loaded responder's own component, designer values and bound functions survive, and the
-// loaded level plays; the ids under which level files name the functions of these kinds.
+// loaded level plays; broken objects stop with their kinds' errors; the ids under which
+// level files name the functions of these kinds.
 #include "core/user_data_desc.h"
 #include "mechanics/level_object.h"
 #include "persist/permanent_ids.h"
@@ -126,6 +127,37 @@ TEST_F(TriggerLevelFileTest, EverySenderComesBackWithItsResponderAndPlays) {
   EXPECT_LT(platform->position().y, 300) << "the pressed plate runs the platform";
   EXPECT_TRUE(record(push, GAMEPLAY_PUSHTRIGGER_TYPE).getBool("state"));
   EXPECT_NE(board->transform()->rotation(), 0) << "the pushed plate spins the board";
+}
+
+TEST_F(TriggerLevelFileTest, AnObjectWithoutItsFixtureStopsWithItsKindsError) {
+  struct Case {
+    int type;
+    void (*init)(UserComponent&);
+    const char* error;
+    size_t times;  // "onStart", and "onEnd" where the kind checks there too
+  } cases[] = {
+      {GAMEPLAY_SWITCH_TYPE, initSwitchComponent, "No physics fixture attached, switch will fail.",
+       2},
+      {GAMEPLAY_DOOR_TYPE, initDoorComponent, "No fixture found. Door will fail.", 1},
+      {MOVING_PLATFORM_TYPE, initMovingPlatformComponent,
+       "No fixture found, moving platform failed", 2},
+      {GAMEPLAY_PRESSURETRIGGER_TYPE, initPressureTriggerComponent,
+       "No fixture, pressure trigger failed.", 2},
+      {GAMEPLAY_PUSHTRIGGER_TYPE, initPushTriggerComponent, "No fixture, push trigger failed.", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Node* n = scene->addChild(Node::create("broken"));
+    add(n, c.type, c.init);
+    LogCapture log;
+    visit(*n, "onStart");
+    steps(30);
+    visit(*n, "onEnd");
+    EXPECT_EQ(log.count(c.error), c.times);
+    EXPECT_FALSE(fieldBool(record(n, c.type), "started")) << "it never starts";
+    n->release();
+    steps(1);
+  }
 }
 
 TEST_F(TriggerLevelFileTest, LevelFilesNameTheseFunctionsByTheirFixedIds) {

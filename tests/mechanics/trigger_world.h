@@ -64,6 +64,13 @@ class TriggerTest : public MechanicsTest {
             responder);
     return n;
   }
+  // The plate's begin contact with `other`, at one point whose normal points from the plate
+  // into the other.
+  static void touchPlate(Node* plateNode, Node* other, Vec2 normal) {
+    ContactPoint point{other->position(), normal};
+    Fixture& own = *fixture(plateNode);
+    own.beginContact()(own, *fixture(other), ContactPoints(&point, 1), 0);
+  }
   static void connect(UserComponent* sender, UserComponent* responder) {
     if (!responder) return;
     sender->extraData()->get("responder").asInstanceOf<UserDataDesc>()->set(Value(responder));
@@ -116,6 +123,13 @@ class TriggerTest : public MechanicsTest {
   void forgetTold() { calls.clear(); }
 
   static Table& record(Node* n, int type) { return *comp(n, type)->extraData(); }
+  // Fixed steps for a value that moves `perSecond` from `from` to pass `end`, summed as the
+  // objects sum their steps.
+  static int stepsToPass(double from, double perSecond, double end) {
+    int n = 0;
+    for (double v = from; perSecond > 0 ? !(v > end) : !(v < end); v += perSecond / 60) ++n;
+    return n;
+  }
 
   // --- The one button, through the input router, while the hero plays.
   void routeTaps() {
