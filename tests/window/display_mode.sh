@@ -97,7 +97,12 @@ printf 'FULLSCREEN=true' >"$config"
 start
 if [ -n "$window" ]; then
   expect_size "the file says full screen" $full
-  # The window shows before the game listens to the keyboard: give it a moment.
+  # The window shows before the game listens to the keyboard: wait for the start-up's
+  # resources (slow on a loaded machine), then give it a moment more.
+  for _ in $(seq 200); do
+    grep -q "Resources: force-loaded" "$work/log" && break
+    sleep 0.1
+  done
   sleep 1
   press_f11 "F11 from full screen" $windowed "FULLSCREEN=false"
   press_f11 "F11 from a window" $full "FULLSCREEN=true"
