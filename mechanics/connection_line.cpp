@@ -57,7 +57,8 @@ std::vector<DotPiece> dotRun(double a, double b, double size, double partialAbov
   double rest = (span / size - whole) * size;
   int n = static_cast<int>(whole);
   bool forward = b > a;
-  for (int i = 1; i <= n; ++i) out.push_back({forward ? a + size * (i - 1) : a - size * (i - 1), 0, size});
+  for (int i = 1; i <= n; ++i)
+    out.push_back({forward ? a + size * (i - 1) : a - size * (i - 1), 0, size});
   if (rest > partialAbove * size) {
     if (forward)
       out.push_back({a + size * n, 0, rest});
@@ -86,7 +87,7 @@ void drawConnectionLine(UserComponent& sender, RenderContext& ctx, ConnectionLin
   }
   const BitmapRegion* image = dotImage(sender, fieldBool(record, "state"));
   double k = displayMetrics().levelMapping() ? displayMetrics().worldUnit()
-                                            : displayMetrics().rootScaleRatio();
+                                             : displayMetrics().rootScaleRatio();
   if (image && k > 0) {
     // Drawn in screen pixels from the sender's place, unturned.
     ctx.setMatrix(view * Affine::translate(s.x, s.y) * Affine::scale(1 / k, 1 / k));

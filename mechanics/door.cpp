@@ -52,7 +52,8 @@ void startDoor(UserComponent& comp) {
   auto& fixture = requireComponent<Fixture>(comp, "No fixture found. Door will fail.");
   Node& n = *comp.node();
   // The travel is the box's height, along the door's own down.
-  Vec2 offset = rotateVec2({0, 2 * fixture.halfHeight()}, n.transform() ? n.transform()->rotation() : 0);
+  Vec2 offset =
+      rotateVec2({0, 2 * fixture.halfHeight()}, n.transform() ? n.transform()->rotation() : 0);
   Vec2 here = n.position();
   writeVec(r, "closedPosition", here);
   writeVec(r, "openPosition", here);

@@ -24,7 +24,8 @@ void updateHoldSwitch(UserComponent& comp) {
   const Table& r = *comp.extraData();
   if (!fieldBool(r, "state")) return;
   double step = fieldNumber(r, "direction", 1) * FIXED_UPDATE_INTERVAL;
-  if (Transform* g = gear(r, "gear1")) g->setRotation(g->rotation() + step * fieldNumber(r, "speed1", 4));
+  if (Transform* g = gear(r, "gear1"))
+    g->setRotation(g->rotation() + step * fieldNumber(r, "speed1", 4));
   if (Transform* g = gear(r, "gear2"))
     g->setRotation(g->rotation() + step * fieldNumber(r, "speed2", kGear2Speed));
 }

@@ -57,7 +57,8 @@ struct PlatformFunctions {
       defineNodeFunction("MovingPlatform.changeToLockedAnimation", changeToLockedAnimation);
   const Function* unlocked =
       defineNodeFunction("MovingPlatform.changeToUnlockedAnimation", changeToUnlockedAnimation);
-  const Function* triggerOn = defineComponentFunction("MovingPlatform.onTriggerOn", triggerPlatformOn);
+  const Function* triggerOn =
+      defineComponentFunction("MovingPlatform.onTriggerOn", triggerPlatformOn);
   const Function* triggerOff =
       defineComponentFunction("MovingPlatform.onTriggerOff", triggerPlatformOff);
 };
@@ -123,7 +124,8 @@ void setElapsed(Table& r, double t) {
 // The velocity of the platform above this one in the node tree, if any.
 Vec2 parentVelocity(const Node& n) {
   Node* parent = n.parent();
-  UserComponent* above = parent ? userComponentOf(parent->gameObject(), MOVING_PLATFORM_TYPE) : nullptr;
+  UserComponent* above =
+      parent ? userComponentOf(parent->gameObject(), MOVING_PLATFORM_TYPE) : nullptr;
   return above ? readVec(*above->extraData(), "velocity_world") : Vec2{};
 }
 

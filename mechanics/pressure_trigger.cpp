@@ -60,9 +60,7 @@ void startPlate(UserComponent& comp) {
   r.set("started", true);
 }
 
-void endPlate(UserComponent& comp) {
-  clearContacts(requireComponent<Fixture>(comp, kNoFixture));
-}
+void endPlate(UserComponent& comp) { clearContacts(requireComponent<Fixture>(comp, kNoFixture)); }
 
 UserComponent* plateOf(const Fixture& own) {
   return userComponentOf(own.gameObject(), GAMEPLAY_PRESSURETRIGGER_TYPE);

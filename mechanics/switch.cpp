@@ -29,8 +29,8 @@ struct SwitchFunctions {
   const Function* render = defineComponentFunction("Switch.render", [](UserComponent&) {});
   const Function* update = defineComponentFunction("Switch.update", switchUpdate);
   // Kept for the levels that name it; nothing installs it.
-  ContactHandler contact =
-      defineContactHandler("Switch.onBeginContact", [](Fixture&, Fixture&, ContactPoints, double) {});
+  ContactHandler contact = defineContactHandler("Switch.onBeginContact",
+                                                [](Fixture&, Fixture&, ContactPoints, double) {});
   const Function* start = defineComponentFunction("Switch.onStart", checkFixture);
   const Function* end = defineComponentFunction("Switch.onEnd", checkFixture);
   const Function* doSwitch = defineComponentFunction("Switch.doSwitch", startSwing);
@@ -65,8 +65,8 @@ void switchUpdate(UserComponent& comp) {
   double target = fieldNumber(r, "target", SWITCH_ON_ANGLE);
   Transform* t = comp.node() ? comp.node()->transform() : nullptr;
   if (!swingsAtOnce(comp)) {
-    double rotation = t->rotation() + fieldNumber(r, "direction", 1) *
-                                          fieldNumber(r, "speed", 1) * FIXED_UPDATE_INTERVAL;
+    double rotation = t->rotation() + fieldNumber(r, "direction", 1) * fieldNumber(r, "speed", 1) *
+                                          FIXED_UPDATE_INTERVAL;
     if (!(std::abs(rotation) > std::abs(target))) {
       t->setRotation(rotation);
       return;

@@ -142,7 +142,8 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
         FrameSpec spec;
         if (f["name"]) spec.name = f["name"].Scalar();
         if (const YAML::Node fs = f["size"]) {
-          if (!fs.IsSequence() || fs.size() != 2) throw RecipeError("a frame's 'size' must be [w, h]");
+          if (!fs.IsSequence() || fs.size() != 2)
+            throw RecipeError("a frame's 'size' must be [w, h]");
           spec.w = numberOf(fs[0], none);
           spec.h = numberOf(fs[1], none);
         }
