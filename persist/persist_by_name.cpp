@@ -60,6 +60,7 @@ void definePersistFunctionsByName() {
   define("SaveData.updateCoinCount", [](CallArgs a) { updateCoinCount(intArg(a, 0)); });
   define("SaveData.isTutorialPlayed", [](CallArgs a) { return isTutorialPlayed(intArg(a, 0)); });
   define("SaveData.deadMan", [](CallArgs) { deadMan(); });
+  define("SaveData.deadFromHammer", [](CallArgs) { deadFromHammer(); });
   define("SaveData.updateAchievement", [](CallArgs a) {
     if (arg(a, 0).isText()) updateAchievement(arg(a, 0).asText(), numberOr(arg(a, 1), 0));
   });
