@@ -82,7 +82,8 @@ void pressTest(Fixture& own, Fixture& other, ContactPoints points) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_FRAGILEBOARD_TYPE);
   if (!comp) return;
   Table& r = *comp->extraData();
-  if (r.getBool("started")) return;
+  // Once cracked it is broken for good, whatever still reports a touch.
+  if (r.getBool("started") || r.getNumber("animationTakeEffectTimer") > 0) return;
   GameObject* go = other.gameObject();
   bool pressed = false;
   if (PawnHandle pawn = get_pawn(go)) {
