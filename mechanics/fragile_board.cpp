@@ -130,8 +130,7 @@ void initFragileBoardComponent(UserComponent& comp) {
   r->set("elapsedTime", 0);
   r->set("started", false);
   comp.setExtraData(r);
-  comp.setFunction("onStart", board().start);
-  comp.setFunction("onUpdate", board().update);
+  bindFunctions(comp, {{"onStart", board().start}, {"onUpdate", board().update}});
 }
 
 void setupFragileBoard() {

@@ -143,7 +143,6 @@ TEST_F(FragileBoardTest, ASecondPressChangesNothingAndItCracksOnce) {
 }
 
 TEST_F(FragileBoardTest, ABoardWithoutItsPartsDoesWhatItCan) {
-  LogCapture log;
   // No body: it cracks but nobody falls; no bitmap source: it is never released.
   Node* n = scene->addChild(Node::create("plain board"));
   n->setPosition({300, 300});
@@ -158,9 +157,9 @@ TEST_F(FragileBoardTest, ABoardWithoutItsPartsDoesWhatItCan) {
   EXPECT_TRUE(plain);
   EXPECT_FALSE(record(n).getBool("started"));
   // No fixture: its error, and nothing else breaks.
-  Node* bare = scene->addChild(Node::create("bare"));
-  add(bare, GAMEPLAY_FRAGILEBOARD_TYPE, initFragileBoardComponent)->call("onStart");
-  EXPECT_EQ(log.count("No physics fixture attached. Fragile board cannot proceed."), 1u);
+  EXPECT_EQ(errorsOfBareObject(GAMEPLAY_FRAGILEBOARD_TYPE, initFragileBoardComponent, {"onStart"},
+                               "No physics fixture attached. Fragile board cannot proceed."),
+            1u);
   steps(5);
 }
 

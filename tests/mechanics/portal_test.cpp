@@ -211,12 +211,9 @@ TEST_F(PortalTest, ItsFunctionsHaveTheirIdsAndAnEntranceNeedsItsFixture) {
   // Ended, an entrance takes nothing more in.
   visit(*scene, "onEnd");
   EXPECT_FALSE(fixture(entrance->node())->beginContact());
-  LogCapture log;
-  Node* bare = scene->addChild(Node::create("bare"));
-  UserComponent* broken = add(bare, GAMEPLAY_PORTALIN_TYPE, initPortalInComponent);
-  broken->call("onStart");
-  broken->call("onEnd");
-  EXPECT_EQ(log.count("No fixture, portal cannot proceed."), 2u);
+  EXPECT_EQ(errorsOfBareObject(GAMEPLAY_PORTALIN_TYPE, initPortalInComponent, {"onStart", "onEnd"},
+                               "No fixture, portal cannot proceed."),
+            2u);
   Node* bareExit = scene->addChild(Node::create("bare exit"));
   add(bareExit, GAMEPLAY_PORTALOUT_TYPE, initPortalOutComponent)->call("onStart");
   EXPECT_TRUE(record(bareExit).getBool("started")) << "an exit needs no fixture";

@@ -142,12 +142,10 @@ TEST_F(SpeedPlatformTest, ItsEndStopsItAndALevelFileNamesItsFunctionsByTheirIds)
   EXPECT_EQ(p.idOf(Value(c.function("onUpdate"))), base + 3);
   EXPECT_EQ(p.idOf(Value(functions().find("SpeedPlatform.onBeginContact"))), base + 4);
   EXPECT_EQ(p.idOf(Value(functions().find("SpeedPlatform.onEndContact"))), base + 5);
-  LogCapture log;
-  Node* bare = scene->addChild(Node::create("bare"));
-  UserComponent* broken = add(bare, GAMEPLAY_SPEEDPLATFORM_TYPE, initSpeedPlatformComponent);
-  broken->call("onStart");
-  broken->call("onEnd");
-  EXPECT_EQ(log.count("No fixture found. Speed platform cannot proceed."), 2u);
+  EXPECT_EQ(
+      errorsOfBareObject(GAMEPLAY_SPEEDPLATFORM_TYPE, initSpeedPlatformComponent,
+                         {"onStart", "onEnd"}, "No fixture found. Speed platform cannot proceed."),
+      2u);
 }
 
 }  // namespace
