@@ -139,8 +139,7 @@ void initBootComponent(UserComponent& comp) {
   comp.setExtraData(r);
   const BootFunctions& f = boot();
   comp.setUpdateFunction(f.update);
-  comp.setFunction("onStart", f.start);
-  comp.setFunction("onPreStart", f.preStart);
+  bindFunctions(comp, {{"onStart", f.start}, {"onPreStart", f.preStart}});
   logInfo("init boot");
 }
 

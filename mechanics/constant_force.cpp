@@ -35,8 +35,7 @@ void initConstantForceComponent(UserComponent& comp) {
   r->set("pointY", 0);
   r->set("started", false);
   comp.setExtraData(r);
-  comp.setFunction("onStart", constantForce().start);
-  comp.setFunction("onUpdate", constantForce().update);
+  bindFunctions(comp, {{"onStart", constantForce().start}, {"onUpdate", constantForce().update}});
 }
 
 void setupConstantForce() {

@@ -60,8 +60,7 @@ const ImpulseFunctions& impulse() {
 
 void initImpulseComponent(UserComponent& comp) {
   comp.setExtraData(Table::make());
-  comp.setFunction("onStart", impulse().start);
-  comp.setFunction("onUpdate", impulse().update);
+  bindFunctions(comp, {{"onStart", impulse().start}, {"onUpdate", impulse().update}});
 }
 
 void setupDemoImpulse() {

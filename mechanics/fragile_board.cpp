@@ -82,7 +82,8 @@ void pressTest(Fixture& own, Fixture& other, ContactPoints points) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_FRAGILEBOARD_TYPE);
   if (!comp) return;
   Table& r = *comp->extraData();
-  if (r.getBool("started")) return;
+  // Once cracked it is broken for good, whatever still reports a touch.
+  if (r.getBool("started") || r.getNumber("animationTakeEffectTimer") > 0) return;
   GameObject* go = other.gameObject();
   bool pressed = false;
   if (PawnHandle pawn = get_pawn(go)) {
@@ -129,8 +130,7 @@ void initFragileBoardComponent(UserComponent& comp) {
   r->set("elapsedTime", 0);
   r->set("started", false);
   comp.setExtraData(r);
-  comp.setFunction("onStart", board().start);
-  comp.setFunction("onUpdate", board().update);
+  bindFunctions(comp, {{"onStart", board().start}, {"onUpdate", board().update}});
 }
 
 void setupFragileBoard() {

@@ -198,10 +198,10 @@ void initHammerComponent(UserComponent& comp) {
   r->set("soundType", 1);
   comp.setExtraData(r);
   const HammerFunctions& f = hammer();
-  comp.setFunction("onStart", f.start);
-  comp.setFunction("onUpdate", f.update);
-  comp.setFunction("onTriggerOn", f.triggerOn);
-  comp.setFunction("onTriggerOff", f.triggerOff);
+  bindFunctions(comp, {{"onStart", f.start},
+                       {"onUpdate", f.update},
+                       {"onTriggerOn", f.triggerOn},
+                       {"onTriggerOff", f.triggerOff}});
 }
 
 void setupHammer() {

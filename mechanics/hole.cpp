@@ -36,8 +36,7 @@ const HoleFunctions& hole() {
 
 void initHoleComponent(UserComponent& comp) {
   comp.setExtraData(Table::make());
-  comp.setFunction("onStart", hole().start);
-  comp.setFunction("onEnd", hole().end);
+  bindFunctions(comp, {{"onStart", hole().start}, {"onEnd", hole().end}});
 }
 
 void setupHole() {

@@ -103,6 +103,11 @@ void clearContacts(Fixture& fixture) {
   fixture.setPreSolve({});
 }
 
+void bindFunctions(UserComponent& comp,
+                   std::initializer_list<std::pair<std::string_view, const Function*>> named) {
+  for (const auto& [name, f] : named) comp.setFunction(name, f);
+}
+
 void handleAnimationEnd(UserComponent& comp, std::string_view name, const Function* handler) {
   comp.setFunction(name, handler);
   if (GameObject* go = comp.gameObject())

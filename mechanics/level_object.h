@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -54,6 +55,10 @@ void setEndContact(Fixture& fixture, const ContactHandler& handler);
 void setPreSolve(Fixture& fixture, const PreSolveHandler& handler);
 // Clears all three callbacks (a kind's "onEnd").
 void clearContacts(Fixture& fixture);
+
+// Binds each function under its name on the component (a kind's init function).
+void bindFunctions(UserComponent& comp,
+                   std::initializer_list<std::pair<std::string_view, const Function*>> named);
 
 // Binds `handler` under `name` and makes it the component's handler of the engine's
 // animation-end message (the end of a bitmap source's or keyframe animation's once-play).

@@ -104,9 +104,7 @@ void initPortalInComponent(UserComponent& comp) {
   r->set("started", false);
   comp.setExtraData(r);
   const PortalInFunctions& f = portalIn();
-  comp.setFunction("onStart", f.start);
-  comp.setFunction("onEnd", f.end);
-  comp.setFunction("onUpdate", f.update);
+  bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});
 }
 
 void setupPortalIn() {

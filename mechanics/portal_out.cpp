@@ -70,9 +70,7 @@ void initPortalOutComponent(UserComponent& comp) {
   r->set("started", false);
   comp.setExtraData(r);
   const PortalOutFunctions& f = portalOut();
-  comp.setFunction("onStart", f.start);
-  comp.setFunction("onEnd", f.end);
-  comp.setFunction("onUpdate", f.update);
+  bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});
 }
 
 void transferToPortalOut(UserComponent& exit, GameObject& object, const PassageVelocity& velocity) {

@@ -2,11 +2,12 @@
 // spinning for a second, then leaves with the velocity it had when it went in.
 #pragma once
 
+#include "mechanics/portal_passage.h"
+
 namespace quop {
 
 class GameObject;
 class UserComponent;
-struct PassageVelocity;
 
 // The record {speed 760, targetObjects empty, started false}; binds "onStart", "onEnd" and
 // "onUpdate".

@@ -152,9 +152,7 @@ void startRolling(UserComponent& comp) {
   clearContacts(fixture);
   rollingstone_install_physics(fixture);
   const StoneFunctions& f = stone();
-  comp.setFunction("onEnd", f.end);
-  comp.setFunction("onPause", f.pause);
-  comp.setFunction("onResume", f.resume);
+  bindFunctions(comp, {{"onEnd", f.end}, {"onPause", f.pause}, {"onResume", f.resume}});
 }
 
 }  // namespace
@@ -164,8 +162,7 @@ void initRollingStoneComponent(UserComponent& comp) {
   r->set("initActive", true);
   r->set("started", false);
   comp.setExtraData(r);
-  comp.setFunction("onAction", stone().action);
-  comp.setFunction("onStart", stone().start);
+  bindFunctions(comp, {{"onAction", stone().action}, {"onStart", stone().start}});
 }
 
 void rollingstone_install_physics(Fixture& f) {

@@ -129,9 +129,7 @@ void initSpeedPlatformComponent(UserComponent& comp) {
   r->set("affectingFixtures", Table::make());
   comp.setExtraData(r);
   const SpeedPlatformFunctions& f = speedPlatform();
-  comp.setFunction("onStart", f.start);
-  comp.setFunction("onEnd", f.end);
-  comp.setFunction("onUpdate", f.update);
+  bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});
 }
 
 void setupSpeedPlatform() {

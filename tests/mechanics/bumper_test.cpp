@@ -174,10 +174,9 @@ TEST_F(BumperTest, ALevelFileNamesItsFunctionsByTheirIdsAndNoFixtureStopsIt) {
   visit(*level, "onStart");
   EXPECT_EQ(c->extraData()->getNumber("bumpCount", -1), 0);
   EXPECT_TRUE(fixture(c->node())->beginContact());
-  LogCapture log;
-  Node* bare = scene->addChild(Node::create("bare"));
-  add(bare, GAMEPLAY_BUMPER_TYPE, initBumperComponent)->call("onStart");
-  EXPECT_EQ(log.count("No physics fixture attached. Bumper cannot proceed."), 1u);
+  EXPECT_EQ(errorsOfBareObject(GAMEPLAY_BUMPER_TYPE, initBumperComponent, {"onStart"},
+                               "No physics fixture attached. Bumper cannot proceed."),
+            1u);
 }
 
 }  // namespace

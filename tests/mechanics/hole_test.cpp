@@ -74,12 +74,9 @@ TEST_F(HoleTest, ALevelFileNamesItsFunctionsAndTheEndDisarmsIt) {
   EXPECT_TRUE(own.endContact());
   visit(*level, "onEnd");
   EXPECT_FALSE(own.endContact());
-  LogCapture log;
-  Node* bare = scene->addChild(Node::create("bare"));
-  UserComponent* broken = add(bare, GAMEPLAY_HOLE_TYPE, initHoleComponent);
-  broken->call("onStart");
-  broken->call("onEnd");
-  EXPECT_EQ(log.count("No physics fixture attached. Hole cannot proceed."), 2u);
+  EXPECT_EQ(errorsOfBareObject(GAMEPLAY_HOLE_TYPE, initHoleComponent, {"onStart", "onEnd"},
+                               "No physics fixture attached. Hole cannot proceed."),
+            2u);
 }
 
 }  // namespace

@@ -72,6 +72,16 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     return n && n->gameObject() ? dynamic_cast<UserComponent*>(n->gameObject()->find(type))
                                 : nullptr;
   }
+  // Broken level data: a kind on a node that has nothing but its transform, through the
+  // life-cycle functions named; how often it logged `message`.
+  size_t errorsOfBareObject(int type, void (*init)(UserComponent&),
+                            std::initializer_list<const char*> lifeCycle,
+                            std::string_view message) {
+    LogCapture log;
+    UserComponent* c = add(scene->addChild(Node::create("bare")), type, init);
+    for (const char* name : lifeCycle) c->call(name);
+    return log.count(message);
+  }
   static void addPopAnimation(Node* n) { n->gameObject()->add<KeyframeAnimation>(); }
   // Ground from x0 to x1 whose top is at `top`.
   Node* addGround(double x0, double x1, double top) {
