@@ -2,8 +2,14 @@
 
 #include "mechanics/auto_flip_board.h"
 #include "mechanics/big_coin.h"
+#include "mechanics/box.h"
+#include "mechanics/box_maker.h"
 #include "mechanics/coin.h"
+#include "mechanics/dog.h"
 #include "mechanics/door.h"
+#include "mechanics/explosion.h"
+#include "mechanics/flip_marker.h"
+#include "mechanics/flip_marker_stick.h"
 #include "mechanics/ghost_platform.h"
 #include "mechanics/goal.h"
 #include "mechanics/hit_trigger.h"
@@ -12,6 +18,7 @@
 #include "mechanics/moving_platform.h"
 #include "mechanics/pressure_trigger.h"
 #include "mechanics/push_trigger.h"
+#include "mechanics/rope.h"
 #include "mechanics/spawn_point.h"
 #include "mechanics/star.h"
 #include "mechanics/star_timer.h"
@@ -42,6 +49,13 @@ void setupMechanics() {
   setupHoldSwitch();
   setupPushTrigger();
   setupPressureTrigger();
+  setupFlipMarker();
+  setupFlipMarkerStick();
+  setupDog();
+  setupRope();
+  setupBox();
+  setupBoxMaker();
+  setupExplosion();
 }
 
 }  // namespace quop

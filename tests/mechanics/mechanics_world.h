@@ -15,10 +15,13 @@
 
 #include "actor/actor_interface.h"
 #include "actor/player/player.h"
+#include "core/constants.h"
 #include "core/helpers.h"
+#include "core/input_router.h"
 #include "core/user_component_types.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
+#include "engine/event.h"
 #include "engine/keyframe_animation.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -107,6 +110,17 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     visit(*scene, "onPreStart");
     visit(*scene, "onStart");
     return hero;
+  }
+  // The one button as a player works it, through the input router during play: the level
+  // runtime hands it to the hero made by startPlay.
+  void press() { route(EventType::KeyDown); }
+  void letGo() { route(EventType::KeyUp); }
+  void route(EventType type) {
+    arbiter::state().tryoutPlayer = Handle<Node>(hero);
+    setGameState(GS_GAMING);
+    Event e;
+    e.type = type;
+    commandModeProcessEvent(e);
   }
   std::string heroState() const {
     auto pawn = get_pawn(hero->gameObject());
