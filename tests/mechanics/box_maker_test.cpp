@@ -26,15 +26,6 @@ class BoxMakerTest : public MechanicsTest {
     return maker;
   }
   static UserComponent& maker(Node* n) { return *comp(n, GAMEPLAY_BOXMAKER_TYPE); }
-  static int stepsToPass(double seconds) {
-    double t = 0;
-    int n = 0;
-    while (!(t > seconds)) {
-      t += FIXED_UPDATE_INTERVAL;
-      ++n;
-    }
-    return n;
-  }
 };
 
 TEST_F(BoxMakerTest, ABoxComesOutAtTheFirstStepPastEachIntervalUprightAlongTheMouth) {

@@ -24,15 +24,6 @@ class DogTest : public MechanicsTest {
   }
   static Table& record(Node* n) { return *comp(n, GAMEPLAY_DOG_TYPE)->extraData(); }
   static BitmapSource& source(Node* n) { return *n->gameObject()->get<BitmapSource>(); }
-  static int stepsToPass(double seconds) {
-    double t = 0;
-    int n = 0;
-    while (!(t > seconds)) {
-      t += FIXED_UPDATE_INTERVAL;
-      ++n;
-    }
-    return n;
-  }
 };
 
 TEST_F(DogTest, AnIdleAnimationStartsEverySixSecondsOnlyWhenNoneIsPlaying) {

@@ -25,6 +25,7 @@
 #include "engine/keyframe_animation.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/time.h"
 #include "level/arbiter_state.h"
 #include "level/game_arbiter.h"
 #include "mechanics/mechanics_setup.h"
@@ -134,6 +135,17 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
       steps(1);
     }
     return done() ? limit : -1;
+  }
+  // Fixed steps until more than `seconds` have passed, summed step by step as the level
+  // objects sum their timers.
+  static int stepsToPass(double seconds) {
+    double t = 0;
+    int n = 0;
+    while (!(t > seconds)) {
+      t += FIXED_UPDATE_INTERVAL;
+      ++n;
+    }
+    return n;
   }
   // Every node of the current scene with a component of `type`, in tree order.
   static std::vector<Node*> nodesWith(int type) {
