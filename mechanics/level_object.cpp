@@ -114,6 +114,15 @@ void handleAnimationEnd(UserComponent& comp, std::string_view name, const Functi
     go->addMessageHandler(MSG_ANIMATION_END, comp.type(), std::string(name));
 }
 
+bool playOnce(BitmapSource* source, std::string_view descName) {
+  return source && source->load(descName) && source->isAnimated() &&
+         !source->data()->animation.loop;
+}
+
+void releaseNodeOf(const UserComponent& comp) {
+  if (Node* n = comp.node(); n && !n->releasePending()) n->release();
+}
+
 void declarePermanents(int type, std::initializer_list<const Function*> inOrder) {
   int n = 1;
   for (const Function* f : inOrder) declarePermanent(type, n++, f);

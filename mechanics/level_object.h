@@ -64,6 +64,13 @@ void bindFunctions(UserComponent& comp,
 // animation-end message (the end of a bitmap source's or keyframe animation's once-play).
 void handleAnimationEnd(UserComponent& comp, std::string_view name, const Function* handler);
 
+// Loads `descName` into the source to play once. False when that play cannot end (no
+// source, missing art, a looping or still picture): the caller then does not wait for it.
+bool playOnce(BitmapSource* source, std::string_view descName);
+// Frees the component's node with its subtree at the next commit of the step; once, however
+// often it is asked.
+void releaseNodeOf(const UserComponent& comp);
+
 // --- Permanent ids: a kind's functions are named type id x USERTYPE_ID_INTERVAL + n.
 
 // Declares `inOrder` under n = 1, 2, 3 ... of `type`; a null entry keeps its number free.

@@ -3,11 +3,17 @@
 #include "mechanics/auto_flip_board.h"
 #include "mechanics/big_coin.h"
 #include "mechanics/boot.h"
+#include "mechanics/box.h"
+#include "mechanics/box_maker.h"
 #include "mechanics/bumper.h"
 #include "mechanics/coin.h"
 #include "mechanics/constant_force.h"
 #include "mechanics/demo_impulse.h"
+#include "mechanics/dog.h"
 #include "mechanics/door.h"
+#include "mechanics/explosion.h"
+#include "mechanics/flip_marker.h"
+#include "mechanics/flip_marker_stick.h"
 #include "mechanics/fragile_board.h"
 #include "mechanics/ghost_platform.h"
 #include "mechanics/goal.h"
@@ -22,6 +28,7 @@
 #include "mechanics/pressure_trigger.h"
 #include "mechanics/push_trigger.h"
 #include "mechanics/rolling_stone.h"
+#include "mechanics/rope.h"
 #include "mechanics/spawn_point.h"
 #include "mechanics/speed_platform.h"
 #include "mechanics/star.h"
@@ -64,6 +71,13 @@ void setupMechanics() {
   setupSpeedPlatform();
   setupConstantForce();
   setupDemoImpulse();
+  setupFlipMarker();
+  setupFlipMarkerStick();
+  setupDog();
+  setupRope();
+  setupBox();
+  setupBoxMaker();
+  setupExplosion();
 }
 
 }  // namespace quop

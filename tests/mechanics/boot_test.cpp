@@ -56,8 +56,8 @@ TEST_F(BootTest, TheHeroWalksInWaitsAndIsKickedHisBootsWayAsHardAsTheLegWasDrawn
     double drawn = record(boot).getNumber("kickRotation");
     EXPECT_NEAR(drawn, kQuarter / 2, 0.03);
     EXPECT_NEAR(legAngle(boot), drawn * direction, 1e-9) << "turned the boot's way";
-    pressButton();
-    releaseButton();
+    press();
+    letGo();
     EXPECT_EQ(record(boot).getNumber("state"), 2) << "released";
     steps(8);
     EXPECT_LT(std::abs(legAngle(boot)), std::abs(drawn * direction)) << "swinging back";
@@ -123,8 +123,8 @@ TEST_F(BootTest, AKickReleasedBeforeItsFirstDrawLaunchesFromRest) {
     if (afterFullDraw) record(boot).set("kickRotation", kQuarter);
     ASSERT_GT(stepsUntil([&] { return heroState() == "waitkickass"; }, 200), 0);
     beginKickAss(*boot->gameObject());  // as he stepped in, with no draw step since
-    pressButton();
-    releaseButton();
+    press();
+    letGo();
     EXPECT_EQ(record(boot).getNumber("state"), 2);
     Value v = callByName("getKickAssVelocity", {Value(boot->gameObject())});
     ASSERT_TRUE(v.isTable());

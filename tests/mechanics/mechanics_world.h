@@ -15,6 +15,7 @@
 
 #include "actor/actor_interface.h"
 #include "actor/player/player.h"
+#include "core/constants.h"
 #include "core/helpers.h"
 #include "core/input_router.h"
 #include "core/user_component_types.h"
@@ -24,6 +25,7 @@
 #include "engine/keyframe_animation.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/time.h"
 #include "level/arbiter_state.h"
 #include "level/game_arbiter.h"
 #include "mechanics/mechanics_setup.h"
@@ -120,15 +122,16 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     visit(*scene, "onStart");
     return hero;
   }
-  // The one button, pressed and released through the input router during play.
-  void pressButton() { routeButton(EventType::MouseButtonDown); }
-  void releaseButton() { routeButton(EventType::MouseButtonUp); }
-  void routeButton(EventType type) {
-    arbiter::state().tryoutPlayer = hero;  // the level runtime hands taps to its hero
+  // The one button as a player works it, through the input router during play: the level
+  // runtime hands it to the hero made by startPlay.
+  void press() { route(EventType::KeyDown); }
+  void letGo() { route(EventType::KeyUp); }
+  void route(EventType type) {
+    arbiter::state().tryoutPlayer = Handle<Node>(hero);
+    setGameState(GS_GAMING);
     Event e;
     e.type = type;
-    e.button = 1;
-    gameCommandModeProcessEvent(e);
+    commandModeProcessEvent(e);
   }
   std::string heroState() const {
     auto pawn = get_pawn(hero->gameObject());
@@ -142,6 +145,17 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
       steps(1);
     }
     return done() ? limit : -1;
+  }
+  // Fixed steps until more than `seconds` have passed, summed step by step as the level
+  // objects sum their timers.
+  static int stepsToPass(double seconds) {
+    double t = 0;
+    int n = 0;
+    while (!(t > seconds)) {
+      t += FIXED_UPDATE_INTERVAL;
+      ++n;
+    }
+    return n;
   }
   // Every node of the current scene with a component of `type`, in tree order.
   static std::vector<Node*> nodesWith(int type) {
