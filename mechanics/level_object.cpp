@@ -134,6 +134,13 @@ bool fieldBool(const Table& record, std::string_view key, bool fallback) {
   return v.isBool() ? v.asBool() : fallback;
 }
 
+void setFieldValue(Table& record, std::string_view key, const Value& value) {
+  if (auto param = record.get(key).asInstanceOf<UserDataDesc>())
+    param->set(value);
+  else
+    record.set(key, value);
+}
+
 UserComponent* fieldComponent(const Table& record, std::string_view key) {
   return fieldValue(record, key).asComponentOf<UserComponent>();
 }

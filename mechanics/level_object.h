@@ -72,6 +72,9 @@ void declarePermanent(int type, int n, const Function* function);
 Value fieldValue(const Table& record, std::string_view key);
 double fieldNumber(const Table& record, std::string_view key, double fallback = 0);
 bool fieldBool(const Table& record, std::string_view key, bool fallback = false);
+// Writes a field the way the designer keeps it: into its typed parameter when it holds one
+// (so the editor still shows it with its step), else as a plain value.
+void setFieldValue(Table& record, std::string_view key, const Value& value);
 // The component a typed reference field holds; null when unset or once it is destroyed.
 UserComponent* fieldComponent(const Table& record, std::string_view key);
 // A typed number for the editor, shown with up and down buttons of `step`.
@@ -100,6 +103,17 @@ std::string lockedArtName(std::string_view descName, bool unlocked);
 void showLockedArt(BitmapSource& source, bool unlocked);
 // The same for every bitmap source of the node and its descendants.
 void showLockedArtInTree(Node& root, bool unlocked);
+
+// Runs `fn`, logging a broken-data error it raises with `label` instead of letting it out:
+// for contact callbacks, which the physics world calls and which may not throw.
+template <class F>
+void guardBrokenData(std::string_view label, F&& fn) {
+  try {
+    fn();
+  } catch (const ProgrammingError& e) {
+    logError(label, ": ", e.what());
+  }
+}
 
 // --- Objects and their components.
 

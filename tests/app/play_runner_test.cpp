@@ -1,12 +1,8 @@
 // The play runner: the real game, headless, on level files that the test writes, driven by a
 // tap script through the input router, ending by its rule with one outcome line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,26 +16,10 @@
 #include "mechanics/goal.h"
 #include "mechanics/star.h"
 #include "tests/level/level_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace quop::testing {
 namespace {
-
-struct GameRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::filesystem::path buildDir() {
-  const char* b = std::getenv("QUOP_BUILD_DIR");
-  return b ? std::filesystem::path(b) : std::filesystem::current_path();
-}
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 size_t countOf(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -51,22 +31,11 @@ class PlayRunnerTest : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    quop = buildDir() / "quop";
-    if (!std::filesystem::exists(quop)) GTEST_SKIP() << "no quop binary at " << quop;
+    if (!std::filesystem::exists(gameProgram())) GTEST_SKIP() << "no game at " << gameProgram();
   }
   // Runs the game with the arguments (the documents folder is the test's own).
   GameRun play(const std::vector<std::string>& args) {
-    auto out = documents() / "out.txt", err = documents() / "err.txt";
-    std::string cmd =
-        quop.string() + " --headless --device documents=" + (documents() / "docs").string();
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " >" + out.string() + " 2>" + err.string();
-    int status = std::system(cmd.c_str());
-    GameRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readAll(out);
-    r.err = readAll(err);
-    return r;
+    return runGame(documents() / "docs", documents(), args);
   }
   // A flat level: ground under a spawn point, nothing to clear.
   std::string flatLevel() {
@@ -79,7 +48,7 @@ class PlayRunnerTest : public LevelTest {
   }
   // Ground, a spawn point, three stars on the hero's way and the goal at its end.
   std::string levelToClear() {
-    EXPECT_TRUE(mountDataFolder(buildDir() / "data"));
+    EXPECT_TRUE(mountDataFolder(gameProgram().parent_path() / "data"));
     auto root = Node::create("level");
     addGround(*root, {1000, 640}, 4000, 40);
     addSpawnPoint(*root, {300, 560});
@@ -118,7 +87,6 @@ class PlayRunnerTest : public LevelTest {
     f->setSensor(true);
     return n;
   }
-  std::filesystem::path quop;
 };
 
 // The hero walks by himself over the three stars to the goal: the level clears.

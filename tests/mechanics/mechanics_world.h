@@ -16,9 +16,11 @@
 #include "actor/actor_interface.h"
 #include "actor/player/player.h"
 #include "core/helpers.h"
+#include "core/input_router.h"
 #include "core/user_component_types.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
+#include "engine/event.h"
 #include "engine/keyframe_animation.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -107,6 +109,16 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     visit(*scene, "onPreStart");
     visit(*scene, "onStart");
     return hero;
+  }
+  // The one button, pressed and released through the input router during play.
+  void pressButton() { routeButton(EventType::MouseButtonDown); }
+  void releaseButton() { routeButton(EventType::MouseButtonUp); }
+  void routeButton(EventType type) {
+    arbiter::state().tryoutPlayer = hero;  // the level runtime hands taps to its hero
+    Event e;
+    e.type = type;
+    e.button = 1;
+    gameCommandModeProcessEvent(e);
   }
   std::string heroState() const {
     auto pawn = get_pawn(hero->gameObject());
