@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "core/constants.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
 #include "engine/keyframe_animation.h"
@@ -66,6 +67,17 @@ class PlayRunnerTest : public LevelTest {
     EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
     return path;
   }
+  // The flat level with spikes on the hero's way.
+  std::string levelWithSpikes() {
+    auto root = Node::create("level");
+    addGround(*root, {1000, 640}, 4000, 40);
+    addSpawnPoint(*root, {300, 560});
+    Node* spikes = addGround(*root, {600, 610}, 80, 20);
+    spikes->gameObject()->get<Fixture>()->setCollisionId(SPIKE_COLLISION_TYPE);
+    std::string path = docPath("spikes.dat");
+    EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
+    return path;
+  }
   static Node* sensorAt(Node& parent, Vec2 at, double size) {
     Node* n = addChildAt(parent, at);
     Body* b = n->gameObject()->add<Body>();
@@ -117,6 +129,18 @@ TEST_F(PlayRunnerTest, WaitingForAClearOrADeathGivesUpAfterTheMaximumAndFails) {
   GameRun death = play({"--level-file", level, "--until", "death", "--max-steps", "30"});
   EXPECT_EQ(death.code, 1);
   EXPECT_EQ(death.out.rfind("running stars=0 coins=0 steps=30 ", 0), 0u) << death.out;
+}
+
+// The hero walks into the spikes: the run waiting for a death succeeds, the one waiting
+// for a clear fails, both on the same outcome line.
+TEST_F(PlayRunnerTest, AHeroLeftAloneDiesOnTheSpikes) {
+  std::string level = levelWithSpikes();
+  GameRun death = play({"--level-file", level, "--until", "death"});
+  ASSERT_EQ(death.code, 0) << death.out << death.err;
+  EXPECT_EQ(death.out.rfind("death stars=0 coins=0 steps=", 0), 0u) << death.out;
+  GameRun clear = play({"--level-file", level, "--until", "clear"});
+  EXPECT_EQ(clear.code, 1);
+  EXPECT_EQ(clear.out, death.out);
 }
 
 TEST_F(PlayRunnerTest, AMissingOrBrokenLevelFileIsAClearErrorWithoutAnOutcome) {
