@@ -8,15 +8,11 @@
 
 #include <numbers>
 
-#include "actor/enemy/redapple/redapple.h"
-#include "actor/enemy/redapple/redapple_constants.h"
 #include "engine/render.h"
 #include "tests/mechanics/trigger_world.h"
 
 namespace quop::testing {
 namespace {
-
-namespace ra = actor::enemy::redapple;
 
 class HoldSwitchTest : public TriggerTest {
  protected:
@@ -63,21 +59,11 @@ TEST_F(HoldSwitchTest, TheHeroKeepsTheGhostPlatformSolidOnlyWhileHeHoldsIt) {
 }
 
 TEST_F(HoldSwitchTest, TheRedAppleHoldsItUntilItDies) {
-  ra::setupRedApple();
   Node* sw = holdSwitchLevel();
-  // The apple walks right into the hold switch.
-  Node* apple = scene->addChild(Node::create("redApple"));
-  apple->setPosition({550, 550 - (ra::REDAPPLE_HEIGHT / 2 + ra::REDAPPLE_COLLISION_OFFSET_Y) - 1});
-  GameObject& go = *apple->gameObject();
-  go.add<Sprite>();
-  go.add<BitmapSource>();
-  go.add<Body>()->setType(BodyType::Dynamic);
-  go.add<Fixture>(go.get<Body>())->setBox(10, 10);
-  UserComponent* appleComp = addUserComponent(go, GAMEPLAY_REDAPPLE_TYPE);
-  ra::initRedAppleComponent(*appleComp);
+  Node* apple = addRedApple(550, 550);
   visit(*scene, "onPreStart");
   visit(*scene, "onStart");
-  auto applePawn = get_pawn(&go);
+  auto applePawn = get_pawn(apple->gameObject());
   ASSERT_TRUE(applePawn);
   ASSERT_GE(stepsUntil([&] { return holdRecord(sw).getBool("state"); }, 300), 0);
   EXPECT_EQ(applePawn->getState().asText(), "holdswitch");

@@ -68,6 +68,19 @@ TEST_F(SwitchTest, TheHerosTapFlipsTheSwitchAndTheDoorItOpensLetsHimThrough) {
 
 TEST_F(SwitchTest, WithoutTheTapTheShutDoorHoldsHimUp) { EXPECT_EQ(walkToTheDoor(false), -1); }
 
+TEST_F(SwitchTest, TheRedAppleThrowsTheLeverByWalkingIntoIt) {
+  addGround(0, 2000, 550);
+  Node* door = addDoor(1100, 550);
+  Node* sw = addSwitch({700, 530}, comp(door, GAMEPLAY_DOOR_TYPE));
+  Node* apple = addRedApple(550, 550);
+  visit(*scene, "onStart");
+  auto pawn = get_pawn(apple->gameObject());
+  ASSERT_GE(stepsUntil([&] { return lever(sw).getBool("moving"); }, 200), 0);
+  EXPECT_EQ(pawn->getState().asText(), "switch");
+  ASSERT_GE(stepsUntil([&] { return lever(sw).getBool("state"); }, 120), 0);
+  EXPECT_EQ(record(door, GAMEPLAY_DOOR_TYPE).getNumber("direction"), -1) << "told to open";
+}
+
 TEST_F(SwitchTest, TheLeverSwingsToItsOtherEndAndTellsTheResponderWhenItArrives) {
   const double third = SWITCH_ON_ANGLE;
   struct Case {

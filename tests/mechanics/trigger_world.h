@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "actor/actor_record.h"
+#include "actor/enemy/redapple/redapple.h"
+#include "actor/enemy/redapple/redapple_constants.h"
 #include "core/constants.h"
 #include "core/input_router.h"
 #include "core/user_data_desc.h"
@@ -20,14 +22,14 @@
 #include "mechanics/pressure_trigger.h"
 #include "mechanics/push_trigger.h"
 #include "mechanics/switch.h"
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 
-class TriggerTest : public MechanicsTest {
+class TriggerTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
+    ItemsTest::SetUp();
     loadSounds({"MECNIC_SWITCH_on_1", "MECNIC_SWITCH_off_1"});
     calls.record("test.onTriggerOn");
     calls.record("test.onTriggerOff");
@@ -129,6 +131,23 @@ class TriggerTest : public MechanicsTest {
     int n = 0;
     for (double v = from; perSecond > 0 ? !(v > end) : !(v < end); v += perSecond / 60) ++n;
     return n;
+  }
+
+  // --- Actors. A red apple standing on the ground whose top is at `groundTop`, facing
+  // right, not yet started.
+  Node* addRedApple(double x, double groundTop) {
+    namespace ra = actor::enemy::redapple;
+    ra::setupRedApple();
+    Node* apple = scene->addChild(Node::create("redApple"));
+    apple->setPosition(
+        {x, groundTop - (ra::REDAPPLE_HEIGHT / 2 + ra::REDAPPLE_COLLISION_OFFSET_Y) - 1});
+    GameObject& go = *apple->gameObject();
+    go.add<Sprite>();
+    go.add<BitmapSource>();
+    go.add<Body>()->setType(BodyType::Dynamic);
+    go.add<Fixture>(go.get<Body>())->setBox(10, 10);
+    ra::initRedAppleComponent(*addUserComponent(go, GAMEPLAY_REDAPPLE_TYPE));
+    return apple;
   }
 
   // --- The one button, through the input router, while the hero plays.
