@@ -73,11 +73,7 @@ TEST_F(BootTest, TheHeroWalksInWaitsAndIsKickedHisBootsWayAsHardAsTheLegWasDrawn
     steps(20);
     EXPECT_LT(hero->position().y, 450) << "up in the air";
     EXPECT_GT((hero->position().x - 700) * direction, 50) << "flying the boot's way";
-    clearCallbacks(*scene);
-    auto fresh = Node::create("level");
-    scene = fresh.get();
-    director().replaceScene(std::move(fresh));
-    director().applySceneChanges();
+    freshLevel();
     audio().clearRecords();
   }
 }
@@ -135,11 +131,7 @@ TEST_F(BootTest, AKickReleasedBeforeItsFirstDrawLaunchesFromRest) {
     steps(10);
     EXPECT_EQ(heroState(), "walk") << "let out of the boot, not thrown";
     EXPECT_NEAR(hero->position().y, groundY, 2.0);
-    clearCallbacks(*scene);
-    auto fresh = Node::create("level");
-    scene = fresh.get();
-    director().replaceScene(std::move(fresh));
-    director().applySceneChanges();
+    freshLevel();
   }
 }
 

@@ -103,9 +103,7 @@ TEST_F(BumperTest, OnlyThePawnsTouchOnTheTopFaceBouncesAlongTheBumpersOwnAxis) {
     EXPECT_NEAR(heroVelocity().x, c.after.x, 1e-6);
     EXPECT_NEAR(heroVelocity().y, c.after.y, 1e-6);
     EXPECT_EQ(springs(), c.after == c.before ? 0u : 1u);
-    clearCallbacks(*scene);
-    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
-    steps(1);
+    emptyLevel();
     audio().clearRecords();
   }
 }

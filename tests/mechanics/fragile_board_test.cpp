@@ -43,9 +43,7 @@ class FragileBoardTest : public MechanicsTest {
     return n;
   }
   void resetScene() {
-    clearCallbacks(*scene);
-    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
-    steps(1);
+    emptyLevel();
     audio().clearRecords();
   }
 };

@@ -166,9 +166,7 @@ TEST_F(HammerTest, OnlyAPawnStruckFromAboveWhileTheHeadSlamsDies) {
     EXPECT_EQ(heroState() == "dead", c.dies);
     EXPECT_EQ(calls.callsOf("SaveData.deadFromHammer").size(), c.dies ? 1u : 0u);
     calls.clear();
-    clearCallbacks(*scene);
-    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
-    steps(1);
+    emptyLevel();
   }
 }
 
@@ -195,11 +193,7 @@ TEST_F(HammerTest, TheHeroWalkingUnderTheSlamDiesAndBesideItLives) {
       EXPECT_LT(hero->position().x, 780);
       EXPECT_EQ(calls.callsOf("SaveData.deadFromHammer").size(), 1u);
     }
-    clearCallbacks(*scene);
-    auto fresh = Node::create("level");
-    scene = fresh.get();
-    director().replaceScene(std::move(fresh));
-    director().applySceneChanges();
+    freshLevel();
     calls.clear();
   }
 }

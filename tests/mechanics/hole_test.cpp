@@ -48,9 +48,7 @@ TEST_F(HoleTest, EveryPawnFixtureButTheFrontSensorKillsAsItLeaves) {
     ASSERT_NE(f, nullptr);
     fixture(hole)->endContact()(*fixture(hole), *f, {}, 0);
     EXPECT_EQ(heroState() == "dead", c.dies);
-    clearCallbacks(*scene);
-    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
-    steps(1);
+    emptyLevel();
   }
   // A loose body leaving it is nothing.
   Node* hole = addHole({300, 300}, 100, 100);

@@ -74,6 +74,20 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     return n && n->gameObject() ? dynamic_cast<UserComponent*>(n->gameObject()->find(type))
                                 : nullptr;
   }
+  // Between the cases of a table: a new empty level as the current scene, or the same one
+  // emptied (its objects freed at the next step).
+  void freshLevel() {
+    clearCallbacks(*scene);
+    auto fresh = Node::create("level");
+    scene = fresh.get();
+    director().replaceScene(std::move(fresh));
+    director().applySceneChanges();
+  }
+  void emptyLevel() {
+    clearCallbacks(*scene);
+    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
+    steps(1);
+  }
   // Broken level data: a kind on a node that has nothing but its transform, through the
   // life-cycle functions named; how often it logged `message`.
   size_t errorsOfBareObject(int type, void (*init)(UserComponent&),

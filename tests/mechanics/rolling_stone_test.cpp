@@ -75,13 +75,6 @@ class RollingStoneTest : public MechanicsTest {
     else
       own.beginContact()(own, other, ContactPoints(&p, 1), -1);
   }
-  void resetScene() {
-    clearCallbacks(*scene);
-    auto fresh = Node::create("level");
-    scene = fresh.get();
-    director().replaceScene(std::move(fresh));
-    director().applySceneChanges();
-  }
 };
 
 TEST_F(RollingStoneTest, RollingFastItCrushesTheHeroAndTheRedAppleAndRestingItDoesNot) {
@@ -110,7 +103,7 @@ TEST_F(RollingStoneTest, RollingFastItCrushesTheHeroAndTheRedAppleAndRestingItDo
       EXPECT_EQ(dead, -1);
       EXPECT_LT(victim->position().x, stone->position().x) << "held up by the stone";
     }
-    resetScene();
+    freshLevel();
   }
 }
 
@@ -138,7 +131,7 @@ TEST_F(RollingStoneTest, OnlyAPawnLevelWithOrBelowTheCentreThatTheStoneMovesInto
     touch(stone, *hero->gameObject()->get<Fixture>(), c.normal, true);
     EXPECT_EQ(heroState() == "dead", c.dies);
     physicsWorld().setEnabled(true);
-    resetScene();
+    freshLevel();
   }
   // The hero's sensors and loose bodies are never crushed.
   Node* stone = addStone({500, 300});
@@ -203,7 +196,7 @@ TEST_F(RollingStoneTest, ARideOfMoreThanFourSecondsEarnsTheAchievementWhenTheHer
       EXPECT_EQ(call.args[1], Value(100));
     }
     calls.clear();
-    resetScene();
+    freshLevel();
   }
   // Only the hero's body rides: his sensors start nothing.
   Node* stone = addStone({500, 300});

@@ -31,11 +31,6 @@ class SpeedPlatformTest : public MechanicsTest {
     Fixture& own = *fixture(p);
     (begins ? own.beginContact() : own.endContact())(own, other, {}, 0);
   }
-  void resetScene() {
-    clearCallbacks(*scene);
-    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
-    steps(1);
-  }
 };
 
 TEST_F(SpeedPlatformTest, TheHeroOnItWalksFasterOrSlowerByItsSpeed) {
@@ -68,11 +63,7 @@ TEST_F(SpeedPlatformTest, TheHeroOnItWalksFasterOrSlowerByItsSpeed) {
     x = hero->position().x;
     steps(30);
     EXPECT_NEAR(hero->position().x - x, 30 * 275 * FIXED_UPDATE_INTERVAL, 1.0);
-    clearCallbacks(*scene);
-    auto fresh = Node::create("level");
-    scene = fresh.get();
-    director().replaceScene(std::move(fresh));
-    director().applySceneChanges();
+    freshLevel();
   }
 }
 
@@ -108,7 +99,7 @@ TEST_F(SpeedPlatformTest, OnlyTheHerosFeetAndDynamicBodiesAreCarried) {
   EXPECT_EQ(listed(platform), 0u);
   // A platform turned a quarter pushes down its own surface; one whose object went pushes
   // nothing.
-  resetScene();
+  emptyLevel();
   Node* turned = addPlatform({300, 300}, 400);
   turned->transform()->setRotation(std::numbers::pi / 2);
   Node* falling = addBox({1500, 0}, 20, 20, BodyType::Dynamic);
