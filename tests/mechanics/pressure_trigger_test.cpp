@@ -92,9 +92,12 @@ TEST_F(PressurePlateTest, OnlyAContactFromAboveIsAPress) {
 
 TEST_F(PressurePlateTest, ItSinksToOnAndRisesToOffHalfASecondAfterTheLastPresserLeft) {
   Node* p = addPlateTo(addRecordingResponder());
-  visit(*p, "onStart");
   Node* a = addBox({480, 250}, 20, 20, BodyType::Static);
   Node* b = addBox({520, 250}, 20, 20, BodyType::Static);
+  // A presser listed by an earlier play (a level saved after a test play) holds nothing down.
+  plate(p).getTable("effectiveContacts")->push(Value(a->gameObject()));
+  visit(*p, "onStart");
+  EXPECT_EQ(pressers(p), 0u);
   int sink = stepsToPass(0, 4, 0.5), rise = stepsToPass(0, 1, 0.5);
   EXPECT_NEAR(sink / 60.0, 0.125, 0.02);
   EXPECT_NEAR(rise / 60.0, 0.5, 0.02);
