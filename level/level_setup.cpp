@@ -12,12 +12,6 @@
 #include "level/parallax_backdrop.h"
 
 namespace quop {
-namespace {
-
-// The editor's component chooser adds a kind through its init function, by name.
-void defineInit(const char* name, void (*init)(UserComponent&)) { defineBoundFunction(name, init); }
-
-}  // namespace
 
 void setupLevel() {
   setupGameArbiter();
@@ -27,15 +21,17 @@ void setupLevel() {
   setupEditorObject();
   setupParallaxBackdrop();
   setupBackgroundComponents();
-  defineInit("initCameraAnchorComponent", initCameraAnchorComponent);
-  defineInit("initCameraAreaComponent", initCameraAreaComponent);
-  defineInit("initCameraTriggerComponent", initCameraTriggerComponent);
-  defineInit("initBackgroundRotationComponent", initBackgroundRotationComponent);
-  defineInit("initBackgroundSwingComponent", initBackgroundSwingComponent);
-  defineInit("initBackgroundKeyframeComponent", initBackgroundKeyframeComponent);
-  defineInit("initBackgroundAnimationPlayerComponent", initBackgroundAnimationPlayerComponent);
-  defineInit("initBackgroundLoopFaderComponent", initBackgroundLoopFaderComponent);
-  defineInit("initParticleChangerComponent", initParticleChangerComponent);
+  // The editor's component chooser adds a kind through its init function, by name.
+  defineBoundFunction("initCameraAnchorComponent", initCameraAnchorComponent);
+  defineBoundFunction("initCameraAreaComponent", initCameraAreaComponent);
+  defineBoundFunction("initCameraTriggerComponent", initCameraTriggerComponent);
+  defineBoundFunction("initBackgroundRotationComponent", initBackgroundRotationComponent);
+  defineBoundFunction("initBackgroundSwingComponent", initBackgroundSwingComponent);
+  defineBoundFunction("initBackgroundKeyframeComponent", initBackgroundKeyframeComponent);
+  defineBoundFunction("initBackgroundAnimationPlayerComponent",
+                      initBackgroundAnimationPlayerComponent);
+  defineBoundFunction("initBackgroundLoopFaderComponent", initBackgroundLoopFaderComponent);
+  defineBoundFunction("initParticleChangerComponent", initParticleChangerComponent);
 }
 
 }  // namespace quop

@@ -1,16 +1,13 @@
 // The play runner: the real game, headless, on level files that the test writes, driven by a
 // tap script through the input router, ending by its rule with one outcome line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "core/constants.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
 #include "engine/keyframe_animation.h"
@@ -19,26 +16,10 @@
 #include "mechanics/goal.h"
 #include "mechanics/star.h"
 #include "tests/level/level_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace quop::testing {
 namespace {
-
-struct GameRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::filesystem::path buildDir() {
-  const char* b = std::getenv("QUOP_BUILD_DIR");
-  return b ? std::filesystem::path(b) : std::filesystem::current_path();
-}
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 size_t countOf(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -50,22 +31,11 @@ class PlayRunnerTest : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    quop = buildDir() / "quop";
-    if (!std::filesystem::exists(quop)) GTEST_SKIP() << "no quop binary at " << quop;
+    if (!std::filesystem::exists(gameProgram())) GTEST_SKIP() << "no game at " << gameProgram();
   }
   // Runs the game with the arguments (the documents folder is the test's own).
   GameRun play(const std::vector<std::string>& args) {
-    auto out = documents() / "out.txt", err = documents() / "err.txt";
-    std::string cmd =
-        quop.string() + " --headless --device documents=" + (documents() / "docs").string();
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " >" + out.string() + " 2>" + err.string();
-    int status = std::system(cmd.c_str());
-    GameRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readAll(out);
-    r.err = readAll(err);
-    return r;
+    return runGame(documents() / "docs", documents(), args);
   }
   // A flat level: ground under a spawn point, nothing to clear.
   std::string flatLevel() {
@@ -78,7 +48,7 @@ class PlayRunnerTest : public LevelTest {
   }
   // Ground, a spawn point, three stars on the hero's way and the goal at its end.
   std::string levelToClear() {
-    EXPECT_TRUE(mountDataFolder(buildDir() / "data"));
+    EXPECT_TRUE(mountDataFolder(gameProgram().parent_path() / "data"));
     auto root = Node::create("level");
     addGround(*root, {1000, 640}, 4000, 40);
     addSpawnPoint(*root, {300, 560});
@@ -97,6 +67,17 @@ class PlayRunnerTest : public LevelTest {
     EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
     return path;
   }
+  // The flat level with spikes on the hero's way.
+  std::string levelWithSpikes() {
+    auto root = Node::create("level");
+    addGround(*root, {1000, 640}, 4000, 40);
+    addSpawnPoint(*root, {300, 560});
+    Node* spikes = addGround(*root, {600, 610}, 80, 20);
+    spikes->gameObject()->get<Fixture>()->setCollisionId(SPIKE_COLLISION_TYPE);
+    std::string path = docPath("spikes.dat");
+    EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
+    return path;
+  }
   static Node* sensorAt(Node& parent, Vec2 at, double size) {
     Node* n = addChildAt(parent, at);
     Body* b = n->gameObject()->add<Body>();
@@ -106,7 +87,6 @@ class PlayRunnerTest : public LevelTest {
     f->setSensor(true);
     return n;
   }
-  std::filesystem::path quop;
 };
 
 // The hero walks by himself over the three stars to the goal: the level clears.
@@ -149,6 +129,18 @@ TEST_F(PlayRunnerTest, WaitingForAClearOrADeathGivesUpAfterTheMaximumAndFails) {
   GameRun death = play({"--level-file", level, "--until", "death", "--max-steps", "30"});
   EXPECT_EQ(death.code, 1);
   EXPECT_EQ(death.out.rfind("running stars=0 coins=0 steps=30 ", 0), 0u) << death.out;
+}
+
+// The hero walks into the spikes: the run waiting for a death succeeds, the one waiting
+// for a clear fails, both on the same outcome line.
+TEST_F(PlayRunnerTest, AHeroLeftAloneDiesOnTheSpikes) {
+  std::string level = levelWithSpikes();
+  GameRun death = play({"--level-file", level, "--until", "death"});
+  ASSERT_EQ(death.code, 0) << death.out << death.err;
+  EXPECT_EQ(death.out.rfind("death stars=0 coins=0 steps=", 0), 0u) << death.out;
+  GameRun clear = play({"--level-file", level, "--until", "clear"});
+  EXPECT_EQ(clear.code, 1);
+  EXPECT_EQ(clear.out, death.out);
 }
 
 TEST_F(PlayRunnerTest, AMissingOrBrokenLevelFileIsAClearErrorWithoutAnOutcome) {
