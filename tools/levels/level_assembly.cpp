@@ -58,11 +58,19 @@ Extent addObjects(Node& root, const LevelSource& src) {
   Extent ext;
   for (const Entry& e : src.entries) {
     const std::string& k = e.kind;
-    if (k == "ground" || k == "spikes") {
+    if (k == "ground") {
+      double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
+      double bottom = e.number("bottom", top + STRIP_HEIGHT);
+      needSpan(src, e, x0, x1, "'to'");
+      needSpan(src, e, top, bottom, "'bottom'");
+      root.addChild(makeGround(x0, x1, top, bottom, src.episode == CHRISTMAS_EPISODE_INDEX));
+      // Deep ground reaches out of view; the camera stops a little below its top.
+      ext.add(x0, top, x1, std::min(bottom, top + STRIP_HEIGHT));
+    } else if (k == "spikes") {
       double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
       needSpan(src, e, x0, x1, "'to'");
-      root.addChild(k == "ground" ? makeGround(x0, x1, top) : makeSpikes(x0, x1, top));
-      ext.add(x0, top, x1, top + STRIP_HEIGHT);
+      root.addChild(makeSpikes(x0, x1, top));
+      ext.add(x0, top, x1, top + 32);
     } else if (k == "wall" || k == "turn" || k == "ladder") {
       double x = e.number("x"), top = e.number("top"), bottom = e.number("bottom");
       needSpan(src, e, top, bottom, "'bottom'");
@@ -102,6 +110,14 @@ Extent addObjects(Node& root, const LevelSource& src) {
       else
         root.addChild(makeChest(at, static_cast<int>(e.number("suit", 0))));
       ext.add(at.x, at.y, at.x, at.y);
+    } else if (k == "apple") {
+      Vec2 at = pointOf(e);
+      try {
+        root.addChild(makeRedApple(at, facingOf(e, -1)));
+      } catch (const SourceError& err) {
+        fail(src, e.line, err.what());
+      }
+      ext.add(at.x, at.y - 80, at.x, at.y);
     } else if (k == "decor") {
       root.addChild(makeDecoration(e.text("art"), pointOf(e), static_cast<int>(e.number("z", -10)),
                                    e.number("scale", 1), e.flag("flip")));
@@ -162,6 +178,7 @@ std::unique_ptr<Node> assembleLevel(const LevelSource& src) {
   // level gets the episode's backdrop in play whatever it holds.
   if (int backdrop = backdropOfEpisode(src.episode)) replaceScroller(*root, backdrop);
   Extent ext = addObjects(*root, src);
+  root->addChild(makeFallLine(ext.l - 2000, ext.r + 2000, ext.b + 900));
   std::vector<const Entry*> areas = src.ofKind("area");
   if (areas.empty()) {
     addCameraAreas(*root, ext);

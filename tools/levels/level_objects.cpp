@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actor/enemy/redapple/redapple.h"
+#include "actor/enemy/redapple/redapple_constants.h"
 #include "app/play_session.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
@@ -108,20 +110,43 @@ void setupObjectModules() {
   for (const StartupModule& m : gameModules()) m.setup();
 }
 
-std::unique_ptr<Node> makeGround(double x0, double x1, double top) {
-  double w = x1 - x0, h = STRIP_HEIGHT;
+std::unique_ptr<Node> makeGround(double x0, double x1, double top, double bottom, bool snowy) {
+  double w = x1 - x0, h = std::max(STRIP_HEIGHT, bottom - top);
   auto n = emptyAt({(x0 + x1) / 2, top + h / 2}, "ground");
   addStaticBox(*n, w, h);
-  double cap = 64;
-  if (w <= 2 * cap) {
-    double s = w / (2 * cap);
-    addTile(*n, "platform_left.yaml", {-w / 2 + cap * s / 2, 0}, {s, 1});
-    addTile(*n, "platform_right.yaml", {w / 2 - cap * s / 2, 0}, {s, 1});
-  } else {
-    addTile(*n, "platform_left.yaml", {-w / 2 + cap / 2, 0});
-    layTiles(*n, "platform_middle.yaml", -w / 2 + cap, w / 2 - cap, 0, 128, false);
-    addTile(*n, "platform_right.yaml", {w / 2 - cap / 2, 0});
+  // The top tiles are 64 high, their edge near their top; dirt fills what lies below.
+  const char* left = snowy ? "ground/snow_left.yaml" : "platform_left.yaml";
+  const char* middle = snowy ? "ground/snow_middle.yaml" : "platform_middle.yaml";
+  const char* right = snowy ? "ground/snow_right.yaml" : "platform_right.yaml";
+  auto row = [&](double y, double sy, const char* l, const char* m, const char* r) {
+    const double cap = 64;
+    if (w <= 2 * cap) {
+      double s = w / (2 * cap);
+      addTile(*n, l, {-w / 2 + cap * s / 2, y}, {s, sy});
+      addTile(*n, r, {w / 2 - cap * s / 2, y}, {s, sy});
+      return;
+    }
+    addTile(*n, l, {-w / 2 + cap / 2, y}, {1, sy});
+    Run run = runOf(w - 2 * cap, 128);
+    for (int i = 0; i < run.count; ++i)
+      addTile(*n, m, {-w / 2 + cap + 128 * run.scale * (i + 0.5), y}, {run.scale, sy});
+    addTile(*n, r, {w / 2 - cap / 2, y}, {1, sy});
+  };
+  row(-h / 2 + STRIP_HEIGHT / 2, 1, left, middle, right);
+  double below = h - STRIP_HEIGHT;
+  if (below > 1) {
+    Run rows = runOf(below, 64);
+    double rh = 64 * rows.scale;
+    for (int i = 0; i < rows.count; ++i)
+      row(-h / 2 + STRIP_HEIGHT + rh * (i + 0.5), rows.scale, "ground/dirt_left.yaml",
+          "ground/dirt_middle.yaml", "ground/dirt_right.yaml");
   }
+  return n;
+}
+
+std::unique_ptr<Node> makeFallLine(double x0, double x1, double y) {
+  auto n = emptyAt({(x0 + x1) / 2, y}, "fall line");
+  addStaticBox(*n, x1 - x0, 100, true, SPIKE_COLLISION_TYPE);
   return n;
 }
 
@@ -220,6 +245,21 @@ std::unique_ptr<Node> makeChest(Vec2 at, int suitIndex) {
   addComponent(*n, GAMEPLAY_TREASURE_CHEST_TYPE, initChestComponent)
       .extraData()
       ->set("suitIndex", suitIndex);
+  return n;
+}
+
+std::unique_ptr<Node> makeRedApple(Vec2 at, int facing) {
+  namespace ra = actor::enemy::redapple;
+  auto n = tileAt("red_apple/walking.yaml",
+                  {at.x, at.y - (ra::REDAPPLE_HEIGHT / 2 + ra::REDAPPLE_COLLISION_OFFSET_Y) - 1},
+                  "red apple");
+  GameObject& go = *n->gameObject();
+  // It starts walking the way its picture faces: mirrored, to the left.
+  go.get<Sprite>()->setFlipHorizontal(facing < 0);
+  Body* body = go.add<Body>();
+  body->setType(BodyType::Dynamic);
+  go.add<Fixture>(body)->setBox(ra::REDAPPLE_WIDTH, ra::REDAPPLE_HEIGHT);
+  addComponent(*n, GAMEPLAY_REDAPPLE_TYPE, ra::initRedAppleComponent);
   return n;
 }
 

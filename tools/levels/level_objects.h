@@ -20,7 +20,10 @@ namespace quop::levels {
 // the corners of a strip's or a wall's top edge.
 inline constexpr double STRIP_HEIGHT = 64;  // the ground tiles' height
 inline constexpr double COLUMN_WIDTH = 64;
-std::unique_ptr<Node> makeGround(double x0, double x1, double top);
+// Ground reaches down to `bottom` (at least one tile row); snowy ground for Christmas.
+std::unique_ptr<Node> makeGround(double x0, double x1, double top, double bottom, bool snowy);
+// An unseen deadly line below a level, so that a fall out of it ends in a death.
+std::unique_ptr<Node> makeFallLine(double x0, double x1, double y);
 std::unique_ptr<Node> makeWall(double x, double top, double bottom);
 // A post that turns walking actors round (and, with `sign`, a swinging sign on it).
 std::unique_ptr<Node> makeTurn(double x, double top, double bottom, bool sign);
@@ -39,6 +42,9 @@ std::unique_ptr<Node> makeCoin(Vec2 at);
 std::unique_ptr<Node> makeBigCoin(Vec2 at);
 std::unique_ptr<Node> makeKey(Vec2 at);
 std::unique_ptr<Node> makeChest(Vec2 at, int suitIndex);
+
+// --- The enemy, standing on the ground at `at` and walking towards `facing`.
+std::unique_ptr<Node> makeRedApple(Vec2 at, int facing);
 
 // --- Markers the editor shows and play hides.
 std::unique_ptr<Node> makeCameraArea(Vec2 at);

@@ -45,7 +45,7 @@ const std::vector<KindSpec>& kindSpecs() {
   static const std::vector<KindSpec> specs = {
       {"spawn", {"x", "y"}, {"facing"}, true},
       {"goal", {"x", "y"}, {"facing"}, true},
-      {"ground", {"from", "to", "top"}, {}},
+      {"ground", {"from", "to", "top"}, {"bottom"}},
       {"wall", {"x", "top", "bottom"}, {}},
       {"turn", {"x", "top", "bottom"}, {"sign"}},
       {"ladder", {"x", "top", "bottom"}, {}},
@@ -55,6 +55,7 @@ const std::vector<KindSpec>& kindSpecs() {
       {"bigcoin", {"x", "y"}, {}},
       {"key", {"x", "y"}, {}},
       {"chest", {"x", "y"}, {"suit"}},
+      {"apple", {"x", "y"}, {"facing"}},
       {"decor", {"art", "x", "y"}, {"z", "scale", "flip"}},
       {"area", {"x", "y"}, {}},
       {"anchor", {"x", "y"}, {"idle", "zoom"}},
@@ -171,12 +172,16 @@ struct Reader {
         if (!v.IsScalar()) fail(v, "'state' is the name of one of the hero's states");
         s.trigger = RouteStep::InState;
         s.state = v.Scalar();
+      } else if (key == "facing") {
+        std::string f = v.IsScalar() ? v.Scalar() : "";
+        if (f != "left" && f != "right") fail(v, "'facing' is left or right");
+        s.facing = f == "left" ? -1 : 1;
       } else if (key == "wait") {
         s.wait = whole(0);
       } else if (key == "hold") {
         s.hold = whole(1);
       } else {
-        fail(it->first, "a route step has no field '" + key + "' (at, state, wait, hold)");
+        fail(it->first, "a route step has no field '" + key + "' (at, state, facing, wait, hold)");
       }
     }
     if (n["at"] && n["state"]) fail(n, "a route step presses at a place or in a state, not both");

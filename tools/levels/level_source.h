@@ -43,6 +43,7 @@ struct RouteStep {
   enum Trigger { AtX, InState, AfterRelease } trigger = AfterRelease;
   double x = 0;       // AtX: the hero has passed this x in his walking direction
   std::string state;  // InState: the hero is in this state ("hang", "stop" ...)
+  int facing = 0;     // the trigger holds only while he faces this way (+1, -1; 0 any)
   int wait = 0;       // steps after the trigger
   int hold = 1;       // steps from the press to the release
   int line = 0;

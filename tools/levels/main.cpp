@@ -3,15 +3,19 @@
 //   quop_levels build --data DIR --out DIR [--stamp FILE] DESCRIPTION...
 //   quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...
 //   quop_levels play --data DIR --level E-L [--taps LIST] [--trace] [--repeat N] LEVELFILE
+//   quop_levels generate --plan FILE --out DIR [--force] [NAME...]
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/levels/level_assembly.h"
+#include "tools/levels/level_generator.h"
 #include "tools/levels/level_objects.h"
 #include "tools/levels/level_player.h"
 #include "tools/levels/route_solver.h"
@@ -27,13 +31,16 @@ int toolUsage() {
                "usage: quop_levels build --data DIR --out DIR [--stamp FILE] DESCRIPTION...\n"
                "       quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...\n"
                "       quop_levels play --data DIR --level E-L [--taps LIST] [--trace] "
-               "[--repeat N] LEVELFILE\n");
+               "[--repeat N] LEVELFILE\n"
+               "       quop_levels generate --plan FILE --out DIR [--force] [NAME...]\n");
   return 2;
 }
 
 struct Args {
   std::string command, data, out, stamp, level, taps;
   bool trace = false;
+  bool force = false;
+  std::string plan;
   int repeat = 1;
   int jobs = 8;
   uint64_t maxSteps = 6000;
@@ -73,6 +80,10 @@ std::optional<Args> parseArgs(int argc, char** argv) {
       std::string v;
       if (!value(v)) return std::nullopt;
       a.jobs = std::stoi(v);
+    } else if (k == "--plan") {
+      if (!value(a.plan)) return std::nullopt;
+    } else if (k == "--force") {
+      a.force = true;
     } else if (k == "--trace") {
       a.trace = true;
     } else if (k.rfind("--", 0) == 0) {
@@ -198,6 +209,40 @@ int record(const Args& a) {
   return failed ? 1 : 0;
 }
 
+// Writes first drafts of descriptions from the plan's lines into --out, keeping every
+// description that exists already (edited by hand) unless --force; with names, only those.
+int generate(const Args& a) {
+  if (a.plan.empty() || a.out.empty()) return toolUsage();
+  auto text = readTextFile(a.plan);
+  if (!text) {
+    std::fprintf(stderr, "quop_levels: %s cannot be read\n", a.plan.c_str());
+    return 1;
+  }
+  std::istringstream lines(*text);
+  int written = 0, n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++n;
+    if (line.empty() || line[0] == '#') continue;
+    try {
+      LevelPlan plan = parsePlanLine(line);
+      std::string name = plan.level == 0
+                             ? "cheat"
+                             : std::to_string(plan.episode) + "-" + std::to_string(plan.level);
+      if (!a.files.empty() && std::find(a.files.begin(), a.files.end(), name) == a.files.end())
+        continue;
+      std::filesystem::path out = std::filesystem::path(a.out) / (name + ".yaml");
+      if (std::filesystem::exists(out) && !a.force) continue;
+      std::ofstream(out) << generateLevelText(plan);
+      ++written;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quop_levels: %s:%d: %s\n", a.plan.c_str(), n, e.what());
+      return 1;
+    }
+  }
+  std::printf("%d descriptions written\n", written);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,5 +251,6 @@ int main(int argc, char** argv) {
   if (args->command == "build") return build(*args);
   if (args->command == "play") return play(*args);
   if (args->command == "record") return record(*args);
+  if (args->command == "generate") return generate(*args);
   return toolUsage();
 }

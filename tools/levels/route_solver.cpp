@@ -38,6 +38,7 @@ class RoutePlayer {
           due = true;
           break;
       }
+      if (step.facing != 0 && hero.facing != step.facing) due = false;
       if (!due) return out;
       int64_t at = static_cast<int64_t>(s) + step.wait + change.shift;
       // Never before the previous release, nor before this step.
