@@ -13,8 +13,14 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The demo scene stands in for level 1-1 while the data tree has no levels: a tree of links to
+# the built one without its level folder.
+mkdir -p "$out/data"
+for entry in "$build/data"/*; do
+  [ "$(basename "$entry")" = level ] || ln -s "$entry" "$out/data/"
+done
 if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 30 \
-    --screenshot "$out/demo.png" --device "documents=$out/docs"; then
+    --screenshot "$out/demo.png" --device "documents=$out/docs" --device "data=$out/data"; then
   echo "FAIL: quop did not run in a window"
   exit 1
 fi
