@@ -40,7 +40,6 @@ TEST_F(PressurePlateTest, TheHeroStepsOnItTheDoorOpensHeJumpsOffItRisesAndShutsT
   door = nodesWith(GAMEPLAY_DOOR_TYPE)[0];
   Table& doorRecord = record(door, GAMEPLAY_DOOR_TYPE);
   startPlay({200, 514});
-  routeTaps();
   ASSERT_GE(stepsUntil([&] { return plate(p).getBool("state"); }, 200), 0);
   EXPECT_NEAR(p->position().y, 566 + 50, 1e-6) << "sunk by its travel";
   EXPECT_TRUE(doorRecord.getBool("moving"));
@@ -49,7 +48,7 @@ TEST_F(PressurePlateTest, TheHeroStepsOnItTheDoorOpensHeJumpsOffItRisesAndShutsT
   ASSERT_GE(stepsUntil([&] { return heroState() == "stop" && hero->position().y > 570; }, 120), 0);
   press();
   steps(20);  // a held press: a full jump
-  release();
+  letGo();
   ASSERT_GE(stepsUntil([&] { return !plate(p).getBool("state"); }, 200), 0);
   EXPECT_NEAR(p->position().y, 566, 1e-6) << "back up";
   EXPECT_TRUE(doorRecord.getBool("moving")) << "shutting";
@@ -80,10 +79,7 @@ TEST_F(PressurePlateTest, OnlyAContactFromAboveIsAPress) {
     fixture(box)->setSensor(true);
     touchPlate(p, box, {0, -1});
     EXPECT_EQ(pressers(p), c.press ? 1u : 0u) << "a sensor never presses";
-    clearCallbacks(*scene);
-    p->release();
-    box->release();
-    steps(1);
+    emptyLevel();
   }
   // Turned upside down, its up is the world's down.
   Node* p = addPlateTo(addRecordingResponder());

@@ -113,16 +113,23 @@ class Layout {
   }
 
   // A pit with a red apple in it: too deep for it to climb out, wide enough to jump over.
+  // Its walls are ground of their own, so that the ground around it may float.
   void applePit(const Piece& p) {
-    double w = sized(p.size, 200, 260), depth = 160;
-    floor_ = std::max(floor_, top_ + depth + 64);
+    double w = sized(p.size, 200, 260), depth = 160, wall = 64;
+    double bottom = top_ + depth + 64;
     closeStrip();
-    ground_.push_back("{from: " + num(x_) + ", to: " + num(x_ + w) + ", top: " + num(top_ + depth) +
-                      ", bottom: " + num(floor_) + "}");
-    apples_.push_back("{x: " + num(x_ + w / 2) + ", y: " + num(top_ + depth) + ", facing: left}");
-    press(x_ - 60, 45);
-    spots_.push_back({x_ + w / 2, top_ - 230});
-    x_ += w;
+    auto deep = [&](double a, double b, double top) {
+      ground_.push_back("{from: " + num(a) + ", to: " + num(b) + ", top: " + num(top) +
+                        ", bottom: " + num(bottom) + "}");
+    };
+    deep(x_, x_ + wall, top_);
+    deep(x_ + wall, x_ + w + wall, top_ + depth);
+    deep(x_ + w + wall, x_ + w + 2 * wall, top_);
+    apples_.push_back("{x: " + num(x_ + wall + w / 2) + ", y: " + num(top_ + depth) +
+                      ", facing: left}");
+    press(x_ - 20, 45);
+    spots_.push_back({x_ + wall + w / 2, top_ - 230});
+    x_ += w + 2 * wall;
     stripFrom_ = x_;
   }
 

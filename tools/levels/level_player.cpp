@@ -75,20 +75,20 @@ std::string PlayReport::line() const {
 }
 
 TapDecider scriptedTaps(std::vector<ScriptedTap> taps,
-                        std::function<void(uint64_t, const HeroView&, std::optional<bool>)> watch) {
+                        std::function<void(uint64_t, const HeroView&, TapAction)> watch) {
   size_t next = 0;
   bool down = false;
   return [taps = std::move(taps), watch = std::move(watch), next, down](
-             uint64_t s, const HeroView& h) mutable -> std::optional<bool> {
-    std::optional<bool> out;
+             uint64_t s, const HeroView& h) mutable -> TapAction {
+    TapAction out;
     // A release due in the same step as the next press goes first, as in the runner.
     if (down && taps[next].release == s) {
-      out = false;
+      out.release = true;
       down = false;
       ++next;
     }
     if (!down && next < taps.size() && taps[next].press == s) {
-      out = true;
+      out.press = true;
       down = true;
     }
     if (watch) watch(s, h, out);
@@ -130,6 +130,9 @@ PlayReport decode(const std::string& text) {
   return r;
 }
 
+// Tries end when the hero has come no nearer to the goal for this long.
+constexpr uint64_t kStuckSteps = 900;
+
 struct Child {
   pid_t pid = -1;
   int fd = -1;
@@ -151,7 +154,7 @@ std::optional<Child> spawnTry(LevelPlayer& player, const DeciderMaker& make, uin
   if (pid == 0) {
     close(fds[0]);
     setLogLevel(LogLevel::Off);
-    std::string text = encode(player.playHere(make(), maxSteps));
+    std::string text = encode(player.playHere(make(), maxSteps, kStuckSteps));
     size_t done = 0;
     while (done < text.size()) {
       ssize_t w = write(fds[1], text.data() + done, text.size() - done);
@@ -189,7 +192,8 @@ bool LevelPlayer::prepare(const std::string& levelFile, int episode, int level) 
   return prepared_;
 }
 
-PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps) {
+PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps,
+                                 uint64_t giveUpAfter) {
   PlayReport r;
   PlaySession* session = preparedSession().get();
   if (!prepared_ || !session) {
@@ -199,6 +203,7 @@ PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps) {
   prepared_ = false;
   bool down = false;
   Handle<Node> goal;
+  uint64_t lastCloser = 0;
   for (;;) {
     if (session->levelFailed()) {
       r.outcome = PlayReport::NotLoaded;
@@ -216,17 +221,25 @@ PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps) {
       }
       if (!hero.state.empty() && goal) {
         Vec2 g = goal->worldPosition();
-        r.closest = std::min(r.closest, std::hypot(g.x - hero.x, g.y - hero.y));
+        double d = std::hypot(g.x - hero.x, g.y - hero.y);
+        if (d < r.closest - 1) {
+          r.closest = d;
+          lastCloser = s;
+        }
       }
+      // A hero who has come no nearer to the goal for long is stuck: the try is over.
+      if (giveUpAfter && s > lastCloser + giveUpAfter) break;
       if (decide) {
-        std::optional<bool> press = decide(s, hero);
-        if (press && *press != down) {
-          postKey(*press ? EventType::KeyDown : EventType::KeyUp);
-          down = *press;
-          if (down)
-            r.taps.push_back({s, s + 1});
-          else if (!r.taps.empty())
-            r.taps.back().release = s;
+        TapAction act = decide(s, hero);
+        if (act.release && down) {
+          postKey(EventType::KeyUp);
+          down = false;
+          if (!r.taps.empty()) r.taps.back().release = s;
+        }
+        if (act.press && !down) {
+          postKey(EventType::KeyDown);
+          down = true;
+          r.taps.push_back({s, s + 1});
         }
       }
     }

@@ -35,15 +35,19 @@ struct PlayReport {
   std::string line() const;
 };
 
-// Decides, before each step of play, whether the button goes down (true) or up (false) in
-// it; nothing leaves it as it is. Made afresh for every try.
-using TapDecider = std::function<std::optional<bool>(uint64_t step, const HeroView& hero)>;
+// What the button does in a step of play: up, down, or up and down again (a press may fall
+// in the step of the previous release, as in the runner's scripts).
+struct TapAction {
+  bool release = false;
+  bool press = false;
+};
+// Decides the button before each step of play. Made afresh for every try.
+using TapDecider = std::function<TapAction(uint64_t step, const HeroView& hero)>;
 using DeciderMaker = std::function<TapDecider()>;
 
 // A decider that plays fixed taps (and optionally reports every step to `watch`).
-TapDecider scriptedTaps(
-    std::vector<ScriptedTap> taps,
-    std::function<void(uint64_t, const HeroView&, std::optional<bool>)> watch = {});
+TapDecider scriptedTaps(std::vector<ScriptedTap> taps,
+                        std::function<void(uint64_t, const HeroView&, TapAction)> watch = {});
 
 class LevelPlayer {
  public:
@@ -51,12 +55,14 @@ class LevelPlayer {
   // cannot be loaded. The tool session must be started.
   bool prepare(const std::string& levelFile, int episode, int level);
   // Plays the prepared level once per decider, at most `jobs` at a time, each for at most
-  // `maxSteps` steps of play; the reports in the deciders' order.
+  // `maxSteps` steps of play (a stuck hero ends a try sooner); the reports in the
+  // deciders' order.
   std::vector<PlayReport> tryAll(const std::vector<DeciderMaker>& deciders, uint64_t maxSteps,
                                  int jobs) const;
   PlayReport tryOne(const DeciderMaker& decider, uint64_t maxSteps) const;
-  // Plays the prepared level here, in this process (the game is spent afterwards).
-  PlayReport playHere(const TapDecider& decide, uint64_t maxSteps);
+  // Plays the prepared level here, in this process (the game is spent afterwards); with
+  // `giveUpAfter`, ends early once the hero has come no nearer to the goal for that long.
+  PlayReport playHere(const TapDecider& decide, uint64_t maxSteps, uint64_t giveUpAfter = 0);
 
  private:
   bool prepared_ = false;

@@ -41,7 +41,7 @@ struct Entry {
 // One press of the route: when to press, and how long to hold.
 struct RouteStep {
   enum Trigger { AtX, InState, AfterRelease } trigger = AfterRelease;
-  double x = 0;       // AtX: the hero has passed this x in his walking direction
+  double x = 0;       // AtX: the hero crosses this x
   std::string state;  // InState: the hero is in this state ("hang", "stop" ...)
   int facing = 0;     // the trigger holds only while he faces this way (+1, -1; 0 any)
   int wait = 0;       // steps after the trigger

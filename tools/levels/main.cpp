@@ -4,14 +4,17 @@
 //   quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...
 //   quop_levels play --data DIR --level E-L [--taps LIST] [--trace] [--repeat N] LEVELFILE
 //   quop_levels generate --plan FILE --out DIR [--force] [NAME...]
+//   quop_levels soak --data DIR --levels DIR [--seconds N]
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/levels/level_assembly.h"
@@ -32,7 +35,8 @@ int toolUsage() {
                "       quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...\n"
                "       quop_levels play --data DIR --level E-L [--taps LIST] [--trace] "
                "[--repeat N] LEVELFILE\n"
-               "       quop_levels generate --plan FILE --out DIR [--force] [NAME...]\n");
+               "       quop_levels generate --plan FILE --out DIR [--force] [NAME...]\n"
+               "       quop_levels soak --data DIR --levels DIR [--seconds N]\n");
   return 2;
 }
 
@@ -40,6 +44,8 @@ struct Args {
   std::string command, data, out, stamp, level, taps;
   bool trace = false;
   bool force = false;
+  double seconds = 60;
+  std::string levels;
   std::string plan;
   int repeat = 1;
   int jobs = 8;
@@ -80,6 +86,12 @@ std::optional<Args> parseArgs(int argc, char** argv) {
       std::string v;
       if (!value(v)) return std::nullopt;
       a.jobs = std::stoi(v);
+    } else if (k == "--seconds") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      a.seconds = std::stod(v);
+    } else if (k == "--levels") {
+      if (!value(a.levels)) return std::nullopt;
     } else if (k == "--plan") {
       if (!value(a.plan)) return std::nullopt;
     } else if (k == "--force") {
@@ -126,10 +138,10 @@ int play(const Args& a) {
   }
   if (!startToolSession(a.data)) return 1;
   LevelPlayer player;
-  std::function<void(uint64_t, const HeroView&, std::optional<bool>)> watch =
-      [](uint64_t s, const HeroView& h, std::optional<bool> out) {
-        std::printf("%llu %.1f %.1f %s%s\n", static_cast<unsigned long long>(s), h.x, h.y,
-                    h.state.c_str(), out ? (*out ? " PRESS" : " RELEASE") : "");
+  std::function<void(uint64_t, const HeroView&, TapAction)> watch =
+      [](uint64_t s, const HeroView& h, TapAction out) {
+        std::printf("%llu %.1f %.1f %s%s%s\n", static_cast<unsigned long long>(s), h.x, h.y,
+                    h.state.c_str(), out.release ? " RELEASE" : "", out.press ? " PRESS" : "");
       };
   PlayReport r;
   for (int i = 0; i < a.repeat; ++i) {
@@ -243,6 +255,89 @@ int generate(const Args& a) {
   return 0;
 }
 
+// Resident memory of this process in kB (0 where the system does not say).
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// Plays every level of the data tree with its recorded solution, again and again in this
+// one process, each on a fresh engine, for the given time; prints the resident memory at
+// the start and the end. Fails when a play does not clear with its stars.
+int soak(const Args& a) {
+  if (a.levels.empty()) return toolUsage();
+  if (!startToolSession(a.data)) return 1;
+  struct Level {
+    std::string name, file;
+    int episode, level;
+    std::vector<ScriptedTap> taps;
+  };
+  std::vector<Level> levels;
+  for (const auto& e : std::filesystem::directory_iterator(a.levels)) {
+    if (e.path().extension() != ".taps") continue;
+    std::string name = e.path().stem().string();
+    std::string script;
+    std::istringstream lines(readTextFile(e.path().string()).value_or(""));
+    for (std::string l; std::getline(lines, l);)
+      if (!l.empty() && l[0] != '#') script += l;
+    Level lv{name, "data/level/level_" + name + ".dat", 1, 1, {}};
+    if (name != "cheat" && std::sscanf(name.c_str(), "%d-%d", &lv.episode, &lv.level) != 2)
+      continue;
+    if (!script.empty()) lv.taps = parseTapText(script).value_or(std::vector<ScriptedTap>{});
+    levels.push_back(lv);
+  }
+  std::sort(levels.begin(), levels.end(), [](const Level& x, const Level& y) {
+    return std::tie(x.episode, x.level) < std::tie(y.episode, y.level);
+  });
+  if (levels.empty()) {
+    std::fprintf(stderr, "quop_levels: no recorded solutions in %s\n", a.levels.c_str());
+    endToolSession();
+    return 1;
+  }
+  std::printf("soak: %zu levels, resident memory before the first: %ld kB\n", levels.size(),
+              residentKb());
+  std::fflush(stdout);
+  long startKb = 0;
+  auto begin = std::chrono::steady_clock::now();
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  };
+  int plays = 0, failures = 0, rounds = 0;
+  long firstRoundKb = 0;
+  LevelPlayer player;
+  for (size_t i = 0; elapsed() < a.seconds; ++i) {
+    const Level& lv = levels[i % levels.size()];
+    if (i > 0 && i % levels.size() == 0 && ++rounds == 1) firstRoundKb = residentKb();
+    PlayReport r;
+    if (player.prepare(lv.file, lv.episode, lv.level))
+      r = player.playHere(scriptedTaps(lv.taps), a.maxSteps);
+    else
+      r.outcome = PlayReport::NotLoaded;
+    ++plays;
+    // The start counts from the first play on: by then the game has loaded what it keeps.
+    if (plays == 1) {
+      startKb = residentKb();
+      std::printf("soak: resident memory at the start (after the first play): %ld kB\n", startKb);
+      std::fflush(stdout);
+    }
+    if (!solved(r)) {
+      ++failures;
+      std::printf("soak: %s did not clear with its stars: %s\n", lv.name.c_str(), r.line().c_str());
+    }
+  }
+  long endKb = residentKb();
+  std::printf(
+      "soak: %d plays in %.0f s (%d full rounds), %d failed; resident memory at the end: "
+      "%ld kB%s\n",
+      plays, elapsed(), rounds, failures, endKb,
+      firstRoundKb ? (" (" + std::to_string(firstRoundKb) + " kB after the first round)").c_str()
+                   : "");
+  endToolSession();
+  return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +347,6 @@ int main(int argc, char** argv) {
   if (args->command == "play") return play(*args);
   if (args->command == "record") return record(*args);
   if (args->command == "generate") return generate(*args);
+  if (args->command == "soak") return soak(*args);
   return toolUsage();
 }

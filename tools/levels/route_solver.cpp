@@ -7,56 +7,84 @@
 namespace quop::levels {
 namespace {
 
+// The hero's walk in one step (275 units a second): the solver's shifts of a press tied to
+// a place move the place by this much per step, so that a press may come earlier too.
+constexpr double kWalkPerStep = 275.0 / 60.0;
+
 // Plays the route press by press: wait for the press's trigger, count its wait, press, count
-// its hold, release, and on to the next (which may press in the step of that release).
+// its hold, release, and on to the next (which may press in the step of that release). A
+// place is reached when the hero crosses it, walking either way unless the step says which;
+// a trigger met while the button is still held for the press before counts from then.
 class RoutePlayer {
  public:
   RoutePlayer(std::vector<RouteStep> route, std::vector<PressChange> changes)
       : route_(std::move(route)), changes_(std::move(changes)) {}
 
-  std::optional<bool> operator()(uint64_t s, const HeroView& hero) {
-    std::optional<bool> out;
-    if (holding_ && s >= releaseAt_) {
+  TapAction operator()(uint64_t s, const HeroView& hero) {
+    TapAction out;
+    double lastX = lastX_.value_or(hero.x);
+    if (!hero.state.empty()) lastX_ = hero.x;
+    if (holding_) {
+      // Only places and states are met meanwhile; a wait after a release counts from it.
+      if (!metAt_ && index_ + 1 < route_.size() &&
+          route_[index_ + 1].trigger != RouteStep::AfterRelease && due(index_ + 1, hero, lastX))
+        metAt_ = s;
+      if (s < releaseAt_) return out;
       holding_ = false;
-      out = false;
+      out.release = true;
       lastRelease_ = s;
       ++index_;
+      if (metAt_) schedule(*metAt_);
+      metAt_.reset();
     }
-    if (holding_ || index_ >= route_.size()) return out;
-    const RouteStep& step = route_[index_];
-    PressChange change = index_ < changes_.size() ? changes_[index_] : PressChange{};
+    if (index_ >= route_.size()) return out;
     if (!pressAt_) {
-      bool due = false;
-      switch (step.trigger) {
-        case RouteStep::AtX:
-          due = (hero.x - step.x) * hero.facing >= 0 && !hero.state.empty();
-          break;
-        case RouteStep::InState:
-          due = hero.state == step.state;
-          break;
-        case RouteStep::AfterRelease:
-          due = true;
-          break;
-      }
-      if (step.facing != 0 && hero.facing != step.facing) due = false;
-      if (!due) return out;
-      int64_t at = static_cast<int64_t>(s) + step.wait + change.shift;
-      // Never before the previous release, nor before this step.
-      at = std::max<int64_t>(at, static_cast<int64_t>(std::max(s, lastRelease_)));
-      pressAt_ = static_cast<uint64_t>(at);
+      if (!due(index_, hero, lastX)) return out;
+      schedule(s);
     }
     if (s < *pressAt_) return out;
     holding_ = true;
-    releaseAt_ = s + static_cast<uint64_t>(std::max(1, change.hold.value_or(step.hold)));
+    releaseAt_ =
+        s + static_cast<uint64_t>(std::max(1, change(index_).hold.value_or(route_[index_].hold)));
     pressAt_.reset();
-    return true;
+    out.press = true;
+    return out;
   }
 
  private:
+  PressChange change(size_t i) const { return i < changes_.size() ? changes_[i] : PressChange{}; }
+
+  // The press of the current step, its trigger met at `met`: never before the last release.
+  void schedule(uint64_t met) {
+    const RouteStep& step = route_[index_];
+    int64_t at = static_cast<int64_t>(met) + step.wait;
+    if (step.trigger != RouteStep::AtX) at += change(index_).shift;
+    at = std::max<int64_t>(at, static_cast<int64_t>(std::max(met, lastRelease_)));
+    pressAt_ = static_cast<uint64_t>(at);
+  }
+
+  bool due(size_t i, const HeroView& hero, double lastX) const {
+    const RouteStep& step = route_[i];
+    if (hero.state.empty()) return false;
+    if (step.facing != 0 && hero.facing != step.facing) return false;
+    switch (step.trigger) {
+      case RouteStep::AtX: {
+        double x = step.x + change(i).shift * kWalkPerStep * hero.facing;
+        return (lastX < x && hero.x >= x) || (lastX > x && hero.x <= x);
+      }
+      case RouteStep::InState:
+        return hero.state == step.state;
+      case RouteStep::AfterRelease:
+        return true;
+    }
+    return false;
+  }
+
   std::vector<RouteStep> route_;
   std::vector<PressChange> changes_;
   size_t index_ = 0;
-  std::optional<uint64_t> pressAt_;
+  std::optional<uint64_t> pressAt_, metAt_;
+  std::optional<double> lastX_;
   bool holding_ = false;
   uint64_t releaseAt_ = 0;
   uint64_t lastRelease_ = 0;
@@ -66,8 +94,8 @@ class RoutePlayer {
 std::vector<PressChange> candidatesAround(const PressChange& now, int routeHold) {
   std::vector<PressChange> out;
   int hold = now.hold.value_or(routeHold);
-  const int shifts[] = {-16, -10, -6, -4, -2, -1, 0, 1, 2, 4, 6, 10, 16};
-  const int holds[] = {hold, hold - 6, hold - 3, hold + 3, hold + 6, 1, 8, 16, 45};
+  const int shifts[] = {-12, -8, -4, -2, 0, 2, 4, 8, 12};
+  const int holds[] = {hold, hold - 5, hold + 5, 1, 10, 20, 45};
   for (int sh : shifts)
     for (int h : holds) {
       if (h < 1) continue;
@@ -78,6 +106,25 @@ std::vector<PressChange> candidatesAround(const PressChange& now, int routeHold)
       });
       if (!seen) out.push_back(c);
     }
+  return out;
+}
+
+// The presses worth changing first: around the last one made before things went wrong
+// (a death, or the hero stuck), or every press when the level was cleared without all
+// its stars.
+std::vector<size_t> suspects(const PlayReport& r, size_t routeSize) {
+  std::vector<size_t> out;
+  auto add = [&](long i) {
+    if (i >= 0 && static_cast<size_t>(i) < routeSize &&
+        std::find(out.begin(), out.end(), static_cast<size_t>(i)) == out.end())
+      out.push_back(static_cast<size_t>(i));
+  };
+  if (r.cleared()) {
+    for (size_t i = 0; i < routeSize; ++i) add(static_cast<long>(i));
+    return out;
+  }
+  long made = static_cast<long>(r.taps.size());
+  for (long d : {-1L, 0L, -2L, 1L, -3L}) add(made + d);
   return out;
 }
 
@@ -109,10 +156,12 @@ SolveResult solveRoute(const LevelPlayer& player, const std::vector<RouteStep>& 
   };
   result.best = player.tryOne(maker(changes), maxSteps);
   result.tries = 1;
-  // Each pass goes over every press; a pass that improves nothing ends the search.
-  for (int pass = 0; pass < 4 && !solved(result.best); ++pass) {
+  // Change one press at a time where the last try went wrong, keep what does better, and
+  // look again; stop when nothing near the trouble helps.
+  for (int round = 0; round < 3 * static_cast<int>(route.size()) + 3 && !solved(result.best);
+       ++round) {
     bool improved = false;
-    for (size_t i = 0; i < route.size() && !solved(result.best); ++i) {
+    for (size_t i : suspects(result.best, route.size())) {
       std::vector<PressChange> tried = candidatesAround(changes[i], route[i].hold);
       std::vector<DeciderMaker> makers;
       for (const PressChange& c : tried) {
@@ -129,6 +178,7 @@ SolveResult solveRoute(const LevelPlayer& player, const std::vector<RouteStep>& 
           improved = true;
         }
       }
+      if (improved) break;
     }
     if (!improved) break;
   }
