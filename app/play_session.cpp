@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "actor/actor_package.h"
+#include "actor/enemy/redapple/redapple.h"
 #include "actor/player/player.h"
 #include "core/constants.h"
 #include "core/display.h"
@@ -121,6 +122,8 @@ std::vector<StartupModule> gameModules() {
        [] {
          actor::setupActor();
          actor::player::setupPlayer();
+         // Levels name the red apple's functions by id: they must be known before a load.
+         actor::enemy::redapple::setupRedApple();
        }},
       {"mechanics", setupMechanics},
   };

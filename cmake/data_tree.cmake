@@ -1,7 +1,7 @@
-# The data tree <build>/data (pictures, sounds, music, fonts) made from the text sources in
-# content/ by quop_art, quop_sfx and quop_music. One command per art recipe and bitmap
-# folder, per sound group and per music track: only what changed is remade, and the parts
-# build in parallel.
+# The data tree <build>/data (pictures, sounds, music, fonts, levels) made from the text
+# sources in content/ by quop_art, quop_sfx, quop_music and quop_levels. One command per art
+# recipe and bitmap folder, per sound group, per music track and per level: only what
+# changed is remade, and the parts build in parallel.
 set(QUOP_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 set(QUOP_DATA_STAMPS ${CMAKE_BINARY_DIR}/data_stamps)
 file(MAKE_DIRECTORY ${QUOP_DATA_STAMPS})
@@ -64,6 +64,25 @@ foreach(rel ${plain_files})
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUOP_CONTENT}/data/${rel} ${out}
     DEPENDS ${QUOP_CONTENT}/data/${rel} VERBATIM)
+  list(APPEND data_outputs ${out})
+endforeach()
+
+# Levels: content/levels/<E>-<L>.yaml (and cheat.yaml, the skip level), each built by
+# quop_levels into data/level/level_<name>.dat through the persistence facade. The pictures
+# their objects show must be drawn first (the default folder's descriptions).
+set(art_descriptions)
+foreach(recipe ${art_recipes})
+  get_filename_component(name ${recipe} NAME_WE)
+  list(APPEND art_descriptions ${QUOP_DATA_STAMPS}/art_${name}_gfx.stamp)
+endforeach()
+file(GLOB level_sources CONFIGURE_DEPENDS ${QUOP_CONTENT}/levels/*.yaml)
+foreach(src ${level_sources})
+  get_filename_component(name ${src} NAME_WE)
+  set(out ${QUOP_DATA_DIR}/level/level_${name}.dat)
+  add_custom_command(OUTPUT ${out}
+    COMMAND quop_levels build --data ${QUOP_DATA_DIR} --out ${QUOP_DATA_DIR}/level ${src}
+    DEPENDS quop_levels ${src} ${art_descriptions}
+    COMMENT "Building level ${name}" VERBATIM)
   list(APPEND data_outputs ${out})
 endforeach()
 

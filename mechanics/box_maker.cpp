@@ -33,8 +33,7 @@ struct MadeBoxes {
   std::deque<Handle<Node>> boxes;
 };
 MadeBoxes& madeBoxes(UserComponent& maker) {
-  if (!maker.native().has_value() || !std::any_cast<MadeBoxes>(&maker.native()))
-    maker.native() = MadeBoxes{};
+  if (!std::any_cast<MadeBoxes>(&maker.native())) maker.native() = MadeBoxes{};
   return *std::any_cast<MadeBoxes>(&maker.native());
 }
 

@@ -73,6 +73,21 @@ TEST_F(RedApplePlayTest, ItPatrolsBetweenAWallAndTheEndOfItsFloor) {
   EXPECT_NEAR(applePos().y + 44, kFloor, 1.5);
 }
 
+TEST_F(RedApplePlayTest, TwoApplesWalkingIntoEachOtherPassThrough) {
+  addGround(0, 3000, kFloor);
+  Node* first = walkingApple(600, kFloor, 1);
+  ra::RedApplePawn& firstPawn = applePawn();
+  walkingApple(900, kFloor, -1);
+  for (int i = 0; i < 240; ++i) {
+    steps(1);
+    ASSERT_EQ(appleState(), "walk") << "step " << i;
+    ASSERT_EQ(firstPawn.getState().asText(), "walk") << "step " << i;
+  }
+  EXPECT_EQ(firstPawn.getWalkingDirection(), 1) << "neither turned at the other";
+  EXPECT_EQ(appleFacing(), -1);
+  EXPECT_GT(first->position().x, applePos().x + 200) << "they crossed";
+}
+
 TEST_F(RedApplePlayTest, AtAnEdgeItWalksOffOrLeapsAsItsKnobsSay) {
   struct Case {
     const char* what;

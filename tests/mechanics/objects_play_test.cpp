@@ -91,8 +91,14 @@ TEST_F(ObjectsPlayTest, EverythingTakenOnTheWayIsCountedAndTheClearBooksItForGoo
   for (int category : {ITEM_BIG_COIN, ITEM_KEY, ITEM_SUIT})
     EXPECT_FALSE(canSpecialItemAppear(kEpisode, kLevel, category, 3)) << category;
 
-  // The level again, after the save was read back: the special items are not there any
+  // The next session of the game reads the save back: the special items are not there any
   // more, the rest is.
+  std::string again = playUntilClear("all.dat");
+  EXPECT_EQ(what(again), "clear stars=2 coins=3") << again;
+  readTheSave();
+  EXPECT_EQ(getCoinCount(), coinsBefore + 1006);
+  EXPECT_EQ(getKeyCount(), keysBefore + 1) << "no second key";
+  // And so in a play of that level here, each of the three left without look or contacts.
   GameArbiter::_setGameEpisodeIndex(kEpisode);
   GameArbiter::_setGameLevelIndex(kLevel);
   ASSERT_NE(playLevelFile("all.dat"), nullptr);

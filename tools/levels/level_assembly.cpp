@@ -1,0 +1,218 @@
+#include "tools/levels/level_assembly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "core/constants.h"
+#include "engine/node.h"
+#include "engine/value.h"
+#include "level/backdrop_catalogue.h"
+#include "persist/pluto_persist.h"
+#include "tools/levels/level_objects.h"
+
+namespace quop::levels {
+namespace {
+
+constexpr double kViewW = 1024, kViewH = 768;
+// How far the follow camera may show below the lowest ground and above the highest thing.
+constexpr double kBelow = 40, kAbove = 300;
+// Tour stops are about this far apart along a long level.
+constexpr double kTourLeg = 1400;
+
+[[noreturn]] void fail(const LevelSource& src, int line, const std::string& what) {
+  throw SourceError(src.file + ":" + std::to_string(line) + ": " + what);
+}
+
+// What the level spans: x from l to r, y from t (highest) to b (lowest).
+struct Extent {
+  double l = std::numeric_limits<double>::max(), r = -std::numeric_limits<double>::max();
+  double t = std::numeric_limits<double>::max(), b = -std::numeric_limits<double>::max();
+  void add(double x0, double y0, double x1, double y1) {
+    l = std::min({l, x0, x1});
+    r = std::max({r, x0, x1});
+    t = std::min({t, y0, y1});
+    b = std::max({b, y0, y1});
+  }
+  bool empty() const { return l > r; }
+};
+
+int facingOf(const Entry& e, int fallback) {
+  std::string f = e.text("facing");
+  if (f.empty()) return fallback;
+  if (f == "left") return -1;
+  if (f == "right") return 1;
+  throw SourceError("facing is left or right, not '" + f + "'");
+}
+
+Vec2 pointOf(const Entry& e) { return {e.number("x"), e.number("y")}; }
+
+void needSpan(const LevelSource& src, const Entry& e, double a, double b, const char* what) {
+  if (!(b > a)) fail(src, e.line, e.kind + ": " + what + " must be larger than its start");
+}
+
+// Adds the geometry and the objects; returns their extent (without the markers).
+Extent addObjects(Node& root, const LevelSource& src) {
+  Extent ext;
+  for (const Entry& e : src.entries) {
+    const std::string& k = e.kind;
+    if (k == "ground") {
+      double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
+      double bottom = e.number("bottom", top + STRIP_HEIGHT);
+      needSpan(src, e, x0, x1, "'to'");
+      needSpan(src, e, top, bottom, "'bottom'");
+      root.addChild(makeGround(x0, x1, top, bottom, src.episode == CHRISTMAS_EPISODE_INDEX));
+      // Deep ground reaches out of view; the camera stops a little below its top.
+      ext.add(x0, top, x1, std::min(bottom, top + STRIP_HEIGHT));
+    } else if (k == "spikes") {
+      double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
+      needSpan(src, e, x0, x1, "'to'");
+      root.addChild(makeSpikes(x0, x1, top));
+      ext.add(x0, top, x1, top + 32);
+    } else if (k == "wall" || k == "turn" || k == "ladder") {
+      double x = e.number("x"), top = e.number("top"), bottom = e.number("bottom");
+      needSpan(src, e, top, bottom, "'bottom'");
+      if (k == "wall")
+        root.addChild(makeWall(x, top, bottom));
+      else if (k == "turn")
+        root.addChild(makeTurn(x, top, bottom, e.flag("sign", true)));
+      else
+        root.addChild(makeLadder(x, top, bottom));
+      ext.add(x - COLUMN_WIDTH / 2, top, x + COLUMN_WIDTH / 2, bottom);
+    } else if (k == "spawn" || k == "goal") {
+      Vec2 at = pointOf(e);
+      try {
+        root.addChild(k == "spawn" ? makeSpawnPoint(at, facingOf(e, 1))
+                                   : makeGoal(at, facingOf(e, -1)));
+      } catch (const SourceError& err) {
+        fail(src, e.line, err.what());
+      }
+      ext.add(at.x, at.y - 100, at.x, at.y);
+    } else if (k == "coin") {
+      int count = static_cast<int>(e.number("count", 1));
+      if (count < 1) fail(src, e.line, "coin: count must be 1 or more");
+      Vec2 at = pointOf(e), d{e.number("dx", 40), e.number("dy", 0)};
+      for (int i = 0; i < count; ++i) {
+        Vec2 p = at + d * i;
+        root.addChild(makeCoin(p));
+        ext.add(p.x, p.y, p.x, p.y);
+      }
+    } else if (k == "star" || k == "bigcoin" || k == "key" || k == "chest") {
+      Vec2 at = pointOf(e);
+      if (k == "star")
+        root.addChild(makeStar(at));
+      else if (k == "bigcoin")
+        root.addChild(makeBigCoin(at));
+      else if (k == "key")
+        root.addChild(makeKey(at));
+      else
+        root.addChild(makeChest(at, static_cast<int>(e.number("suit", 0))));
+      ext.add(at.x, at.y, at.x, at.y);
+    } else if (k == "apple") {
+      Vec2 at = pointOf(e);
+      try {
+        root.addChild(makeRedApple(at, facingOf(e, -1)));
+      } catch (const SourceError& err) {
+        fail(src, e.line, err.what());
+      }
+      ext.add(at.x, at.y - 80, at.x, at.y);
+    } else if (k == "decor") {
+      root.addChild(makeDecoration(e.text("art"), pointOf(e), static_cast<int>(e.number("z", -10)),
+                                   e.number("scale", 1), e.flag("flip")));
+    }
+  }
+  return ext;
+}
+
+// Two areas at opposite corners of the level's extent: the follow camera shows the level
+// and a little below its lowest ground.
+void addCameraAreas(Node& root, const Extent& ext) {
+  double b = ext.b + kBelow;
+  double t = std::min(ext.t - kAbove, b - kViewH);
+  root.addChild(makeCameraArea({ext.l, t}));
+  root.addChild(makeCameraArea({ext.r, b}));
+}
+
+double clampTo(double v, double lo, double hi) {
+  return lo > hi ? (lo + hi) / 2 : std::clamp(v, lo, hi);
+}
+
+// The tour starts at the spawn point, visits the level every few screens and ends at the
+// goal, lingering a moment at both ends; then the loop flies back to the start.
+void addTourAnchors(Node& root, const LevelSource& src, const Extent& ext) {
+  Vec2 from = pointOf(*src.ofKind("spawn").front());
+  Vec2 to = pointOf(*src.ofKind("goal").front());
+  double b = ext.b + kBelow, t = std::min(ext.t - kAbove, b - kViewH);
+  auto view = [&](Vec2 p) {
+    return Vec2{clampTo(p.x, ext.l + kViewW / 2, ext.r - kViewW / 2),
+                clampTo(p.y - 120, t + kViewH / 2, b - kViewH / 2)};
+  };
+  int legs = std::max(1, static_cast<int>(std::ceil(std::abs(to.x - from.x) / kTourLeg)));
+  for (int i = 0; i <= legs; ++i) {
+    Vec2 p = from + (to - from) * (static_cast<double>(i) / legs);
+    bool end = i == 0 || i == legs;
+    root.addChild(makeCameraAnchor(view(p), i + 1, end ? 0.6 : 0));
+  }
+}
+
+}  // namespace
+
+int backdropOfEpisode(int episode) {
+  static const std::pair<int, int> table[] = {
+      {1, 2}, {2, 6}, {3, 4}, {4, 5}, {CHRISTMAS_EPISODE_INDEX, 7}};
+  for (auto [e, b] : table)
+    if (e == episode) return b;
+  return 0;
+}
+
+std::unique_ptr<Node> assembleLevel(const LevelSource& src) {
+  if (src.ofKind("spawn").empty()) throw SourceError(src.file + ": the level has no spawn point");
+  if (src.ofKind("goal").empty()) throw SourceError(src.file + ": the level has no goal");
+  size_t stars = src.ofKind("star").size();
+  if (stars != 3)
+    throw SourceError(src.file + ": a level has three stars, not " + std::to_string(stars));
+  auto root = Node::create("level " + src.name());
+  // The backdrop marks that the level has one; in play the episode's replaces it. The skip
+  // level gets the episode's backdrop in play whatever it holds.
+  if (int backdrop = backdropOfEpisode(src.episode)) replaceScroller(*root, backdrop);
+  Extent ext = addObjects(*root, src);
+  root->addChild(makeFallLine(ext.l - 2000, ext.r + 2000, ext.b + 900));
+  std::vector<const Entry*> areas = src.ofKind("area");
+  if (areas.empty()) {
+    addCameraAreas(*root, ext);
+  } else {
+    for (const Entry* a : areas) root->addChild(makeCameraArea(pointOf(*a)));
+  }
+  std::vector<const Entry*> anchors = src.ofKind("anchor");
+  if (anchors.empty()) {
+    addTourAnchors(*root, src, ext);
+  } else {
+    int index = 1;
+    for (const Entry* a : anchors)
+      root->addChild(
+          makeCameraAnchor(pointOf(*a), index++, a->number("idle", 0), a->number("zoom", 0)));
+  }
+  return root;
+}
+
+bool buildLevelFile(const LevelSource& src, const std::string& outDir) {
+  std::unique_ptr<Node> root;
+  try {
+    root = assembleLevel(src);
+  } catch (const SourceError& e) {
+    std::fprintf(stderr, "quop_levels: %s\n", e.what());
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(outDir, ec);
+  std::string path = (std::filesystem::path(outDir) / src.fileName()).string();
+  if (!PlutoPersist::save({}, Value(root.get()), path)) {
+    std::fprintf(stderr, "quop_levels: %s could not be written\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quop::levels

@@ -1,0 +1,265 @@
+#include "tools/levels/level_source.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quop::levels {
+
+double Entry::number(const std::string& name, double fallback) const {
+  auto it = fields.find(name);
+  return it != fields.end() && it->second.kind == FieldValue::Number ? it->second.number : fallback;
+}
+
+std::string Entry::text(const std::string& name, const std::string& fallback) const {
+  auto it = fields.find(name);
+  return it != fields.end() && it->second.kind == FieldValue::Text ? it->second.text : fallback;
+}
+
+bool Entry::flag(const std::string& name, bool fallback) const {
+  auto it = fields.find(name);
+  if (it == fields.end()) return fallback;
+  if (it->second.kind == FieldValue::Number) return it->second.number != 0;
+  return it->second.text == "true" || it->second.text == "yes";
+}
+
+std::vector<const Entry*> LevelSource::ofKind(const std::string& kind) const {
+  std::vector<const Entry*> out;
+  for (const Entry& e : entries)
+    if (e.kind == kind) out.push_back(&e);
+  return out;
+}
+
+std::string LevelSource::name() const {
+  return level == 0 ? std::string("cheat") : std::to_string(episode) + "-" + std::to_string(level);
+}
+
+std::string LevelSource::fileName() const { return "level_" + name() + ".dat"; }
+
+const std::vector<KindSpec>& kindSpecs() {
+  // Positions are world units of the level (the 1024 x 768 design screen, y downwards).
+  static const std::vector<KindSpec> specs = {
+      {"spawn", {"x", "y"}, {"facing"}, true},
+      {"goal", {"x", "y"}, {"facing"}, true},
+      {"ground", {"from", "to", "top"}, {"bottom"}},
+      {"wall", {"x", "top", "bottom"}, {}},
+      {"turn", {"x", "top", "bottom"}, {"sign"}},
+      {"ladder", {"x", "top", "bottom"}, {}},
+      {"spikes", {"from", "to", "top"}, {}},
+      {"star", {"x", "y"}, {}},
+      {"coin", {"x", "y"}, {"count", "dx", "dy"}},
+      {"bigcoin", {"x", "y"}, {}},
+      {"key", {"x", "y"}, {}},
+      {"chest", {"x", "y"}, {"suit"}},
+      {"apple", {"x", "y"}, {"facing"}},
+      {"decor", {"art", "x", "y"}, {"z", "scale", "flip"}},
+      {"area", {"x", "y"}, {}},
+      {"anchor", {"x", "y"}, {"idle", "zoom"}},
+  };
+  return specs;
+}
+
+const KindSpec* findKind(const std::string& name) {
+  for (const KindSpec& k : kindSpecs())
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+namespace {
+
+struct Reader {
+  std::string file;
+
+  [[noreturn]] void fail(const YAML::Node& at, const std::string& what) const {
+    throw SourceError(file + ":" + std::to_string(at.Mark().line + 1) + ": " + what);
+  }
+
+  static std::optional<double> numberOf(const YAML::Node& n) {
+    if (!n.IsScalar()) return std::nullopt;
+    const std::string& s = n.Scalar();
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+  }
+
+  FieldValue valueOf(const YAML::Node& n, const std::string& field) const {
+    FieldValue v;
+    if (auto num = numberOf(n)) {
+      v.number = *num;
+      return v;
+    }
+    if (n.IsScalar()) {
+      v.kind = FieldValue::Text;
+      v.text = n.Scalar();
+      return v;
+    }
+    if (n.IsSequence() && n.size() == 2 && numberOf(n[0]) && numberOf(n[1])) {
+      v.kind = FieldValue::Point;
+      v.x = *numberOf(n[0]);
+      v.y = *numberOf(n[1]);
+      return v;
+    }
+    fail(n, "field '" + field + "' must be a number, a word or a point [x, y]");
+  }
+
+  Entry entryOf(const KindSpec& kind, const YAML::Node& n) const {
+    Entry e;
+    e.kind = kind.name;
+    e.line = n.Mark().line + 1;
+    if (n.IsSequence()) {
+      if (n.size() < kind.positional.size() || n.size() > kind.positional.size())
+        fail(n, kind.name + " takes " + std::to_string(kind.positional.size()) + " values (" +
+                    describe(kind) + ")");
+      for (size_t i = 0; i < n.size(); ++i)
+        e.fields[kind.positional[i]] = valueOf(n[i], kind.positional[i]);
+    } else if (n.IsMap()) {
+      for (auto it = n.begin(); it != n.end(); ++it) {
+        std::string key = it->first.as<std::string>();
+        bool known =
+            std::find(kind.positional.begin(), kind.positional.end(), key) !=
+                kind.positional.end() ||
+            std::find(kind.optional.begin(), kind.optional.end(), key) != kind.optional.end();
+        if (!known)
+          fail(it->first, kind.name + " has no field '" + key + "' (" + describe(kind) + ")");
+        e.fields[key] = valueOf(it->second, key);
+      }
+      for (const std::string& p : kind.positional)
+        if (!e.has(p)) fail(n, kind.name + " needs '" + p + "' (" + describe(kind) + ")");
+    } else {
+      fail(n, kind.name + " must be a list [" + describe(kind) + "] or a record of fields");
+    }
+    for (const std::string& p : kind.positional) {
+      const FieldValue& v = e.fields[p];
+      bool wantText = p == "art";
+      if (wantText != (v.kind == FieldValue::Text))
+        fail(n, kind.name + ": '" + p + "' must be " + (wantText ? "a name" : "a number"));
+    }
+    return e;
+  }
+
+  static std::string describe(const KindSpec& kind) {
+    std::string s;
+    for (const std::string& p : kind.positional) s += (s.empty() ? "" : ", ") + p;
+    for (const std::string& o : kind.optional) s += (s.empty() ? "" : ", ") + ("[" + o + "]");
+    return s;
+  }
+
+  RouteStep stepOf(const YAML::Node& n) const {
+    if (!n.IsMap()) fail(n, "a route step is a record such as {at: 900, hold: 20}");
+    RouteStep s;
+    s.line = n.Mark().line + 1;
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      std::string key = it->first.as<std::string>();
+      const YAML::Node& v = it->second;
+      auto whole = [&](int least) {
+        auto num = numberOf(v);
+        if (!num || *num != static_cast<int>(*num) || *num < least)
+          fail(v,
+               "'" + key + "' must be a whole number of steps, at least " + std::to_string(least));
+        return static_cast<int>(*num);
+      };
+      if (key == "at") {
+        auto num = numberOf(v);
+        if (!num) fail(v, "'at' is the hero's x at which to press");
+        s.trigger = RouteStep::AtX;
+        s.x = *num;
+      } else if (key == "state") {
+        if (!v.IsScalar()) fail(v, "'state' is the name of one of the hero's states");
+        s.trigger = RouteStep::InState;
+        s.state = v.Scalar();
+      } else if (key == "facing") {
+        std::string f = v.IsScalar() ? v.Scalar() : "";
+        if (f != "left" && f != "right") fail(v, "'facing' is left or right");
+        s.facing = f == "left" ? -1 : 1;
+      } else if (key == "wait") {
+        s.wait = whole(0);
+      } else if (key == "hold") {
+        s.hold = whole(1);
+      } else {
+        fail(it->first, "a route step has no field '" + key + "' (at, state, facing, wait, hold)");
+      }
+    }
+    if (n["at"] && n["state"]) fail(n, "a route step presses at a place or in a state, not both");
+    return s;
+  }
+};
+
+// "1-1.yaml" -> (1, 1); "cheat.yaml" -> (0, 0).
+std::pair<int, int> levelOfFile(const std::string& fileName, const Reader& r) {
+  std::string stem = std::filesystem::path(fileName).stem().string();
+  if (stem == "cheat") return {0, 0};
+  int e = 0, l = 0;
+  char dash = 0;
+  std::istringstream in(stem);
+  if (!(in >> e >> dash >> l) || dash != '-' || !in.eof() || e < 1 || l < 1)
+    throw SourceError(fileName +
+                      ": a level description is named <episode>-<level>.yaml or "
+                      "cheat.yaml");
+  return {e, l};
+}
+
+}  // namespace
+
+LevelSource parseLevelSource(const std::string& text, const std::string& fileName) {
+  Reader r{fileName};
+  LevelSource src;
+  src.file = fileName;
+  std::tie(src.episode, src.level) = levelOfFile(fileName, r);
+  YAML::Node root;
+  try {
+    root = YAML::Load(text);
+  } catch (const YAML::Exception& e) {
+    throw SourceError(fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
+  }
+  if (!root.IsMap()) throw SourceError(fileName + ": a level description is a record of sections");
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    std::string section = it->first.as<std::string>();
+    const YAML::Node& body = it->second;
+    if (section == "title") {
+      if (!body.IsScalar()) r.fail(body, "the title is one line of text");
+      src.title = body.Scalar();
+      continue;
+    }
+    if (section == "route") {
+      if (!body.IsSequence()) r.fail(body, "the route is a list of presses");
+      for (const YAML::Node& step : body) src.route.push_back(r.stepOf(step));
+      continue;
+    }
+    const KindSpec* kind = findKind(section);
+    if (!kind && section.size() > 1 && section.back() == 's')
+      kind = findKind(section.substr(0, section.size() - 1));
+    if (!kind) r.fail(it->first, "unknown section '" + section + "'");
+    if (kind->single) {
+      if (!src.ofKind(kind->name).empty()) r.fail(it->first, "a level has one " + kind->name);
+      src.entries.push_back(r.entryOf(*kind, body));
+      continue;
+    }
+    if (!body.IsSequence() || (body.size() > 0 && Reader::numberOf(body[0]))) {
+      r.fail(body, "'" + section + "' is a list of entries, each [" + Reader::describe(*kind) +
+                       "] or a record");
+    }
+    for (const YAML::Node& e : body) src.entries.push_back(r.entryOf(*kind, e));
+  }
+  return src;
+}
+
+std::optional<std::string> readTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+LevelSource loadLevelSource(const std::string& path) {
+  auto text = readTextFile(path);
+  if (!text) throw SourceError(path + ": cannot be read");
+  return parseLevelSource(*text, path);
+}
+
+}  // namespace quop::levels
