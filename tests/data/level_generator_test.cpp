@@ -68,14 +68,16 @@ TEST(LevelGeneratorTest, TheSameSeedGivesTheSameDraftAndHarderMeansWider) {
   LevelPlan plan = parsePlanLine("1-9 0.5 5000 12 T | a | gap ledge hops3 ladder");
   EXPECT_EQ(generateLevelText(plan), generateLevelText(plan));
   auto gapWidth = [](double difficulty) {
-    const Entry& s = *draft("gap", difficulty).ofKind("spikes")[0];
+    LevelSource level = draft("gap", difficulty);  // kept: its entries are read below
+    const Entry& s = *level.ofKind("spikes")[0];
     return s.number("to") - s.number("from");
   };
   EXPECT_LT(gapWidth(0), gapWidth(1));
   // A longer plan lays longer runs between the same pieces.
   auto goalX = [](const char* length) {
     LevelPlan p = parsePlanLine(std::string("1-9 0.5 ") + length + " 12 T | a | gap gap");
-    return parseLevelSource(generateLevelText(p), "1-9.yaml").ofKind("goal")[0]->number("x");
+    LevelSource level = parseLevelSource(generateLevelText(p), "1-9.yaml");
+    return level.ofKind("goal")[0]->number("x");
   };
   EXPECT_LT(goalX("2000"), goalX("6000"));
 }
