@@ -30,7 +30,7 @@ void stop(UserComponent& comp) { comp.extraData()->set("started", false); }
 
 void startBoard(UserComponent& comp) {
   restartClock(comp);
-  if (fieldBool(*comp.extraData(), "needTrigger"))
+  if (paramBool(*comp.extraData(), "needTrigger"))
     stop(comp);
   else
     spin(comp);
@@ -38,11 +38,11 @@ void startBoard(UserComponent& comp) {
 
 void updateBoard(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!fieldBool(r, "started")) return;
-  double elapsed = fieldNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL;
+  if (!paramBool(r, "started")) return;
+  double elapsed = paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL;
   r.set("elapsedTime", elapsed);
   if (Transform* t = transformOf(comp))
-    t->setRotation(degree2Rad(fieldNumber(r, "phase") + elapsed * fieldNumber(r, "speed", 36)));
+    t->setRotation(degree2Rad(paramNumber(r, "phase") + elapsed * paramNumber(r, "speed", 36)));
 }
 
 struct BoardFunctions {

@@ -55,10 +55,10 @@ void turnLeg(UserComponent& comp, double angle) {
   if (Transform* t = leg ? leg->transform() : nullptr) t->setRotation(angle);
 }
 
-double directionOf(const Table& r) { return fieldNumber(r, "direction", 1); }
+double directionOf(const Table& r) { return paramNumber(r, "direction", 1); }
 
 void preStartBoot(UserComponent& comp) {
-  if (!fieldBool(*comp.extraData(), "isCycle", true)) {
+  if (!paramBool(*comp.extraData(), "isCycle", true)) {
     // A boot that holds its draw shows its own leg.
     Node* leg = legOf(comp);
     auto* source = leg && leg->gameObject() ? leg->gameObject()->get<BitmapSource>() : nullptr;
@@ -84,7 +84,7 @@ void drawBack(UserComponent& comp, Table& r) {
   double timer = r.getNumber("kickTimer") + FIXED_UPDATE_INTERVAL * factor;
   r.set("kickTimer", timer);
   double angle = timer * kMaxAngle;
-  if (fieldBool(r, "isCycle", true)) {
+  if (paramBool(r, "isCycle", true)) {
     // The angle may pass an end by one step before it turns back.
     if (angle >= kMaxAngle) r.set("factor", -1);
     if (angle <= 0) r.set("factor", 1);

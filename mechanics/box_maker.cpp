@@ -130,7 +130,7 @@ void updateBoxMaker(UserComponent& comp) {
   Table& r = *comp.extraData();
   if (!r.getBool("started")) return;
   double timer = r.getNumber("timer") + FIXED_UPDATE_INTERVAL;
-  bool due = timer > fieldNumber(r, "frequency", 2);
+  bool due = timer > paramNumber(r, "frequency", 2);
   r.set("timer", due ? 0 : timer);
   if (due) produceBox(comp, createBox);
 }
@@ -189,7 +189,7 @@ void produceBox(UserComponent& maker, const BoxMakerFunction& makerFunc) {
   box->setPosition(scene->worldToLocal(at + u * kMouthDistance));
   if (Transform* t = box->transform()) t->setRotation(0);
   if (Body* body = box->gameObject() ? box->gameObject()->get<Body>() : nullptr)
-    body->applyForce(u * fieldNumber(*maker.extraData(), "force", 100), {0, 0});
+    body->applyForce(u * paramNumber(*maker.extraData(), "force", 100), {0, 0});
   madeBoxes(maker).boxes.emplace_back(box);
 }
 

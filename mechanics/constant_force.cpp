@@ -16,8 +16,8 @@ struct ConstantForceFunctions {
     GameObject* go = comp.gameObject();
     Body* body = go ? go->get<Body>() : nullptr;
     if (!r.getBool("started") || !body) return;
-    body->applyForce({fieldNumber(r, "forceX"), fieldNumber(r, "forceY")},
-                     {fieldNumber(r, "pointX"), fieldNumber(r, "pointY")});
+    body->applyForce({paramNumber(r, "forceX"), paramNumber(r, "forceY")},
+                     {paramNumber(r, "pointX"), paramNumber(r, "pointY")});
   });
 };
 const ConstantForceFunctions& constantForce() {

@@ -57,12 +57,12 @@ void startDoor(UserComponent& comp) {
   Vec2 here = n.position();
   writeVec(r, "closedPosition", here);
   writeVec(r, "openPosition", here);
-  if (fieldBool(r, "open")) {
+  if (paramBool(r, "open")) {
     writeVec(r, "closedPosition", here + offset);
     r.set("progress", 0);
   } else {
     writeVec(r, "openPosition", here - offset);
-    r.set("progress", fieldNumber(r, "totalProgress", 10));
+    r.set("progress", paramNumber(r, "totalProgress", 10));
   }
   r.set("direction", 0);
 }
@@ -81,13 +81,13 @@ void arrive(UserComponent& comp, Node& n, bool open, const char* at) {
 void updateDoor(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* n = comp.node();
-  if (!fieldBool(r, "moving") || !n) return;
-  double total = fieldNumber(r, "totalProgress", 10);
-  double direction = fieldNumber(r, "direction");
+  if (!paramBool(r, "moving") || !n) return;
+  double total = paramNumber(r, "totalProgress", 10);
+  double direction = paramNumber(r, "direction");
   bool shutting = direction > 0, opening = direction < 0;
-  double progress = fieldNumber(r, "progress");
-  if (shutting) progress += FIXED_UPDATE_INTERVAL * fieldNumber(r, "closeSpeed", 1);
-  if (opening) progress -= FIXED_UPDATE_INTERVAL * fieldNumber(r, "openSpeed", 10);
+  double progress = paramNumber(r, "progress");
+  if (shutting) progress += FIXED_UPDATE_INTERVAL * paramNumber(r, "closeSpeed", 1);
+  if (opening) progress -= FIXED_UPDATE_INTERVAL * paramNumber(r, "openSpeed", 10);
   if (shutting && progress > total) {
     r.set("progress", total);
     arrive(comp, *n, false, "closedPosition");

@@ -93,7 +93,7 @@ void startExplosion(UserComponent& comp) {
   if (Fixture* main = mainFixture(go)) setBeginContact(*main, explosion().hit);
   r.set("sensorGameObjects", Table::make());
   auto& body = requireComponent<Body>(comp, "Body not found, internal error!");
-  Fixture* sensor = rangeSensor(go, body, fieldNumber(r, "range", 500));
+  Fixture* sensor = rangeSensor(go, body, paramNumber(r, "range", 500));
   setBeginContact(*sensor, explosion().enter);
   setEndContact(*sensor, explosion().leave);
 }
@@ -200,7 +200,7 @@ void explode(UserComponent& comp) {
   if (r.getBool("exploded")) return;
   legacy::debugConsole("BOOM!");
   Node* self = comp.node();
-  double power = fieldNumber(r, "power", 500);
+  double power = paramNumber(r, "power", 500);
   // Each object once, however many of its fixtures are within range.
   std::vector<GameObject*> flung;
   TablePtr inRange = r.ensureTable("sensorGameObjects");

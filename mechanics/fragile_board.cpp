@@ -105,7 +105,7 @@ void updateFragileBoard(UserComponent& comp) {
   double cracking = r.getNumber("animationTakeEffectTimer");
   if (cracking == 0) {
     double elapsed = r.getNumber("elapsedTime");
-    if (elapsed < fieldNumber(r, "crashTime", 0.6)) {
+    if (elapsed < paramNumber(r, "crashTime", 0.6)) {
       r.set("elapsedTime", elapsed + FIXED_UPDATE_INTERVAL);
       return;
     }

@@ -29,7 +29,7 @@ void turn(UserComponent& comp, bool solid) {
 
 void turnSolid(UserComponent& comp) { turn(comp, true); }
 void turnGhost(UserComponent& comp) { turn(comp, false); }
-void applyStartState(UserComponent& comp) { turn(comp, fieldBool(*comp.extraData(), "triggered")); }
+void applyStartState(UserComponent& comp) { turn(comp, paramBool(*comp.extraData(), "triggered")); }
 
 struct GhostFunctions {
   const Function* start = defineComponentFunction("GhostPlatform.onStart", applyStartState);

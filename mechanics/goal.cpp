@@ -71,7 +71,7 @@ void updateGoal(UserComponent& comp) {
     double before = r.getNumber("elapsedTime");
     double now = before + FIXED_UPDATE_INTERVAL;
     r.set("elapsedTime", now);
-    double wait = fieldNumber(r, "waitTime", 1.5);
+    double wait = paramNumber(r, "waitTime", 1.5);
     // Once: on the update that passes the wait, however long play goes on afterwards.
     if (before <= wait && now > wait) GameArbiter::levelClear();
   }

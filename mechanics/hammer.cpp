@@ -96,7 +96,7 @@ void impact(UserComponent& comp, Table& r) {
   Node* n = comp.node();
   std::string sound = "MECNIC_HAMMER_hit_" + std::to_string(rng().range(1, 4));
   AudioManager::play3d(sound, n ? n->transform() : nullptr);
-  if (n) raiseDust(*n, fieldNumber(r, "length", 130));
+  if (n) raiseDust(*n, paramNumber(r, "length", 130));
   r.set("played_effect", true);
 }
 
@@ -106,9 +106,9 @@ void runCycle(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* n = comp.node();
   if (!n) return;
-  double t = fieldNumber(r, "elapsedTime"), c = fieldNumber(r, "cooldownTime", 1.25),
-         w = fieldNumber(r, "idleTime", 2), a = fieldNumber(r, "attackTime", 0.25),
-         L = fieldNumber(r, "length", 130);
+  double t = paramNumber(r, "elapsedTime"), c = paramNumber(r, "cooldownTime", 1.25),
+         w = paramNumber(r, "idleTime", 2), a = paramNumber(r, "attackTime", 0.25),
+         L = paramNumber(r, "length", 130);
   double offset = 0, velocity = 0;
   if (t < c) {
     offset = -(t / c) * L;
@@ -149,7 +149,7 @@ void updateHammer(UserComponent& comp) {
   Table& r = *comp.extraData();
   if (!r.getBool("started")) return;
   if (r.getBool("needTrigger") && !r.getBool("triggered")) return;  // frozen where it is
-  setFieldValue(r, "elapsedTime", fieldNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL);
+  setFieldValue(r, "elapsedTime", paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL);
   runCycle(comp);
 }
 

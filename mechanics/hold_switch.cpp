@@ -22,12 +22,12 @@ Transform* gear(const Table& record, const char* key) {
 
 void updateHoldSwitch(UserComponent& comp) {
   const Table& r = *comp.extraData();
-  if (!fieldBool(r, "state")) return;
-  double step = fieldNumber(r, "direction", 1) * FIXED_UPDATE_INTERVAL;
+  if (!paramBool(r, "state")) return;
+  double step = paramNumber(r, "direction", 1) * FIXED_UPDATE_INTERVAL;
   if (Transform* g = gear(r, "gear1"))
-    g->setRotation(g->rotation() + step * fieldNumber(r, "speed1", 4));
+    g->setRotation(g->rotation() + step * paramNumber(r, "speed1", 4));
   if (Transform* g = gear(r, "gear2"))
-    g->setRotation(g->rotation() + step * fieldNumber(r, "speed2", kGear2Speed));
+    g->setRotation(g->rotation() + step * paramNumber(r, "speed2", kGear2Speed));
 }
 
 void startHoldSwitch(UserComponent& comp) {

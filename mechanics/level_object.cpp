@@ -132,22 +132,6 @@ void declarePermanent(int type, int n, const Function* function) {
   if (function) PlutoPersist::declarePermanent(Value(function), userTypePermanentId(type, n));
 }
 
-Value fieldValue(const Table& record, std::string_view key) {
-  Value v = record.get(key);
-  if (auto param = v.asInstanceOf<UserDataDesc>()) return param->get();
-  return v;
-}
-
-double fieldNumber(const Table& record, std::string_view key, double fallback) {
-  Value v = fieldValue(record, key);
-  return v.isNumber() ? v.asNumber() : fallback;
-}
-
-bool fieldBool(const Table& record, std::string_view key, bool fallback) {
-  Value v = fieldValue(record, key);
-  return v.isBool() ? v.asBool() : fallback;
-}
-
 void setFieldValue(Table& record, std::string_view key, const Value& value) {
   if (auto param = record.get(key).asInstanceOf<UserDataDesc>())
     param->set(value);
@@ -156,7 +140,7 @@ void setFieldValue(Table& record, std::string_view key, const Value& value) {
 }
 
 UserComponent* fieldComponent(const Table& record, std::string_view key) {
-  return fieldValue(record, key).asComponentOf<UserComponent>();
+  return paramValue(record, key).asComponentOf<UserComponent>();
 }
 
 Value numberParameter(double value, double step) {

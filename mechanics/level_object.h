@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/user_data_desc.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics_fixture.h"
@@ -80,10 +81,8 @@ void declarePermanent(int type, int n, const Function* function);
 
 // --- Designer fields.
 
-// A field as the designer set it: the value a typed parameter holds, else the plain value.
-Value fieldValue(const Table& record, std::string_view key);
-double fieldNumber(const Table& record, std::string_view key, double fallback = 0);
-bool fieldBool(const Table& record, std::string_view key, bool fallback = false);
+// A field as the designer set it is read with paramValue, paramNumber and paramBool
+// (core/user_data_desc.h): the value a typed parameter holds, else the plain value.
 // Writes a field the way the designer keeps it: into its typed parameter when it holds one
 // (so the editor still shows it with its step), else as a plain value.
 void setFieldValue(Table& record, std::string_view key, const Value& value);

@@ -102,7 +102,7 @@ void beginTouch(Fixture& own, Fixture& other, ContactPoints, double) {
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
   appendTouch(r, "contacts", &other);
-  if (fieldBool(r, "started") && isHero(other)) GameArbiter::restartTimer(false);
+  if (paramBool(r, "started") && isHero(other)) GameArbiter::restartTimer(false);
 }
 
 void endTouch(Fixture& own, Fixture& other, ContactPoints, double) {
@@ -110,7 +110,7 @@ void endTouch(Fixture& own, Fixture& other, ContactPoints, double) {
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
   removeFirstTouch(r, "contacts", &other);
-  if (fieldBool(r, "started") && isHero(other) && GameArbiter::GetDiffTime() > kLongRide)
+  if (paramBool(r, "started") && isHero(other) && GameArbiter::GetDiffTime() > kLongRide)
     callByName("SaveData.updateAchievementAndSave", {Value("ingame_1011"), Value(100)});
 }
 
@@ -176,14 +176,14 @@ void initMovingPlatformComponent(UserComponent& comp) {
 void mpMove(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* n = comp.node();
-  if (!n || !fieldBool(r, "started")) return;
-  if (fieldBool(r, "needTrigger") && !fieldBool(r, "triggered")) return;
-  double direction = fieldNumber(r, "direction", 1);
-  double elapsed = fieldNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL * direction;
+  if (!n || !paramBool(r, "started")) return;
+  if (paramBool(r, "needTrigger") && !paramBool(r, "triggered")) return;
+  double direction = paramNumber(r, "direction", 1);
+  double elapsed = paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL * direction;
   setElapsed(r, elapsed);
   Vec2 offset = readVec(r, "endOffset");
   double dist = offset.length();
-  double speed = fieldNumber(r, "speed", 100);
+  double speed = paramNumber(r, "speed", 100);
   if (!(speed > 0)) return;
   double tripTime = dist / speed;
   double percent = 0;

@@ -22,7 +22,7 @@ void placePlate(UserComponent& plate) {
   double rotation = n && n->transform() ? n->transform()->rotation() : 0;
   Vec2 offset = rotateVec2({0, kPlateTravel}, rotation);
   writeVec(r, "offset", offset);
-  bool on = fieldBool(r, "state");
+  bool on = paramBool(r, "state");
   writeVec(r, "offPosition", on ? here - offset : here);
   writeVec(r, "onPosition", on ? here : here + offset);
 }

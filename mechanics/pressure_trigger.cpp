@@ -52,7 +52,7 @@ void startPlate(UserComponent& comp) {
   r.set("effectiveContacts", Table::make());
   r.set("direction", 0);
   // A plate placed on stands at the bottom of its travel: it starts from there.
-  r.set("progress", fieldBool(r, "state") ? kTotalProgress : 0);
+  r.set("progress", paramBool(r, "state") ? kTotalProgress : 0);
   r.set("totalProgress", kTotalProgress);
   r.set("offToOnSpeed", 4);
   r.set("onToOffSpeed", 1);
@@ -83,7 +83,7 @@ bool keepSinking(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = plateOf(own);
   if (!comp || other.isSensor()) return false;
   Table& r = *comp->extraData();
-  if (pressed(r) && !fieldBool(r, "state")) r.set("direction", 1);
+  if (pressed(r) && !paramBool(r, "state")) r.set("direction", 1);
   return false;
 }
 
@@ -98,13 +98,13 @@ void endPress(Fixture& own, Fixture& other, ContactPoints, double) {
 
 void updatePlate(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!fieldBool(r, "started")) return;
-  double direction = fieldNumber(r, "direction");
+  if (!paramBool(r, "started")) return;
+  double direction = paramNumber(r, "direction");
   if (direction != 0) {
     bool sinking = direction > 0;
-    double total = fieldNumber(r, "totalProgress", kTotalProgress);
-    double speed = sinking ? fieldNumber(r, "offToOnSpeed", 4) : fieldNumber(r, "onToOffSpeed", 1);
-    double progress = fieldNumber(r, "progress") + FIXED_UPDATE_INTERVAL * direction * speed;
+    double total = paramNumber(r, "totalProgress", kTotalProgress);
+    double speed = sinking ? paramNumber(r, "offToOnSpeed", 4) : paramNumber(r, "onToOffSpeed", 1);
+    double progress = paramNumber(r, "progress") + FIXED_UPDATE_INTERVAL * direction * speed;
     if (sinking && progress > total) {
       r.set("progress", total);
       r.set("state", true);
@@ -124,7 +124,7 @@ void updatePlate(UserComponent& comp) {
     r.set("liftTimer", 0);
   }
   if (!pressed(r)) {
-    double timer = fieldNumber(r, "liftTimer") + FIXED_UPDATE_INTERVAL;
+    double timer = paramNumber(r, "liftTimer") + FIXED_UPDATE_INTERVAL;
     if (timer > kLiftAfter) {
       r.set("direction", -1);
       timer = 0;

@@ -54,20 +54,20 @@ void beginPress(Fixture& own, Fixture& other, ContactPoints points, double) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_PUSHTRIGGER_TYPE);
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
-  if (fieldBool(r, "moving") || fieldNumber(r, "hibernateTime") < kRearmTime) return;
+  if (paramBool(r, "moving") || paramNumber(r, "hibernateTime") < kRearmTime) return;
   if (pressedFromAbove(own, points, true)) r.set("moving", true);
 }
 
 void updatePlate(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!fieldBool(r, "started")) return;
-  if (!fieldBool(r, "moving")) {
-    r.set("hibernateTime", fieldNumber(r, "hibernateTime") + FIXED_UPDATE_INTERVAL);
+  if (!paramBool(r, "started")) return;
+  if (!paramBool(r, "moving")) {
+    r.set("hibernateTime", paramNumber(r, "hibernateTime") + FIXED_UPDATE_INTERVAL);
     return;
   }
-  double elapsed = fieldNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL;
-  double length = fieldNumber(r, "animationTime", kPressTime);
-  bool on = fieldBool(r, "state");
+  double elapsed = paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL;
+  double length = paramNumber(r, "animationTime", kPressTime);
+  bool on = paramBool(r, "state");
   if (elapsed > length) {
     // The plate keeps the place of the step before.
     r.set("elapsedTime", 0);

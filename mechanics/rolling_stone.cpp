@@ -145,7 +145,7 @@ void startRolling(UserComponent& comp) {
   auto& fixture =
       requireComponent<Fixture>(comp, "No physics fixture attached, rolling stone will fail.");
   Table& r = *comp.extraData();
-  body.setEnabled(fieldBool(r, "initActive", true));
+  body.setEnabled(paramBool(r, "initActive", true));
   r.set("body", Value(&body));
   r.set("playedSound", false);
   r.set("isPaused", false);

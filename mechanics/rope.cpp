@@ -91,7 +91,7 @@ void updateRope(UserComponent& comp) {
   constexpr double dt = FIXED_UPDATE_INTERVAL;
   double angle = r.getNumber("angle");
   double speed = r.getNumber("angularVelocity");
-  double accel = fieldNumber(r, "angularAcceleration", INIT_ANGULAR_ACCELERATION);
+  double accel = paramNumber(r, "angularAcceleration", INIT_ANGULAR_ACCELERATION);
   speed += angle > 0 ? -accel * dt : accel * dt;
   angle += speed * dt;
   r.set("angularVelocity", speed);

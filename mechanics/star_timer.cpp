@@ -25,7 +25,7 @@ void updateTimer(UserComponent& comp) {
   if (!r.getBool("started")) return;
   double elapsed = r.getNumber("elapsedTime") + FIXED_UPDATE_INTERVAL;
   r.set("elapsedTime", elapsed);
-  double dismissTime = fieldNumber(r, "dismissTime", 8.0);
+  double dismissTime = paramNumber(r, "dismissTime", 8.0);
   // No time at all is up at once.
   double fraction = dismissTime > 0 ? elapsed / dismissTime : 1.0;
   if (std::optional<int> frame = starTimerFrame(fraction)) {

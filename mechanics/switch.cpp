@@ -21,7 +21,7 @@ void checkFixture(UserComponent& comp) { requireComponent<Fixture>(comp, kNoFixt
 void startSwing(UserComponent& comp);
 
 void renderSwitch(UserComponent& comp, RenderContext& ctx) {
-  drawConnectionLine(comp, ctx, {fieldBool(*comp.extraData(), "connLineMajorY"), 0.8});
+  drawConnectionLine(comp, ctx, {paramBool(*comp.extraData(), "connLineMajorY"), 0.8});
 }
 
 struct SwitchFunctions {
@@ -44,28 +44,28 @@ const SwitchFunctions& switchFunctions() {
 // swing ends on its first step.
 bool swingsAtOnce(const UserComponent& comp) {
   Node* n = comp.node();
-  return !(fieldNumber(*comp.extraData(), "speed", 1) > 0) || !n || !n->transform();
+  return !(paramNumber(*comp.extraData(), "speed", 1) > 0) || !n || !n->transform();
 }
 
 void startSwing(UserComponent& comp) {
   Table& r = *comp.extraData();
   r.set("moving", true);
-  bool on = fieldBool(r, "state");
+  bool on = paramBool(r, "state");
   r.set("direction", on ? -1 : 1);
   r.set("target", on ? SWITCH_OFF_ANGLE : SWITCH_ON_ANGLE);
   AudioManager::play(on ? "MECNIC_SWITCH_on_1" : "MECNIC_SWITCH_off_1");
   if (swingsAtOnce(comp))
-    logWarning("Switch: ", comp.describe(), " has speed ", fieldValue(r, "speed").toString(),
+    logWarning("Switch: ", comp.describe(), " has speed ", paramValue(r, "speed").toString(),
                "; its lever goes to the other end at once");
 }
 
 void switchUpdate(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!fieldBool(r, "moving")) return;
-  double target = fieldNumber(r, "target", SWITCH_ON_ANGLE);
+  if (!paramBool(r, "moving")) return;
+  double target = paramNumber(r, "target", SWITCH_ON_ANGLE);
   Transform* t = comp.node() ? comp.node()->transform() : nullptr;
   if (!swingsAtOnce(comp)) {
-    double rotation = t->rotation() + fieldNumber(r, "direction", 1) * fieldNumber(r, "speed", 1) *
+    double rotation = t->rotation() + paramNumber(r, "direction", 1) * paramNumber(r, "speed", 1) *
                                           FIXED_UPDATE_INTERVAL;
     if (!(std::abs(rotation) > std::abs(target))) {
       t->setRotation(rotation);
@@ -74,7 +74,7 @@ void switchUpdate(UserComponent& comp) {
   }
   if (t) t->setRotation(target);
   r.set("moving", false);
-  if (!fieldBool(r, "state")) {
+  if (!paramBool(r, "state")) {
     triggerOn(comp);
     r.set("state", true);
   } else {
@@ -117,9 +117,9 @@ void toggleSwitch(Fixture& switchFixture) {
   startSwing(*comp);
 }
 
-bool getSwitchState(const UserComponent& comp) { return fieldBool(*comp.extraData(), "state"); }
+bool getSwitchState(const UserComponent& comp) { return paramBool(*comp.extraData(), "state"); }
 
-bool isSwtichMoving(const UserComponent& comp) { return fieldBool(*comp.extraData(), "moving"); }
+bool isSwtichMoving(const UserComponent& comp) { return paramBool(*comp.extraData(), "moving"); }
 
 void repairSwitchComponent(UserComponent& comp) {
   initSwitchComponent(comp);

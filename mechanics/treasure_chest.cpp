@@ -14,7 +14,7 @@ namespace {
 bool chestShown(UserComponent& comp) {
   int suit = chestSuitIndex(comp);
   if (suit < 0) {
-    logWarning("Treasure chest: suitIndex ", fieldValue(*comp.extraData(), "suitIndex").toString(),
+    logWarning("Treasure chest: suitIndex ", paramValue(*comp.extraData(), "suitIndex").toString(),
                " names no costume; the chest is not shown");
     return false;
   }
@@ -42,7 +42,7 @@ void initChestComponent(UserComponent& comp) {
 }
 
 int chestSuitIndex(const UserComponent& comp) {
-  Value v = fieldValue(*comp.extraData(), "suitIndex");
+  Value v = paramValue(*comp.extraData(), "suitIndex");
   if (!v.isNumber()) return -1;
   double suit = v.asNumber();
   return suit >= 0 && suit < SUIT_COUNT && suit == std::floor(suit) ? static_cast<int>(suit) : -1;

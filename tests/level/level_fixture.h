@@ -60,7 +60,8 @@ class LevelTest : public PersistTest {
   // is logged as `label` (the name without its "SaveData." prefix when empty) followed by its
   // arguments.
   const Function* answer(const std::string& name, Value result = {}, std::string label = {}) {
-    if (label.empty()) label = name.rfind("SaveData.", 0) == 0 ? name.substr(9) : name;
+    constexpr std::string_view kSaveData = "SaveData.";
+    if (label.empty()) label = name.starts_with(kSaveData) ? name.substr(kSaveData.size()) : name;
     return define(name, [this, label, result](CallArgs args) -> Value {
       std::string line = label;
       for (const Value& a : args) line += " " + a.toString();

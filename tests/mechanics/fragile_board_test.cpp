@@ -167,7 +167,7 @@ TEST_F(FragileBoardTest, ALevelFileKeepsItsCrashTimeAndNamesItsFunctionsByTheirI
   Node* level = playFromFile();
   ASSERT_NE(level, nullptr);
   UserComponent& c = *comp(nodesWith(GAMEPLAY_FRAGILEBOARD_TYPE)[0], GAMEPLAY_FRAGILEBOARD_TYPE);
-  EXPECT_EQ(fieldNumber(*c.extraData(), "crashTime"), 1.5);
+  EXPECT_EQ(paramNumber(*c.extraData(), "crashTime"), 1.5);
   visit(*level, "onStart");
   const Permanents& p = PlutoPersist::permanents();
   const int64_t base = int64_t{GAMEPLAY_FRAGILEBOARD_TYPE} * 100;

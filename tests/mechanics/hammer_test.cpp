@@ -135,7 +135,7 @@ TEST_F(HammerTest, ThePhaseDecidesWhereItStartsAndWhenItStrikes) {
   comp(over, GAMEPLAY_HAMMER_TYPE)->call("onStart");
   EXPECT_EQ(over->position().y, 500);
   EXPECT_EQ(thuds(), 1u);
-  EXPECT_EQ(fieldNumber(record(over), "elapsedTime"), 0) << "its clock starts over";
+  EXPECT_EQ(paramNumber(record(over), "elapsedTime"), 0) << "its clock starts over";
 }
 
 TEST_F(HammerTest, OnlyAPawnStruckFromAboveWhileTheHeadSlamsDies) {
@@ -257,9 +257,9 @@ TEST_F(HammerTest, ALevelFileKeepsItsFieldsAndNamesItsFunctionsByTheirIds) {
   Node* loaded = nodesWith(GAMEPLAY_HAMMER_TYPE)[0];
   UserComponent* c = comp(loaded, GAMEPLAY_HAMMER_TYPE);
   Table& back = *c->extraData();
-  EXPECT_EQ(fieldNumber(back, "attackTime"), 0.5);
-  EXPECT_EQ(fieldNumber(back, "elapsedTime"), 1.0);
-  EXPECT_EQ(fieldNumber(back, "idleTime"), 2);
+  EXPECT_EQ(paramNumber(back, "attackTime"), 0.5);
+  EXPECT_EQ(paramNumber(back, "elapsedTime"), 1.0);
+  EXPECT_EQ(paramNumber(back, "idleTime"), 2);
   EXPECT_EQ(back.getNumber("length"), 200);
   EXPECT_TRUE(back.getBool("needTrigger"));
   const Permanents& p = PlutoPersist::permanents();

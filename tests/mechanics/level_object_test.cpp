@@ -179,12 +179,12 @@ TEST_F(LevelObjectTest, FieldsReadTypedParametersAndPlainValuesAlike) {
   r->set("flag", Value(UserDataDesc::create(Value(true))));
   r->set("ref", referenceParameter(WILDCARD_TYPE));
   r->set("text", "x");
-  EXPECT_EQ(fieldNumber(*r, "typed"), 2.5);
+  EXPECT_EQ(paramNumber(*r, "typed"), 2.5);
   EXPECT_EQ(r->get("typed").asInstanceOf<UserDataDesc>()->getStep(), 0.5);
-  EXPECT_EQ(fieldNumber(*r, "plain"), 4);
-  EXPECT_EQ(fieldNumber(*r, "text", 7), 7) << "another kind falls back";
-  EXPECT_EQ(fieldNumber(*r, "missing", 9), 9);
-  EXPECT_TRUE(fieldBool(*r, "flag"));
+  EXPECT_EQ(paramNumber(*r, "plain"), 4);
+  EXPECT_EQ(paramNumber(*r, "text", 7), 7) << "another kind falls back";
+  EXPECT_EQ(paramNumber(*r, "missing", 9), 9);
+  EXPECT_TRUE(paramBool(*r, "flag"));
   EXPECT_EQ(fieldComponent(*r, "ref"), nullptr);
   r->get("ref").asInstanceOf<UserDataDesc>()->set(targetComp);
   EXPECT_EQ(fieldComponent(*r, "ref"), targetComp);

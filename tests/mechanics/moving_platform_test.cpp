@@ -156,7 +156,7 @@ TEST_F(MovingPlatformTest, WithoutSpeedNothingMovesAndTheBodyKeepsItsVelocity) {
   body(p)->setLinearVelocity({5, 0});
   steps(1);
   EXPECT_NEAR(body(p)->linearVelocity().x, 5, 1e-6);
-  EXPECT_GT(fieldNumber(rec(p), "elapsedTime"), 0) << "the clock runs all the same";
+  EXPECT_GT(paramNumber(rec(p), "elapsedTime"), 0) << "the clock runs all the same";
   fallingHero({0, -300});
   touch(p, hero);
   double x = hero->position().x;

@@ -58,10 +58,10 @@ TEST_F(TriggerLevelFileTest, EverySenderComesBackWithItsResponderAndPlays) {
   ghost = nodesWith(GAMEPLAY_GHOSTPLATFORM_TYPE)[0];
   platform = nodesWith(MOVING_PLATFORM_TYPE)[0];
   board = nodesWith(GAMEPLAY_AUTOFLIPBOARD_TYPE)[0];
-  EXPECT_EQ(fieldNumber(record(sw, GAMEPLAY_SWITCH_TYPE), "speed"), 4);
-  EXPECT_EQ(fieldNumber(record(door, GAMEPLAY_DOOR_TYPE), "closeSpeed"), 3);
-  EXPECT_EQ(fieldNumber(record(board, GAMEPLAY_AUTOFLIPBOARD_TYPE), "speed"), 90);
-  EXPECT_EQ(fieldNumber(record(hold, GAMEPLAY_HOLDSWITCH_TYPE), "speed1"), 6);
+  EXPECT_EQ(paramNumber(record(sw, GAMEPLAY_SWITCH_TYPE), "speed"), 4);
+  EXPECT_EQ(paramNumber(record(door, GAMEPLAY_DOOR_TYPE), "closeSpeed"), 3);
+  EXPECT_EQ(paramNumber(record(board, GAMEPLAY_AUTOFLIPBOARD_TYPE), "speed"), 90);
+  EXPECT_EQ(paramNumber(record(hold, GAMEPLAY_HOLDSWITCH_TYPE), "speed1"), 6);
   EXPECT_EQ(hold->childCount(), 2u) << "its gears";
   struct Bound {
     Node* n;
@@ -148,7 +148,7 @@ TEST_F(TriggerLevelFileTest, AnObjectWithoutItsFixtureStopsWithItsKindsError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(errorsOfBareObject(c.type, c.init, {"onStart", "onEnd"}, c.error), c.times);
-    EXPECT_FALSE(fieldBool(record(scene->child(0), c.type), "started")) << "it never starts";
+    EXPECT_FALSE(paramBool(record(scene->child(0), c.type), "started")) << "it never starts";
     emptyLevel();
   }
 }

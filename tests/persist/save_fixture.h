@@ -2,7 +2,10 @@
 // across a simulated restart of the game, and the achievement toasts recorded.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +18,22 @@
 #include "tests/persist/persist_fixture.h"
 
 namespace quop {
+
+// A file's bytes; empty when it cannot be read.
+inline std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The broken save files the game kept aside in `folder`.
+inline std::vector<std::filesystem::path> keptAside(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().starts_with("savedata.dat.corrupt-")) out.push_back(e.path());
+  return out;
+}
 
 class SaveTest : public PersistTest {
  protected:

@@ -20,20 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<fs::path> keptAside(const fs::path& folder) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().starts_with("savedata.dat.corrupt-")) out.push_back(e.path());
-  return out;
-}
-
 class SaveStartupTest : public SaveTest {};
 
 TEST_F(SaveStartupTest, TheStartUpRestoresTheRecordThenMutesSignsInAndUnlocks) {
