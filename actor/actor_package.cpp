@@ -37,6 +37,14 @@ const Function* definePackageFunction(std::string_view package, std::string_view
   return functions().define(std::string(package) + "." + std::string(name), std::move(fn));
 }
 
+const Function* defineComponentFunction(std::string_view package, std::string_view name,
+                                        void (*fn)(UserComponent&)) {
+  return definePackageFunction(package, name, [fn](CallArgs args) -> Value {
+    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
+    return {};
+  });
+}
+
 const Function* findPackageFunction(std::string_view package, std::string_view name) {
   std::string scope(package);
   while (!scope.empty()) {

@@ -13,6 +13,10 @@
 #include "core/fsm.h"
 #include "engine/value.h"
 
+namespace quop {
+class UserComponent;
+}
+
 namespace quop::actor {
 
 // --- State names, in the order of their codes (4 names no state).
@@ -57,6 +61,9 @@ std::optional<std::string_view> stateName(int code);
 inline constexpr std::string_view PACKAGE = "actor";
 
 const Function* definePackageFunction(std::string_view package, std::string_view name, NativeFn fn);
+// A package function taking the component it is bound to: (component) -> nothing.
+const Function* defineComponentFunction(std::string_view package, std::string_view name,
+                                        void (*fn)(UserComponent&));
 // `name` of the package, else of each enclosing package in turn, else the shared name; null
 // when none defines it.
 const Function* findPackageFunction(std::string_view package, std::string_view name);

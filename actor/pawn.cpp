@@ -7,6 +7,7 @@
 #include "actor/actor_record.h"
 #include "actor/controller.h"
 #include "actor/state_dispatch.h"
+#include "core/helpers.h"
 #include "core/user_component_types.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -221,6 +222,24 @@ void Pawn::setPosition(double x, double y) {
 int Pawn::getWalkingDirection() const {
   Table* r = record();
   return r && r->getNumber("direction", 1) < 0 ? -1 : 1;
+}
+
+void Pawn::alignWith(GameObject& object, double offset) {
+  Node* target = object.node();
+  Node* self = node();
+  if (!target || !self) return;
+  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
+  Vec2 local = convertWorldToParent(target->worldPosition().x + offset, here.y, *self);
+  setPosition(local.x, local.y);
+}
+
+void Pawn::followObject(const GameObject* object) {
+  Node* target = object && object->transform() ? object->node() : nullptr;
+  Node* self = node();
+  if (!target || !self) return;
+  Vec2 world = target->worldPosition();
+  Vec2 local = convertWorldToParent(world.x, world.y, *self);
+  setPosition(local.x, local.y);
 }
 
 void Pawn::setWalkingDirection(UserComponent& comp, int direction) {

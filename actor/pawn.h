@@ -67,6 +67,12 @@ class Pawn : public ActorPart {
   Vec2 getPosition() const;
   void setPosition(double x, double y);
   int getWalkingDirection() const;
+  // Puts the actor's x on the world x of the object's origin plus `offset`, its y kept (a
+  // ladder's line, a hold switch, a boot).
+  void alignWith(GameObject& object, double offset = 0);
+  // Puts the actor where the object's origin is in the world (a lever it throws); nothing
+  // for no object or one without a transform.
+  void followObject(const GameObject* object);
   void setWalkingDirection(UserComponent& comp, int direction);
   void flipWalkingDirection();
 
@@ -80,6 +86,9 @@ class Pawn : public ActorPart {
   bool filterContactObject(Fixture& self, Fixture& other, ContactPoints points, double separation);
   // The crushing test: a recorded push opposing one of these points, both deeper than 10.
   bool determineSmash(ContactPoints points, double separation) const;
+  // Walking straight into a dynamic body that the filter lets through: some point's normal
+  // within about 25 degrees of the facing.
+  bool isPush(Fixture& self, Fixture& other, ContactPoints points, double separation);
   // The fixtures touching the body fixture, in the order their contacts began.
   TablePtr getContactingFixtures() const;
 

@@ -82,6 +82,16 @@ bool Pawn::filterContactObject(Fixture& self, Fixture& other, ContactPoints poin
       .truthy();
 }
 
+bool Pawn::isPush(Fixture& self, Fixture& other, ContactPoints points, double separation) {
+  if (filterContactObject(self, other, points, separation)) return false;
+  Body* body = other.body();
+  if (!body || body->type() != BodyType::Dynamic) return false;
+  Vec2 ahead{static_cast<double>(getWalkingDirection()), 0};
+  for (const ContactPoint& p : points)
+    if (p.normal.dot(ahead) > 0.9) return true;
+  return false;
+}
+
 void Pawn::fixPosition(ContactPoints points, double separation) {
   if (points.empty() || !(separation < 0)) return;
   Table* r = record();

@@ -77,6 +77,13 @@ void ParticleEmitter::emitAt(Vec2 local) {
   particles_.push_back(p);
 }
 
+void ParticleEmitter::emitToward(Vec2 local, double worldDirection) {
+  size_t before = particles_.size();
+  emitAt(local);
+  if (particles_.size() > before)
+    particles_.back().direction = {std::cos(worldDirection), std::sin(worldDirection)};
+}
+
 void ParticleEmitter::spawn() {
   Vec2 at;
   if (shape_ == PARTICLE_SHAPE_CIRCLE_EDGE) {

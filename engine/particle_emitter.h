@@ -87,6 +87,9 @@ class ParticleEmitter : public Component {
 
   // Emits one particle at a point of the node's space, whatever the frequency or pause.
   void emitAt(Vec2 localPoint);
+  // The same, the particle moving along a world direction (radians) instead of one drawn
+  // from the emitter's range.
+  void emitToward(Vec2 localPoint, double worldDirection);
   const std::vector<Particle>& particles() const { return particles_; }
   // Drops every live particle and the emission owed so far.
   void clearParticles() {

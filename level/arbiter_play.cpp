@@ -81,16 +81,18 @@ void quopRelease() {
 }
 
 void pause(bool p) {
+  State& s = state();
   if (p) {
-    if (!director().isPaused()) state().physicsBeforePause = physicsWorld().enabled();
+    if (!s.isGamePaused) s.physicsBeforePause = physicsWorld().enabled();
     director().pause();
-    arbiter::setPhysics(false);
+    physicsWorld().setEnabled(false);
   } else {
-    // Physics comes back as it was before the pause: still off during a camera tour.
-    if (director().isPaused()) arbiter::setPhysics(state().physicsBeforePause);
+    // Physics comes back as play left it: still off during a camera tour, on when play
+    // started meanwhile.
+    if (s.isGamePaused) physicsWorld().setEnabled(s.physicsBeforePause);
     director().resume();
   }
-  state().isGamePaused = p;
+  s.isGamePaused = p;
   if (Node* scene = director().currentScene()) visit(*scene, p ? "onPause" : "onResume");
 }
 

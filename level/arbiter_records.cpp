@@ -33,7 +33,8 @@ void updateAchievementAndSave(const std::string& id, double progress) {
 void updatePassedTime(double seconds) { callByName("SaveData.updatePassedTime", {Value(seconds)}); }
 
 int getHighScore(int episode, int level) {
-  return static_cast<int>(callByName("SaveData.getHighScore", {Value(episode), Value(level)}).asInt(0));
+  return static_cast<int>(
+      callByName("SaveData.getHighScore", {Value(episode), Value(level)}).asInt(0));
 }
 
 void updateSpecialItemIngame(int episode, int level, const GameArbiter::SpecialItem& item) {
@@ -74,15 +75,6 @@ void persistSaveData() { callByName("SaveData.persistSaveData", {}); }
 std::string suitDescription(int suitIndex) {
   if (suitIndex < 0 || suitIndex >= SUIT_COUNT) return {};
   return SUITDATA()[static_cast<size_t>(suitIndex)].description;
-}
-
-std::optional<bool> levelSpecialsListBigCoin(int episode, int level) {
-  Value v = callByName("levelSpecials", {Value(episode), Value(level)});
-  const TablePtr& list = v.asTable();
-  if (!list) return std::nullopt;
-  for (const Value& category : list->listValues())
-    if (category.asInt(-1) == ITEM_BIG_COIN) return true;
-  return false;
 }
 
 }  // namespace quop::arbiter_records

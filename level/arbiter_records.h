@@ -1,6 +1,5 @@
-// What the level runtime uses of the save record, the play-test log and the level tables of
-// the menus: one call per operation, each with the fallback it answers when the module
-// behind it is not there.
+// What the level runtime uses of the save record and the play-test log: one call per
+// operation, each with the fallback it answers when the module behind it is not there.
 #pragma once
 
 #include <optional>
@@ -33,8 +32,5 @@ void checkForEpisodeAchievements(int episode);
 void persistSaveData();
 // The costume's description text for a chest's suit.
 std::string suitDescription(int suitIndex);
-// Whether the menus' table of special items lists a big coin for the level; nothing when the
-// level has no entry there.
-std::optional<bool> levelSpecialsListBigCoin(int episode, int level);
 
 }  // namespace quop::arbiter_records

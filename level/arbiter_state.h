@@ -55,7 +55,8 @@ struct State {
   bool isNewHighScore = false;
   std::optional<double> lastPassedTime;
   bool isGamePaused = false;
-  // Physics as it was when play was paused, given back at the resume.
+  // Physics as it was when play was paused, or as a start or load asked for it during the
+  // pause: given back at the resume.
   bool physicsBeforePause = true;
   std::optional<std::string> levelFileOverride;
 
@@ -74,7 +75,8 @@ const Function* deadManListener();
 double playTime();
 double runTime();
 
-// Switches the physics world; every start of play goes through here.
+// Switches the physics world; every start of play goes through here. During a pause the
+// switch waits for the resume.
 void setPhysics(bool on);
 // The hero's game object, or null.
 GameObject* heroObject();

@@ -17,6 +17,7 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/user_component.h"
+#include "level/bound_functions.h"
 #include "persist/pluto_persist.h"
 
 namespace quop {
@@ -26,13 +27,6 @@ constexpr double kStep = FIXED_UPDATE_INTERVAL;
 constexpr int kNoteCount = 16;
 
 using ComponentFn = void (*)(UserComponent&);
-
-const Function* defineForComponent(const std::string& name, ComponentFn fn) {
-  return functions().define(name, [fn](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
-    return {};
-  });
-}
 
 Value param(double value, double step) {
   auto p = UserDataDesc::create(value);
@@ -226,8 +220,8 @@ Family* families() {
   static bool defined = false;
   if (!defined) {
     for (auto& f : list) {
-      f.startFn = defineForComponent(std::string(f.name) + ".start", f.start);
-      f.updateFn = defineForComponent(std::string(f.name) + ".onUpdate", f.update);
+      f.startFn = defineBoundFunction(std::string(f.name) + ".start", f.start);
+      f.updateFn = defineBoundFunction(std::string(f.name) + ".onUpdate", f.update);
     }
     defined = true;
   }
@@ -249,11 +243,11 @@ void bindFamily(UserComponent& comp, int type, TablePtr rec) {
 }
 
 const Function* particleStartFn() {
-  static const Function* f = defineForComponent("BgParticleChanger.onStart", startParticleChanger);
+  static const Function* f = defineBoundFunction("BgParticleChanger.onStart", startParticleChanger);
   return f;
 }
 const Function* particleUpdateFn() {
-  static const Function* f = defineForComponent("BgParticleChanger.update", updateParticleChanger);
+  static const Function* f = defineBoundFunction("BgParticleChanger.update", updateParticleChanger);
   return f;
 }
 

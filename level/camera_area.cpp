@@ -12,6 +12,7 @@
 #include "engine/node.h"
 #include "engine/render.h"
 #include "engine/user_component.h"
+#include "level/bound_functions.h"
 #include "level/follow_camera.h"
 #include "persist/pluto_persist.h"
 
@@ -24,13 +25,6 @@ void hideArea(UserComponent& comp) {
   if (Node* n = comp.node()) n->setEnabled(false);
 }
 
-const Function* defineForComponent(const char* name, void (*fn)(UserComponent&)) {
-  return functions().define(name, [fn](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
-    return {};
-  });
-}
-
 struct AreaFunctions {
   const Function* start;
   const Function* render;
@@ -39,10 +33,10 @@ struct AreaFunctions {
 
 const AreaFunctions& areaFunctions() {
   static const AreaFunctions f = {
-      defineForComponent("CameraArea.onStart", hideArea),
+      defineBoundFunction("CameraArea.onStart", hideArea),
       // The render slot is not a registered function; this entry only keeps its id.
       functions().define("CameraArea.render", [](CallArgs) -> Value { return {}; }),
-      defineForComponent("CameraArea.onPreStart", hideArea),
+      defineBoundFunction("CameraArea.onPreStart", hideArea),
   };
   return f;
 }

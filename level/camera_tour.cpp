@@ -15,6 +15,7 @@
 #include "engine/text_drawer.h"
 #include "engine/time.h"
 #include "engine/user_component.h"
+#include "level/bound_functions.h"
 #include "level/follow_camera.h"
 #include "persist/pluto_persist.h"
 
@@ -117,13 +118,6 @@ std::vector<ExecutionPtr> buildLegs(GameObject* camera, std::vector<CameraWaypoi
 
 // --- The anchor's functions.
 
-const Function* defineForComponent(const char* name, void (*fn)(UserComponent&)) {
-  return functions().define(name, [fn](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
-    return {};
-  });
-}
-
 void hideAnchor(UserComponent& comp) {
   if (Node* n = comp.node()) n->setEnabled(false);
 }
@@ -152,9 +146,9 @@ const AnchorFunctions& anchorFunctions() {
   static const AnchorFunctions f = {
       // The render slot is not a registered function; this entry only keeps its id.
       functions().define("CameraAnchor.render", [](CallArgs) -> Value { return {}; }),
-      defineForComponent("CameraAnchor.update", showAnchorIndex),
-      defineForComponent("CameraAnchor.onPreStart", hideAnchor),
-      defineForComponent("CameraAnchor.onStart", hideAnchor),
+      defineBoundFunction("CameraAnchor.update", showAnchorIndex),
+      defineBoundFunction("CameraAnchor.onPreStart", hideAnchor),
+      defineBoundFunction("CameraAnchor.onStart", hideAnchor),
   };
   return f;
 }

@@ -13,6 +13,7 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/user_component.h"
+#include "level/bound_functions.h"
 #include "level/game_arbiter.h"
 
 namespace quop {
@@ -26,10 +27,7 @@ constexpr double kRestartMultiplier = 0.5;
 constexpr double kTitlePanSpeed = 100;
 
 const Function* updateFunction() {
-  static const Function* f = functions().define("CameraSpring.update", [](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) updateCameraSpring(*comp);
-    return {};
-  });
+  static const Function* f = defineBoundFunction("CameraSpring.update", updateCameraSpring);
   return f;
 }
 

@@ -16,6 +16,7 @@
 #include "level/arbiter_records.h"
 #include "level/arbiter_state.h"
 #include "level/editor_hooks.h"
+#include "level/level_specials.h"
 
 namespace quop {
 namespace arbiter {
@@ -73,7 +74,15 @@ const Function* deadManListener() {
 double playTime() { return director().timeWithoutPause(); }
 double runTime() { return director().time(); }
 
-void setPhysics(bool on) { physicsWorld().setEnabled(on); }
+void setPhysics(bool on) {
+  // While play is paused the world stays off (it would step on through the pause); the
+  // resume gives it what was asked for meanwhile.
+  if (state().isGamePaused) {
+    state().physicsBeforePause = on;
+    return;
+  }
+  physicsWorld().setEnabled(on);
+}
 
 GameObject* heroObject() {
   Node* hero = state().tryoutPlayer.get();
@@ -92,13 +101,11 @@ struct EpisodeInfo {
   int levels;
   int normalLevels;
 };
-// Episode 5 has no menu entry; its counts are kept for the stage tables that name it.
-constexpr std::array<EpisodeInfo, 6> kEpisodes = {{
+constexpr std::array<EpisodeInfo, 5> kEpisodes = {{
     {1, 25, 20},
     {2, 25, 20},
     {3, 25, 20},
     {4, 25, 20},
-    {5, 9, 9},
     {CHRISTMAS_EPISODE_INDEX, 20, 20},
 }};
 
@@ -300,10 +307,11 @@ std::optional<int> standardLevelPassTime(int episode, int level) {
 std::optional<int> tutorialCardOf(int episode, int level) {
   for (const auto& row : kCards)
     if (row.episode == episode && row.level == level) return row.card;
-  std::optional<bool> bigCoin = arbiter_records::levelSpecialsListBigCoin(episode, level);
-  if (!bigCoin) return std::nullopt;
+  const std::vector<int>* items = levelSpecials(episode, level);
+  if (!items) return std::nullopt;
   logInfo("big coin tutorial!");
-  if (!*bigCoin) return std::nullopt;
+  if (std::find(items->begin(), items->end(), int{ITEM_BIG_COIN}) == items->end())
+    return std::nullopt;
   logInfo("have big coin!");
   return kBigCoinCard;
 }

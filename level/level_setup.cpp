@@ -3,6 +3,7 @@
 #include "engine/user_component.h"
 #include "engine/value.h"
 #include "level/background_components.h"
+#include "level/bound_functions.h"
 #include "level/camera_area.h"
 #include "level/camera_tour.h"
 #include "level/editor_object.h"
@@ -11,17 +12,6 @@
 #include "level/parallax_backdrop.h"
 
 namespace quop {
-namespace {
-
-// The editor's component chooser adds a kind through its init function, by name.
-void defineInit(const char* name, void (*init)(UserComponent&)) {
-  functions().define(name, [init](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) init(*comp);
-    return {};
-  });
-}
-
-}  // namespace
 
 void setupLevel() {
   setupGameArbiter();
@@ -31,15 +21,17 @@ void setupLevel() {
   setupEditorObject();
   setupParallaxBackdrop();
   setupBackgroundComponents();
-  defineInit("initCameraAnchorComponent", initCameraAnchorComponent);
-  defineInit("initCameraAreaComponent", initCameraAreaComponent);
-  defineInit("initCameraTriggerComponent", initCameraTriggerComponent);
-  defineInit("initBackgroundRotationComponent", initBackgroundRotationComponent);
-  defineInit("initBackgroundSwingComponent", initBackgroundSwingComponent);
-  defineInit("initBackgroundKeyframeComponent", initBackgroundKeyframeComponent);
-  defineInit("initBackgroundAnimationPlayerComponent", initBackgroundAnimationPlayerComponent);
-  defineInit("initBackgroundLoopFaderComponent", initBackgroundLoopFaderComponent);
-  defineInit("initParticleChangerComponent", initParticleChangerComponent);
+  // The editor's component chooser adds a kind through its init function, by name.
+  defineBoundFunction("initCameraAnchorComponent", initCameraAnchorComponent);
+  defineBoundFunction("initCameraAreaComponent", initCameraAreaComponent);
+  defineBoundFunction("initCameraTriggerComponent", initCameraTriggerComponent);
+  defineBoundFunction("initBackgroundRotationComponent", initBackgroundRotationComponent);
+  defineBoundFunction("initBackgroundSwingComponent", initBackgroundSwingComponent);
+  defineBoundFunction("initBackgroundKeyframeComponent", initBackgroundKeyframeComponent);
+  defineBoundFunction("initBackgroundAnimationPlayerComponent",
+                      initBackgroundAnimationPlayerComponent);
+  defineBoundFunction("initBackgroundLoopFaderComponent", initBackgroundLoopFaderComponent);
+  defineBoundFunction("initParticleChangerComponent", initParticleChangerComponent);
 }
 
 }  // namespace quop

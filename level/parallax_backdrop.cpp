@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "engine/time.h"
 #include "engine/user_component.h"
+#include "level/bound_functions.h"
 #include "level/editor_object.h"
 #include "level/follow_camera.h"
 #include "persist/pluto_persist.h"
@@ -25,10 +26,7 @@ constexpr int kBackdropZ = -1000;
 constexpr int kLayerZStep = 20;
 
 const Function* updateFunction() {
-  static const Function* f = functions().define("Scroller.update", [](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) updateParallaxScroller(*comp);
-    return {};
-  });
+  static const Function* f = defineBoundFunction("Scroller.update", updateParallaxScroller);
   return f;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/time.h"
+#include "level/follow_camera.h"
 #include "level/game_arbiter.h"
 #include "mechanics/level_object.h"
 
@@ -55,7 +56,7 @@ void goalContact(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_GOAL_TYPE);
   if (!comp) return;
   comp->extraData()->set("loadNext", true);
-  callByName("pauseCamera", {Value(director().cameraNode()), Value(true)});
+  if (Node* camera = director().cameraNode()) pauseCamera(*camera, true);
 }
 
 const char* idleAnimation(int64_t draw) {

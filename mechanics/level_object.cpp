@@ -103,10 +103,24 @@ void clearContacts(Fixture& fixture) {
   fixture.setPreSolve({});
 }
 
+void bindFunctions(UserComponent& comp,
+                   std::initializer_list<std::pair<std::string_view, const Function*>> named) {
+  for (const auto& [name, f] : named) comp.setFunction(name, f);
+}
+
 void handleAnimationEnd(UserComponent& comp, std::string_view name, const Function* handler) {
   comp.setFunction(name, handler);
   if (GameObject* go = comp.gameObject())
     go->addMessageHandler(MSG_ANIMATION_END, comp.type(), std::string(name));
+}
+
+bool playOnce(BitmapSource* source, std::string_view descName) {
+  return source && source->load(descName) && source->isAnimated() &&
+         !source->data()->animation.loop;
+}
+
+void releaseNodeOf(const UserComponent& comp) {
+  if (Node* n = comp.node(); n && !n->releasePending()) n->release();
 }
 
 void declarePermanents(int type, std::initializer_list<const Function*> inOrder) {
@@ -132,6 +146,13 @@ double fieldNumber(const Table& record, std::string_view key, double fallback) {
 bool fieldBool(const Table& record, std::string_view key, bool fallback) {
   Value v = fieldValue(record, key);
   return v.isBool() ? v.asBool() : fallback;
+}
+
+void setFieldValue(Table& record, std::string_view key, const Value& value) {
+  if (auto param = record.get(key).asInstanceOf<UserDataDesc>())
+    param->set(value);
+  else
+    record.set(key, value);
 }
 
 UserComponent* fieldComponent(const Table& record, std::string_view key) {

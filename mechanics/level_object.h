@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -55,9 +56,20 @@ void setPreSolve(Fixture& fixture, const PreSolveHandler& handler);
 // Clears all three callbacks (a kind's "onEnd").
 void clearContacts(Fixture& fixture);
 
+// Binds each function under its name on the component (a kind's init function).
+void bindFunctions(UserComponent& comp,
+                   std::initializer_list<std::pair<std::string_view, const Function*>> named);
+
 // Binds `handler` under `name` and makes it the component's handler of the engine's
 // animation-end message (the end of a bitmap source's or keyframe animation's once-play).
 void handleAnimationEnd(UserComponent& comp, std::string_view name, const Function* handler);
+
+// Loads `descName` into the source to play once. False when that play cannot end (no
+// source, missing art, a looping or still picture): the caller then does not wait for it.
+bool playOnce(BitmapSource* source, std::string_view descName);
+// Frees the component's node with its subtree at the next commit of the step; once, however
+// often it is asked.
+void releaseNodeOf(const UserComponent& comp);
 
 // --- Permanent ids: a kind's functions are named type id x USERTYPE_ID_INTERVAL + n.
 
@@ -72,6 +84,9 @@ void declarePermanent(int type, int n, const Function* function);
 Value fieldValue(const Table& record, std::string_view key);
 double fieldNumber(const Table& record, std::string_view key, double fallback = 0);
 bool fieldBool(const Table& record, std::string_view key, bool fallback = false);
+// Writes a field the way the designer keeps it: into its typed parameter when it holds one
+// (so the editor still shows it with its step), else as a plain value.
+void setFieldValue(Table& record, std::string_view key, const Value& value);
 // The component a typed reference field holds; null when unset or once it is destroyed.
 UserComponent* fieldComponent(const Table& record, std::string_view key);
 // A typed number for the editor, shown with up and down buttons of `step`.
@@ -100,6 +115,17 @@ std::string lockedArtName(std::string_view descName, bool unlocked);
 void showLockedArt(BitmapSource& source, bool unlocked);
 // The same for every bitmap source of the node and its descendants.
 void showLockedArtInTree(Node& root, bool unlocked);
+
+// Runs `fn`, logging a broken-data error it raises with `label` instead of letting it out:
+// for contact callbacks, which the physics world calls and which may not throw.
+template <class F>
+void guardBrokenData(std::string_view label, F&& fn) {
+  try {
+    fn();
+  } catch (const ProgrammingError& e) {
+    logError(label, ": ", e.what());
+  }
+}
 
 // --- Objects and their components.
 

@@ -1,5 +1,8 @@
 #include "persist/achievements.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/constants.h"
 #include "engine/device.h"
 #include "engine/game_service.h"
@@ -50,13 +53,15 @@ void retain(std::string_view listName, const std::string& id, const Value& value
   SaveData()->ensureTable(listName)->push(pair);
 }
 
-// The pairs of a retained list, in arrival order (unreadable entries skipped).
+// The pairs of a retained list, in arrival order (entries without a text id or a finite
+// value skipped: the list comes from the save file).
 template <class F>
 void forEachRetained(const TablePtr& list, F&& f) {
   for (const Value& v : list->listValues()) {
     const TablePtr& pair = v.asTable();
-    if (!pair || !pair->get("id").isText() || !pair->get("value").isNumber()) continue;
-    f(pair->getText("id"), pair->getNumber("value"));
+    if (!pair || !pair->get("id").isText()) continue;
+    double value = numberOr(pair->get("value"), NAN);
+    if (!std::isnan(value)) f(pair->getText("id"), value);
   }
 }
 
@@ -130,7 +135,9 @@ void flushRetainedGameCenterData() {
   save->remove("retainedAchievement");
   if (scores)
     forEachRetained(scores, [](const std::string& id, double value) {
-      gameService().postScore(id, static_cast<int64_t>(value), RETAIN_LEADERBOARD_SCORE);
+      int64_t score = static_cast<int64_t>(std::clamp<double>(
+          value, static_cast<double>(-MAX_STORED_WHOLE), static_cast<double>(MAX_STORED_WHOLE)));
+      gameService().postScore(id, score, RETAIN_LEADERBOARD_SCORE);
     });
   // Sent as they were kept (prefix included), also when completed here already: the
   // completion was recorded when it was first reported, not when it arrived.

@@ -1,6 +1,7 @@
 #include "persist/economy.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/constants.h"
 #include "engine/clock.h"
@@ -140,9 +141,9 @@ std::string getCurrentCostumeFolder() { return concat("data/gfx/hero_", getCurre
 void updateBombUsage() { SaveData()->set("lastBombTime", calendarSeconds()); }
 
 double getBombCooldownPercentage() {
-  Value last = SaveData()->get("lastBombTime");
-  if (!last.isNumber()) return 1.0;
-  return (static_cast<double>(calendarSeconds()) - last.asNumber()) / bombCooldownTime;
+  double last = realField(*SaveData(), "lastBombTime", NAN);
+  if (std::isnan(last)) return 1.0;
+  return (static_cast<double>(calendarSeconds()) - last) / bombCooldownTime;
 }
 
 bool isTutorialPlayed(int index) {

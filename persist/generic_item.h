@@ -39,9 +39,14 @@ class GenericItem : public Instance {
   int getCategory() const { return category_; }
   int getType() const { return typeId_; }
   int getCount() const { return count_; }
-  void increaseCount() { ++count_; }
-  // No lower bound: removing spent entries is the save record's work.
-  void decreaseCount() { --count_; }
+  // Both stop at the ends of the range (a stored count may be anything).
+  void increaseCount() {
+    if (count_ < INT32_MAX) ++count_;
+  }
+  // No lower bound but the range's: removing spent entries is the save record's work.
+  void decreaseCount() {
+    if (count_ > INT32_MIN) --count_;
+  }
   double getPrice() const { return price_.value_or(0); }
   const std::string& getDescription() const { return description_; }
   // "<category>-<id>_thumb.yaml" and "<category>-<id>_preview.yaml".

@@ -109,6 +109,10 @@ inline constexpr int64_t PERM_SCRIPT_REDAPPLE_UPDATE =
 inline constexpr int64_t PERM_SCRIPT_REDAPPLE_START =
     userTypePermanentId(GAMEPLAY_REDAPPLE_TYPE, 2);
 inline constexpr int64_t PERM_SCRIPT_REDAPPLE_END = userTypePermanentId(GAMEPLAY_REDAPPLE_TYPE, 3);
+// The boot's "onPreStart" and the rolling stone's resume follow their kinds' listed ids.
+inline constexpr int64_t PERM_BOOT_PRESTART = userTypePermanentId(GAMEPLAY_BOOT_TYPE, 3);
+inline constexpr int64_t PERM_ROLLINGSTONE_RESUME =
+    userTypePermanentId(GAMEPLAY_ROLLINGSTONE_TYPE, 9);
 // The five handlers of every editor-made object's event receiver.
 inline constexpr int64_t PERM_TILE_HANDLE_MOUSE_EVENT = 10;
 inline constexpr int64_t PERM_TILE_HANDLE_LOST_FOCUS = 11;

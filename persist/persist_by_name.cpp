@@ -1,8 +1,10 @@
 // The save record's and the play-test log's operations under the names that callers reach
-// them by: the layers below (the input router's taps, the hero's costume folder) and the
-// level runtime's record of a level clear ("SaveData.<operation>").
+// them by: the layers below (the start-up's restore, sign-in and first unlocks, the input
+// router's taps, the hero's costume folder) and the level runtime's record of a level clear
+// ("SaveData.<operation>").
 #include "persist/persist_by_name.h"
 
+#include "core/sound_settings.h"
 #include "persist/achievement_ids.h"
 #include "persist/achievements.h"
 #include "persist/economy.h"
@@ -37,6 +39,13 @@ void defineLevelCall(const char* name, void (*op)(int, int)) {
 }  // namespace
 
 void definePersistFunctionsByName() {
+  // The start-up sequence's steps, under the names it calls.
+  define("restoreSaveData", [](CallArgs) { return restoreSaveData(); });
+  define("determineGameCenter", [](CallArgs) { determineGameCenter(); });
+  define("isMissingGameCenter", [](CallArgs) { return isMissingGameCenter(); });
+  define("unlockEpisode", [](CallArgs a) { unlockEpisode(intArg(a, 0)); });
+  setSoundSettingsSource([] { return SoundSettings{isSFXEnabled(), isBGMEnabled()}; });
+
   define("playTestReset", [](CallArgs) { playTestReset(); });
   defineLevelCall("playTestBeginLevel", playTestBeginLevel);
   defineLevelCall("playTestRecordTap", playTestRecordTap);
@@ -51,6 +60,7 @@ void definePersistFunctionsByName() {
   define("SaveData.updateCoinCount", [](CallArgs a) { updateCoinCount(intArg(a, 0)); });
   define("SaveData.isTutorialPlayed", [](CallArgs a) { return isTutorialPlayed(intArg(a, 0)); });
   define("SaveData.deadMan", [](CallArgs) { deadMan(); });
+  define("SaveData.deadFromHammer", [](CallArgs) { deadFromHammer(); });
   define("SaveData.updateAchievement", [](CallArgs a) {
     if (arg(a, 0).isText()) updateAchievement(arg(a, 0).asText(), numberOr(arg(a, 1), 0));
   });
@@ -83,6 +93,12 @@ void definePersistFunctionsByName() {
   define("SaveData.checkForEpisodeAchievements",
          [](CallArgs a) { checkForEpisodeAchievements(intArg(a, 0)); });
   define("SaveData.persistSaveData", [](CallArgs a) { persistSaveData(boolOr(arg(a, 0), true)); });
+  // Asked by the special items of the level being played: (episode, level, category[, id]).
+  define("SaveData.canSpecialItemAppear", [](CallArgs a) {
+    std::optional<int> id;
+    if (arg(a, 3).isNumber()) id = intArg(a, 3);
+    return canSpecialItemAppear(intArg(a, 0), intArg(a, 1), intArg(a, 2), id);
+  });
 }
 
 }  // namespace quop

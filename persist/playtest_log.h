@@ -24,7 +24,7 @@ void playTestEndLevel(int episode, int level, int starCount);
 
 // The whole log as the file holds it.
 std::string playTestCsv();
-// "Playtest(<date and time>).csv" in the documents folder: only digits, '-', '_' and the
+// "Playtest(<date and time>).csv" in the documents folder: only letters, digits, '-', '_' and the
 // brackets, so that it is a valid name on every file system.
 std::filesystem::path playTestFilePath();
 // The clock attempts are timed with (seconds); an empty function puts Allegro's back.

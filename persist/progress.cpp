@@ -104,8 +104,8 @@ bool isLevelPlayed(int episode, int level) {
 
 int getCollectableCount(int episode, int level) {
   LevelEntry entry = levelEntry(episode, level);
-  if (entry.kind == LevelEntry::Bare) return static_cast<int>(entry.stars);
-  if (entry.kind == LevelEntry::Record) return static_cast<int>(wholeField(*entry.record, "count"));
+  if (entry.kind == LevelEntry::Bare) return entry.stars;
+  if (entry.kind == LevelEntry::Record) return starCountOf(entry.record->get("count"));
   return 0;
 }
 

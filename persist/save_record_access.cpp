@@ -1,5 +1,7 @@
 #include "persist/save_record_access.h"
 
+#include <algorithm>
+
 #include "persist/persist_values.h"
 #include "persist/save_data.h"
 
@@ -23,7 +25,7 @@ LevelEntry levelEntry(const TablePtr& episode, int level) {
     out.record = t;
   } else if (v.isNumber()) {
     out.kind = LevelEntry::Bare;
-    out.stars = wholeOr(v, 0, INT32_MIN, INT32_MAX);
+    out.stars = starCountOf(v);
   }
   return out;
 }
@@ -41,7 +43,12 @@ TablePtr ensureLevelRecord(int episode, int level) {
 }
 
 int64_t wholeField(const Table& t, std::string_view key, int64_t fallback) {
-  return wholeOr(t.get(Value(key)), fallback, INT64_MIN / 2, INT64_MAX / 2);
+  return wholeOr(t.get(Value(key)), fallback, -MAX_STORED_WHOLE, MAX_STORED_WHOLE);
+}
+
+int starCountOf(const Value& v) {
+  return static_cast<int>(
+      std::clamp<int64_t>(wholeOr(v, 0, -MAX_STORED_WHOLE, MAX_STORED_WHOLE), 0, MAX_STARS));
 }
 
 double realField(const Table& t, std::string_view key, double fallback) {

@@ -17,7 +17,7 @@ TablePtr episodeRecord(int episode, bool create = false);
 // level record.
 struct LevelEntry {
   enum Kind { None, Bare, Record } kind = None;
-  int64_t stars = 0;  // of a bare star count
+  int stars = 0;  // of a bare star count, 0 to 3
   TablePtr record;
 };
 LevelEntry levelEntry(const TablePtr& episode, int level);
@@ -26,8 +26,17 @@ LevelEntry levelEntry(int episode, int level);
 // star count becomes a record of that many stars.
 TablePtr ensureLevelRecord(int episode, int level);
 
-// A whole-number field; the fallback when absent or of another kind.
+// The largest whole number a stored field is read as (the doubles' exact range): sums over
+// every level of every episode stay far from overflowing.
+inline constexpr int64_t MAX_STORED_WHOLE = int64_t{1} << 53;
+inline constexpr int MAX_STARS = 3;
+
+// A whole-number field; the fallback when absent, of another kind or beyond
+// ±MAX_STORED_WHOLE.
 int64_t wholeField(const Table& t, std::string_view key, int64_t fallback = 0);
+// A star count as stored (a level's `count` or a bare count): 0 to 3, a number outside
+// that range read as the nearest end, anything else as 0.
+int starCountOf(const Value& v);
 double realField(const Table& t, std::string_view key, double fallback = 0);
 
 // The inventory list; null when the record has none.

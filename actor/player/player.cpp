@@ -70,15 +70,9 @@ std::vector<FsmRow>& builtTable() {
 
 // The hero's component functions, bound by name.
 void defineComponentFunctions() {
-  auto withComponent = [](void (*fn)(UserComponent&)) {
-    return [fn](CallArgs args) -> Value {
-      if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
-      return {};
-    };
-  };
-  definePackageFunction(PACKAGE, "startPlayer", withComponent(&startPlayer));
-  definePackageFunction(PACKAGE, "endPlayer", withComponent(&endPlayer));
-  definePackageFunction(PACKAGE, "updatePlayer", withComponent(&updatePlayer));
+  defineComponentFunction(PACKAGE, "startPlayer", &startPlayer);
+  defineComponentFunction(PACKAGE, "endPlayer", &endPlayer);
+  defineComponentFunction(PACKAGE, "updatePlayer", &updatePlayer);
 }
 
 }  // namespace

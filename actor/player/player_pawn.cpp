@@ -66,15 +66,6 @@ void PlayerPawn::standStill() {
   setVelocityManualIntegration(true);
 }
 
-void PlayerPawn::alignWith(GameObject& object, double offset) {
-  Node* target = object.node();
-  Node* self = node();
-  if (!target || !self) return;
-  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
-  Vec2 local = convertWorldToParent(target->worldPosition().x + offset, here.y, *self);
-  setPosition(local.x, local.y);
-}
-
 Vec2 PlayerPawn::jumpVelocity() const {
   Vec2 v = velocity();
   Table* r = record();
@@ -254,16 +245,6 @@ void PlayerPawn::updatePawn_walk(UserComponent& comp, double) {
   if (!under || under->length() == 0) gotoState(state(PASSIVEAIR));
 }
 
-bool PlayerPawn::isPush(Fixture& self, Fixture& other, ContactPoints points, double separation) {
-  if (filterContactObject(self, other, points, separation)) return false;
-  Body* body = other.body();
-  if (!body || body->type() != BodyType::Dynamic) return false;
-  Vec2 ahead{static_cast<double>(getWalkingDirection()), 0};
-  for (const ContactPoint& p : points)
-    if (p.normal.dot(ahead) > 0.9) return true;
-  return false;
-}
-
 void PlayerPawn::beginContact_walk(Fixture& self, Fixture& other, ContactPoints points,
                                    double separation) {
   if (isPush(self, other, points, separation)) showAnimation(ANIM_BEGINPUSH);
@@ -305,13 +286,7 @@ void PlayerPawn::animationEnd_holdswitch(UserComponent&) {
 }
 
 void PlayerPawn::updatePawn_switch(UserComponent& comp, double) {
-  GameObject* lever = comp.extraData()->get("togglingSwitch").asGameObject();
-  Node* leverNode = lever && lever->transform() ? lever->node() : nullptr;
-  Node* self = node();
-  if (!leverNode || !self) return;
-  Vec2 world = leverNode->worldPosition();
-  Vec2 local = convertWorldToParent(world.x, world.y, *self);
-  setPosition(local.x, local.y);
+  followObject(comp.extraData()->get("togglingSwitch").asGameObject());
 }
 
 void PlayerPawn::animationEnd_switch(UserComponent&) {

@@ -37,8 +37,6 @@ class PlayerPawn : public Pawn {
   Vec2 jumpVelocity() const;
   // Stands still without gravity: velocity (0, 0), integrated by hand.
   void standStill();
-  // Puts the hero's x on the world x of the object's origin, plus `offset`.
-  void alignWith(GameObject& object, double offset = 0);
   // The finish at a goal: placed beside it, sound, every timed action suppressed, the star
   // throw after 0.3 s, paused.
   void finishAt(UserComponent& goal);
@@ -66,7 +64,6 @@ class PlayerPawn : public Pawn {
 
  private:
   void fallingTimerStep(double dt);
-  bool isPush(Fixture& self, Fixture& other, ContactPoints points, double separation);
   void enterDeath(int animation);
   void throwStars();
 

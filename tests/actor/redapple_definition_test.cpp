@@ -99,24 +99,34 @@ TEST_F(RedAppleDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksIn
 }
 
 TEST_F(RedAppleDefinitionTest, AnimationIdsNameTheirFilesAndFreeSlotsNone) {
-  const std::map<int, std::string> files = {
-      {ra::ANIM_FALL, "data/gfx/red_apple/jump3.yaml"},
-      {ra::ANIM_WALK, "data/gfx/red_apple/walking.yaml"},
-      {ra::ANIM_JUMP, "data/gfx/red_apple/jump2.yaml"},
-      {ra::ANIM_DEAD_SPIKE, "data/gfx/red_apple/death-by-stab.yaml"},
-      {ra::ANIM_DEAD_SMASH, "data/gfx/red_apple/death-by-pursh.yaml"},
-      {ra::ANIM_RUN, "data/gfx/red_apple/escape2.yaml"},
-      {ra::ANIM_CLIMB, "data/gfx/red_apple/climb2.yaml"},
-      {ra::ANIM_CRAWL, "data/gfx/crawl2.yaml"},
-      {ra::ANIM_TOGGLESWITCH1, "data/gfx/red_apple/switch1.yaml"},
-      {ra::ANIM_BEGINHOLDSWITCH, "data/gfx/red_apple/switch1.yaml"},
-      {ra::ANIM_HOLDSWITCH, "data/gfx/red_apple/switch1.yaml"},
-      {ra::ANIM_BEGINPUSH, "data/gfx/red_apple/push1.yaml"},
-      {ra::ANIM_PUSH, "data/gfx/red_apple/push2.yaml"},
-      {ra::ANIM_TOGGLESWITCH2, "data/gfx/red_apple/switch2.yaml"},
-      {ra::ANIM_DEAD_POP, "data/gfx/red_apple/death-in-air.yaml"},
-      {ra::ANIM_ATTACK, "data/gfx/red_apple/attack1.yaml"},
+  struct Slot {
+    int id;
+    int named;  // the constant of that id
+    std::string file;
   };
+  const Slot slots[] = {
+      {1, ra::ANIM_FALL, "data/gfx/red_apple/jump3.yaml"},
+      {2, ra::ANIM_WALK, "data/gfx/red_apple/walking.yaml"},
+      {3, ra::ANIM_JUMP, "data/gfx/red_apple/jump2.yaml"},
+      {4, ra::ANIM_DEAD_SPIKE, "data/gfx/red_apple/death-by-stab.yaml"},
+      {5, ra::ANIM_DEAD_SMASH, "data/gfx/red_apple/death-by-pursh.yaml"},
+      {6, ra::ANIM_RUN, "data/gfx/red_apple/escape2.yaml"},
+      {10, ra::ANIM_CLIMB, "data/gfx/red_apple/climb2.yaml"},
+      {14, ra::ANIM_CRAWL, "data/gfx/crawl2.yaml"},
+      {20, ra::ANIM_TOGGLESWITCH1, "data/gfx/red_apple/switch1.yaml"},
+      {23, ra::ANIM_BEGINHOLDSWITCH, "data/gfx/red_apple/switch1.yaml"},
+      {24, ra::ANIM_HOLDSWITCH, "data/gfx/red_apple/switch1.yaml"},
+      {26, ra::ANIM_BEGINPUSH, "data/gfx/red_apple/push1.yaml"},
+      {27, ra::ANIM_PUSH, "data/gfx/red_apple/push2.yaml"},
+      {28, ra::ANIM_TOGGLESWITCH2, "data/gfx/red_apple/switch2.yaml"},
+      {29, ra::ANIM_DEAD_POP, "data/gfx/red_apple/death-in-air.yaml"},
+      {31, ra::ANIM_ATTACK, "data/gfx/red_apple/attack1.yaml"},
+  };
+  std::map<int, std::string> files;
+  for (const Slot& s : slots) {
+    EXPECT_EQ(s.named, s.id) << s.file;
+    files[s.id] = s.file;
+  }
   for (int id = -1; id <= 33; ++id) {
     auto it = files.find(id);
     EXPECT_EQ(ra::getAnimFilename(id), it == files.end() ? "" : it->second) << id;

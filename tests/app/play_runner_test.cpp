@@ -1,37 +1,25 @@
 // The play runner: the real game, headless, on level files that the test writes, driven by a
 // tap script through the input router, ending by its rule with one outcome line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "core/constants.h"
+#include "engine/bitmap_source.h"
+#include "engine/data_files.h"
+#include "engine/keyframe_animation.h"
+#include "engine/sprite.h"
+#include "engine/time.h"
+#include "mechanics/goal.h"
+#include "mechanics/star.h"
 #include "tests/level/level_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace quop::testing {
 namespace {
-
-struct GameRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::filesystem::path buildDir() {
-  const char* b = std::getenv("QUOP_BUILD_DIR");
-  return b ? std::filesystem::path(b) : std::filesystem::current_path();
-}
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 size_t countOf(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -43,22 +31,11 @@ class PlayRunnerTest : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    quop = buildDir() / "quop";
-    if (!std::filesystem::exists(quop)) GTEST_SKIP() << "no quop binary at " << quop;
+    if (!std::filesystem::exists(gameProgram())) GTEST_SKIP() << "no game at " << gameProgram();
   }
   // Runs the game with the arguments (the documents folder is the test's own).
   GameRun play(const std::vector<std::string>& args) {
-    auto out = documents() / "out.txt", err = documents() / "err.txt";
-    std::string cmd =
-        quop.string() + " --headless --device documents=" + (documents() / "docs").string();
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " >" + out.string() + " 2>" + err.string();
-    int status = std::system(cmd.c_str());
-    GameRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readAll(out);
-    r.err = readAll(err);
-    return r;
+    return runGame(documents() / "docs", documents(), args);
   }
   // A flat level: ground under a spawn point, nothing to clear.
   std::string flatLevel() {
@@ -69,8 +46,65 @@ class PlayRunnerTest : public LevelTest {
     EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
     return path;
   }
-  std::filesystem::path quop;
+  // Ground, a spawn point, three stars on the hero's way and the goal at its end.
+  std::string levelToClear() {
+    EXPECT_TRUE(mountDataFolder(gameProgram().parent_path() / "data"));
+    auto root = Node::create("level");
+    addGround(*root, {1000, 640}, 4000, 40);
+    addSpawnPoint(*root, {300, 560});
+    for (double x : {550.0, 700.0, 850.0}) {
+      Node* star = sensorAt(*root, {x, 590}, 30);
+      star->gameObject()->add<Sprite>();
+      star->gameObject()->add<BitmapSource>()->load("data/gfx/Item/star.yaml");
+      star->gameObject()->add<KeyframeAnimation>();
+      initStarComponent(*addUserComponent(*star->gameObject(), GAMEPLAY_STAR_TYPE));
+    }
+    Node* goal = sensorAt(*root, {1100, 570}, 100);
+    goal->gameObject()->add<Sprite>();
+    goal->gameObject()->add<BitmapSource>()->load("data/gfx/girl/bear_waiting_0.yaml");
+    initGoalComponent(*addUserComponent(*goal->gameObject(), GAMEPLAY_GOAL_TYPE));
+    std::string path = docPath("clear.dat");
+    EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
+    return path;
+  }
+  // The flat level with spikes on the hero's way.
+  std::string levelWithSpikes() {
+    auto root = Node::create("level");
+    addGround(*root, {1000, 640}, 4000, 40);
+    addSpawnPoint(*root, {300, 560});
+    Node* spikes = addGround(*root, {600, 610}, 80, 20);
+    spikes->gameObject()->get<Fixture>()->setCollisionId(SPIKE_COLLISION_TYPE);
+    std::string path = docPath("spikes.dat");
+    EXPECT_TRUE(PlutoPersist::save({}, Value(root.get()), path));
+    return path;
+  }
+  static Node* sensorAt(Node& parent, Vec2 at, double size) {
+    Node* n = addChildAt(parent, at);
+    Body* b = n->gameObject()->add<Body>();
+    b->setType(BodyType::Static);
+    Fixture* f = n->gameObject()->add<Fixture>(b);
+    f->setBox(size, size);
+    f->setSensor(true);
+    return n;
+  }
 };
+
+// The hero walks by himself over the three stars to the goal: the level clears.
+TEST_F(PlayRunnerTest, AHeroLeftAloneTakesTheThreeStarsAndClearsTheLevel) {
+  std::string level = levelToClear();
+  GameRun r = play({"--level-file", level, "--level", "1-1", "--until", "clear"});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind("clear stars=3 coins=0 steps=", 0), 0u) << r.out;
+  // The level time runs from the start of play to the clear, as long as the steps played.
+  double steps = std::stod(r.out.substr(r.out.find("steps=") + 6));
+  double time = std::stod(r.out.substr(r.out.find("time=") + 5));
+  EXPECT_GT(time, 2.0) << r.out;
+  EXPECT_NEAR(time, steps * FIXED_UPDATE_INTERVAL, 2 * FIXED_UPDATE_INTERVAL) << r.out;
+  // Waiting for a death instead, the clear is a failure.
+  GameRun death = play({"--level-file", level, "--until", "death", "--max-steps", "3000"});
+  EXPECT_EQ(death.code, 1) << death.out;
+  EXPECT_EQ(death.out.rfind("clear stars=3", 0), 0u) << death.out;
+}
 
 TEST_F(PlayRunnerTest, ATapScriptRunsExactlyAndTheSameEveryTime) {
   std::string level = flatLevel();
@@ -95,6 +129,18 @@ TEST_F(PlayRunnerTest, WaitingForAClearOrADeathGivesUpAfterTheMaximumAndFails) {
   GameRun death = play({"--level-file", level, "--until", "death", "--max-steps", "30"});
   EXPECT_EQ(death.code, 1);
   EXPECT_EQ(death.out.rfind("running stars=0 coins=0 steps=30 ", 0), 0u) << death.out;
+}
+
+// The hero walks into the spikes: the run waiting for a death succeeds, the one waiting
+// for a clear fails, both on the same outcome line.
+TEST_F(PlayRunnerTest, AHeroLeftAloneDiesOnTheSpikes) {
+  std::string level = levelWithSpikes();
+  GameRun death = play({"--level-file", level, "--until", "death"});
+  ASSERT_EQ(death.code, 0) << death.out << death.err;
+  EXPECT_EQ(death.out.rfind("death stars=0 coins=0 steps=", 0), 0u) << death.out;
+  GameRun clear = play({"--level-file", level, "--until", "clear"});
+  EXPECT_EQ(clear.code, 1);
+  EXPECT_EQ(clear.out, death.out);
 }
 
 TEST_F(PlayRunnerTest, AMissingOrBrokenLevelFileIsAClearErrorWithoutAnOutcome) {

@@ -15,6 +15,20 @@
 
 namespace quop {
 
+// Clears the contact callbacks of every fixture in the tree: freeing a scene ends its
+// contacts, which calls the callbacks, and a test's refer to its locals.
+inline void clearContactCallbacks(Node& n) {
+  if (GameObject* go = n.gameObject())
+    for (const auto& c : go->components())
+      if (c->type() == Fixture::TYPE) {
+        auto* f = static_cast<Fixture*>(c.get());
+        f->setBeginContact({});
+        f->setEndContact({});
+        f->setPreSolve({});
+      }
+  for (const auto& child : n.children()) clearContactCallbacks(*child);
+}
+
 class PhysicsTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -31,17 +45,7 @@ class PhysicsTest : public EngineTest {
     if (Node* s = director().currentScene()) clearCallbacks(*s);
     EngineTest::TearDown();
   }
-  static void clearCallbacks(Node& n) {
-    if (GameObject* go = n.gameObject())
-      for (const auto& c : go->components())
-        if (c->type() == Fixture::TYPE) {
-          auto* f = static_cast<Fixture*>(c.get());
-          f->setBeginContact({});
-          f->setEndContact({});
-          f->setPreSolve({});
-        }
-    for (const auto& child : n.children()) clearCallbacks(*child);
-  }
+  static void clearCallbacks(Node& n) { clearContactCallbacks(n); }
 
   // A node at `pos` under `parent` (the scene by default) with a body of `type`.
   Node* addBody(Vec2 pos, BodyType type, Node* parent = nullptr) {

@@ -252,5 +252,35 @@ TEST_F(CameraTourTest, PausingDuringTheTourLeavesPhysicsOffWhenPlayResumes) {
   EXPECT_TRUE(physicsWorld().enabled());
 }
 
+// A tour ended or a level reloaded while play is paused starts play only at the resume:
+// the world does not run through the pause, nor stays off after it.
+TEST_F(CameraTourTest, PlayStartedDuringAPauseBeginsAtTheResume) {
+  auto root = Node::create("level");
+  addSpawnPoint(*root, {300, 600});
+  saveLevel(*root, "level_2-2.dat");
+  ASSERT_TRUE(GameArbiter::loadLevel(2, 2, true));
+  steps(3);
+  GameArbiter::pause(true);
+  director().actions().suppressAll();  // the tour ends under the pause
+  EXPECT_FALSE(GameArbiter::cameratourState());
+  EXPECT_FALSE(physicsWorld().enabled());
+  GameArbiter::pause(false);
+  EXPECT_TRUE(physicsWorld().enabled());
+
+  GameArbiter::pause(true);
+  ASSERT_TRUE(GameArbiter::reloadCurrentLevel(false));
+  stepsUntilLevel();
+  EXPECT_FALSE(physicsWorld().enabled());
+  GameArbiter::pause(false);
+  EXPECT_TRUE(physicsWorld().enabled());
+
+  GameArbiter::pause(true);
+  ASSERT_TRUE(GameArbiter::reloadCurrentLevel(true));
+  stepsUntilLevel();
+  ASSERT_TRUE(GameArbiter::cameratourState());
+  GameArbiter::pause(false);
+  EXPECT_FALSE(physicsWorld().enabled()) << "a new tour under the pause keeps it off";
+}
+
 }  // namespace
 }  // namespace quop::testing

@@ -12,6 +12,7 @@
 #include "engine/physics_world.h"
 #include "engine/user_component.h"
 #include "level/arbiter_state.h"
+#include "level/level_specials.h"
 #include "tests/level/level_fixture.h"
 
 namespace quop::testing {
@@ -198,30 +199,52 @@ TEST_F(GameArbiterTest, ScoresTheClearTimeAgainstTheStandardTimeAndTheStars) {
   }
 }
 
-TEST_F(GameArbiterTest, EpisodeTablesAndTutorialCards) {
+TEST_F(GameArbiterTest, EpisodeTables) {
   EXPECT_EQ(getEpisodeLevelCount(1), 25);
   EXPECT_EQ(getNormalLevelCount(4), 20);
   EXPECT_EQ(getEpisodeLevelCount(CHRISTMAS_EPISODE_INDEX), 20);
   EXPECT_EQ(getNormalLevelCount(CHRISTMAS_EPISODE_INDEX), 20);
-  EXPECT_FALSE(getEpisodeLevelCount(6));
+  EXPECT_FALSE(getEpisodeLevelCount(5));
+  EXPECT_FALSE(getNormalLevelCount(6));
   EXPECT_EQ(getEpisodeStarsRequirement(1), 0);
   EXPECT_EQ(getEpisodeStarsRequirement(4), 135);
   EXPECT_EQ(standardLevelPassTime(2, 21), 68);
   EXPECT_EQ(standardLevelPassTime(3, 24), 59);
   EXPECT_FALSE(standardLevelPassTime(901, 21));
-  EXPECT_EQ(tutorialCardOf(1, 14), 7);
-  EXPECT_EQ(tutorialCardOf(901, 1), 13);
-  EXPECT_FALSE(tutorialCardOf(1, 5));  // no table of special items: no card
-  // The menus' table lists the special items of a level: a big coin there gives card 14.
-  define("levelSpecials", [](CallArgs args) -> Value {
-    int level = static_cast<int>(arg(args, 1).asInt());
-    if (level == 5) return Table::list({Value(int{ITEM_KEY}), Value(int{ITEM_BIG_COIN})});
-    if (level == 6) return Table::list({Value(int{ITEM_KEY})});
-    return {};
-  });
-  EXPECT_EQ(tutorialCardOf(1, 5), 14);
-  EXPECT_FALSE(tutorialCardOf(1, 6));
-  EXPECT_EQ(tutorialCardOf(1, 1), 1);  // the table's rows come first
+}
+
+TEST_F(GameArbiterTest, TutorialCardsFromTheirTableThenTheBigCoinOfTheLevelsSpecialItems) {
+  struct Case {
+    int episode, level;
+    std::optional<int> card;
+  };
+  const Case cases[] = {
+      {1, 1, 1},   {1, 14, 7},   {901, 1, 13},
+      {4, 6, 12},  {1, 7, 5},     // a key level keeps its own card
+      {1, 19, 14}, {2, 9, 14},    // a big coin
+      {3, 14, 14}, {4, 16, 14},   // a key, then a big coin
+      {1, 9, {}},  {1, 24, {}},   // a key, a chest: no card
+      {1, 5, {}},  {901, 2, {}},  // no special item at all
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tutorialCardOf(c.episode, c.level), c.card) << c.episode << "-" << c.level;
+}
+
+TEST_F(GameArbiterTest, LevelSpecialsListTheKeyBeforeTheBigCoinAndNothingForAnEmptyLevel) {
+  ASSERT_TRUE(levelSpecials(3, 14));
+  EXPECT_EQ(*levelSpecials(3, 14), (std::vector<int>{ITEM_KEY, ITEM_BIG_COIN}));
+  EXPECT_EQ(*levelSpecials(2, 24), (std::vector<int>{ITEM_SUIT}));
+  EXPECT_EQ(levelSpecials(1, 1), nullptr);
+  EXPECT_EQ(levelSpecials(CHRISTMAS_EPISODE_INDEX, 5), nullptr);
+  // Five keys and one chest in every world.
+  for (int world = 1; world <= 4; ++world) {
+    int keys = 0, chests = 0;
+    for (int level = 1; level <= 25; ++level)
+      if (const std::vector<int>* items = levelSpecials(world, level))
+        for (int item : *items) keys += item == ITEM_KEY, chests += item == ITEM_SUIT;
+    EXPECT_EQ(keys, 5) << "world " << world;
+    EXPECT_EQ(chests, 1) << "world " << world;
+  }
 }
 
 TEST_F(GameArbiterTest, ATapPassesTheHeroFirstThenTheListenersAndTheReleaseLikewise) {

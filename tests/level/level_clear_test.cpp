@@ -11,8 +11,13 @@
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/game_service.h"
+#include "engine/time.h"
 #include "level/arbiter_state.h"
 #include "level/level_designer.h"
+#include "persist/economy.h"
+#include "persist/progress.h"
+#include "persist/save_data.h"
+#include "persist/save_record_access.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -235,6 +240,89 @@ TEST_F(LevelClearTest, TheEditorsTestPlayStartsTheTourOnTheCurrentSceneAndKeepsT
   EXPECT_EQ(probeTrace().back(), "probe onPreStart still hero current");
   quop();
   EXPECT_EQ(probeTrace().back(), "probe onStart physics hero current");
+}
+
+// The clear booked into the player's own save record, as the game keeps it on the disk.
+class SaveRecordClearTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    ASSERT_TRUE(restoreSaveData());
+    updateCoinCount(40);
+    auto root = Node::create("level");
+    addSpawnPoint(*root, {300, 500});
+    saveLevel(*root, "level_1-1.dat");
+    registerLevelClearEvent(recorder("hud"));
+  }
+  // Plays 1-1 for `seconds` from its load with what the hero takes, then clears it.
+  void clearIn(double seconds, int stars, int coins, bool bigCoin, bool key) {
+    ASSERT_TRUE(loadLevel(1, 1, false));
+    for (int i = 0; i < stars; ++i) collectStar();
+    for (int i = 0; i < coins; ++i) collectCoin();
+    if (bigCoin) collectBigCoin();
+    if (key) collectKey();
+    steps(static_cast<int>(std::lround(seconds / FIXED_UPDATE_INTERVAL)));
+    levelClear();
+  }
+  static double bestTime() {
+    LevelEntry e = levelEntry(1, 1);
+    return e.record ? realField(*e.record, "clearTime", -1) : -1;
+  }
+};
+
+TEST_F(SaveRecordClearTest, TheBestResultTheCoinsAndTheItemsAreKeptAndWrittenToTheFile) {
+  clearIn(12.5, 2, 5, true, true);
+  // 2 stars in 12.5 s: floor(5.5 x 30) = 165 and 300 for the stars.
+  EXPECT_EQ(getHighScore(1, 1), 465);
+  EXPECT_TRUE(isNewHighScore());
+  EXPECT_EQ(getCollectableCount(1, 1), 2);
+  EXPECT_DOUBLE_EQ(bestTime(), 12.5);
+  EXPECT_EQ(quop::getCoinCount(), 40 + 5 + 1000);
+  EXPECT_EQ(getKeyCount(), 1);
+  EXPECT_FALSE(canSpecialItemAppear(1, 1, ITEM_BIG_COIN));
+  EXPECT_FALSE(canSpecialItemAppear(1, 1, ITEM_KEY));
+
+  // A slower clear with more stars: the stars and the score rise, the best time stays.
+  clearIn(16, 3, 1, false, false);
+  EXPECT_EQ(getHighScore(1, 1), 900);  // floor(2 x 100) + 700
+  EXPECT_TRUE(isNewHighScore());
+  EXPECT_EQ(getCollectableCount(1, 1), 3);
+  EXPECT_DOUBLE_EQ(bestTime(), 12.5);
+  EXPECT_EQ(quop::getCoinCount(), 1046);
+  // A worse clear keeps all of the best.
+  clearIn(20, 0, 0, false, false);
+  EXPECT_FALSE(isNewHighScore());
+  EXPECT_EQ(getHighScore(1, 1), 900);
+  EXPECT_EQ(getCollectableCount(1, 1), 3);
+
+  // What the clears booked is in the file: a fresh start reads it back.
+  setSaveData(Table::make());
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_EQ(getHighScore(1, 1), 900);
+  EXPECT_EQ(getCollectableCount(1, 1), 3);
+  EXPECT_DOUBLE_EQ(bestTime(), 12.5);
+  EXPECT_EQ(quop::getCoinCount(), 1046);
+  EXPECT_EQ(getKeyCount(), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "hud"), 3);
+}
+
+// The skip level books its clear on the level it skipped, with a score of 0.
+TEST_F(SaveRecordClearTest, TheSkipLevelBooksOnTheSkippedLevelWithoutAScore) {
+  auto cheat = Node::create("level");
+  addSpawnPoint(*cheat, {300, 500});
+  saveLevel(*cheat, "level_cheat.dat");
+  ASSERT_TRUE(loadLevel(1, 1, false));
+  stepsUntilLevel();
+  ASSERT_TRUE(loadCheatLevel());
+  stepsUntilLevel();
+  collectStar();
+  collectCoin();
+  steps(300);
+  levelClear();
+  EXPECT_EQ(getHighScore(1, 1), 0);
+  EXPECT_EQ(getCollectableCount(1, 1), 1);
+  EXPECT_EQ(quop::getCoinCount(), 41);
+  EXPECT_TRUE(isLevelPlayed(1, 1));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "mechanics/mechanics_setup.h"
 #include "mechanics/spawn_point.h"
 #include "persist/pluto_persist.h"
+#include "tests/engine/physics_test_scene.h"
 #include "tests/persist/persist_fixture.h"
 
 namespace quop::testing {
@@ -50,21 +51,9 @@ class LevelTest : public PersistTest {
   }
   void TearDown() override {
     for (const auto& n : defined_) functions().define(n, nullptr);
-    if (Node* s = director().currentScene()) PhysicsTestCleanup(*s);
+    if (Node* s = director().currentScene()) clearContactCallbacks(*s);
     PersistTest::TearDown();
   }
-  static void PhysicsTestCleanup(Node& n) {
-    if (GameObject* go = n.gameObject())
-      for (const auto& c : go->components())
-        if (c->type() == Fixture::TYPE) {
-          auto* f = static_cast<Fixture*>(c.get());
-          f->setBeginContact({});
-          f->setEndContact({});
-          f->setPreSolve({});
-        }
-    for (const auto& child : n.children()) PhysicsTestCleanup(*child);
-  }
-
   // A registered function that appends `label` (and its arguments) to calls.
   const Function* recorder(const std::string& label) { return answer("test." + label, {}, label); }
   // Puts a recorder under a name that the level runtime calls, answering `result`; the call

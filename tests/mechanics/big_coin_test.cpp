@@ -3,24 +3,18 @@
 // record already holds one.
 #include "mechanics/big_coin.h"
 
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
 
-class BigCoinTest : public MechanicsTest {
+class BigCoinTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
+    ItemsTest::SetUp();
     keepSpecialItemsRecord();
     listenToTheClear();
     calls.record("SaveData.updateCoinCount");
-  }
-  Node* addBigCoin(Vec2 at) {
-    Node* n = addObject(at, "data/gfx/Item/big_coin.yaml", 60);
-    addPopAnimation(n);
-    add(n, GAMEPLAY_BIG_COIN_TYPE, initBigCoinComponent);
-    return n;
   }
 };
 

@@ -4,28 +4,22 @@
 #include "mechanics/coin.h"
 
 #include "engine/clock.h"
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
 
-class CoinTest : public MechanicsTest {
+class CoinTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
+    ItemsTest::SetUp();
     setRealTimeClock([this] { return now; });
     calls.record("test.coinChange");
     GameArbiter::registerCoinChangeEvent(functions().find("test.coinChange"));
   }
   void TearDown() override {
     setRealTimeClock({});
-    MechanicsTest::TearDown();
-  }
-  Node* addCoin(Vec2 at, Node* parent = nullptr) {
-    Node* n = addObject(at, "data/gfx/Item/coin.yaml", 30, parent);
-    addPopAnimation(n);
-    add(n, GAMEPLAY_COIN_TYPE, initCoinComponent);
-    return n;
+    ItemsTest::TearDown();
   }
   static std::vector<std::string> rings() {
     std::vector<std::string> out;

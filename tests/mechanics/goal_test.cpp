@@ -3,37 +3,28 @@
 // start nothing; her idle animations; her fields and references survive a level file.
 #include "mechanics/goal.h"
 
+#include "engine/camera.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "level/follow_camera.h"
 #include "mechanics/star.h"
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
 
-class GoalTest : public MechanicsTest {
+class GoalTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
-    calls.record("pauseCamera");
+    ItemsTest::SetUp();
+    auto node = Node::create("camera_node");
+    node->gameObject()->add<Camera>(1024, 768);
+    installCameraSpring(*node);
+    camera = director().setCameraNode(std::move(node));
     calls.record("SaveData.updateHighScoreAndStarCountAndTime");
     listenToTheClear();
   }
-  Node* addGoal(Vec2 at, bool flipped = false) {
-    Node* n = addBox(at, 40, 100, BodyType::Static);
-    fixture(n)->setSensor(true);
-    GameObject& go = *n->gameObject();
-    go.add<Sprite>()->setFlipHorizontal(flipped);
-    go.add<BitmapSource>()->load("data/gfx/girl/bear_waiting_0.yaml");
-    add(n, GAMEPLAY_GOAL_TYPE, initGoalComponent);
-    return n;
-  }
-  Node* addStar(Vec2 at) {
-    Node* n = addObject(at, "data/gfx/Item/star.yaml", 30);
-    addPopAnimation(n);
-    add(n, GAMEPLAY_STAR_TYPE, initStarComponent);
-    return n;
-  }
+  Node* camera = nullptr;
   static Table& record(Node* goal) { return *comp(goal, GAMEPLAY_GOAL_TYPE)->extraData(); }
   // Fixed steps after the arrival until the wait is passed, summed as the goal sums them.
   static int stepsToPass(double wait) {
@@ -57,12 +48,11 @@ TEST_F(GoalTest, TheHeroArrivesThrowsHisStarsAndTheLevelClearsAfterTheWait) {
   Node* goal = nodesWith(GAMEPLAY_GOAL_TYPE)[0];
   startPlay({300, 500});
   EXPECT_EQ(record(goal).getNumber("direction"), 1) << "a mirrored goal";
+  EXPECT_FALSE(isCameraPaused(*camera));
   ASSERT_GT(stepsUntil([&] { return record(goal).getBool("loadNext"); }, 400), 0);
   EXPECT_EQ(heroState(), "finished");
   EXPECT_EQ(hero->position().x, 950) << "he stands on her side";
-  auto paused = calls.callsOf("pauseCamera");
-  ASSERT_EQ(paused.size(), 1u);
-  EXPECT_EQ(paused[0].args[1], Value(true));
+  EXPECT_TRUE(isCameraPaused(*camera)) << "the follow camera stops at the touch";
   EXPECT_EQ(clears(), 0u) << "never at the touch";
   int since = stepsUntil([] { return nodesWith(GAMEPLAY_THROW_STAR_TYPE).size() == 2; }, 30);
   ASSERT_GT(since, 0) << "one thrown star per star taken";
@@ -103,6 +93,8 @@ TEST_F(GoalTest, OnlyTheHerosBodyStartsTheClear) {
     fixture(other)->setCollisionId(c.collisionId);
     fixture(goal)->beginContact()(*fixture(goal), *fixture(other), {}, 0);
     EXPECT_EQ(record(goal).getBool("loadNext"), c.arrives);
+    EXPECT_EQ(isCameraPaused(*camera), c.arrives);
+    pauseCamera(*camera, false);
     steps(stepsToPass(1.5) + 5);
     EXPECT_EQ(clears(), c.arrives ? 1u : 0u);
     clearCallbacks(*scene);

@@ -3,23 +3,17 @@
 // lost to a death it is there again. Nothing but the hero's body takes it.
 #include "mechanics/key.h"
 
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
 
-class KeyTest : public MechanicsTest {
+class KeyTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
+    ItemsTest::SetUp();
     keepSpecialItemsRecord();
     listenToTheClear();
-  }
-  Node* addKey(Vec2 at) {
-    Node* n = addObject(at, "data/gfx/Item/key.yaml", 40);
-    fixture(n)->setCollisionId(ITEM_COLLISION_KEY);  // the designer's mark for the hero
-    add(n, GAMEPLAY_KEY_TYPE, initKeyComponent);
-    return n;
   }
   // One play of the level file: the hero walks from x 300 for `stepCount` steps.
   Handle<Node> play(int stepCount, bool* celebrated = nullptr) {

@@ -15,13 +15,17 @@
 
 #include "actor/actor_interface.h"
 #include "actor/player/player.h"
+#include "core/constants.h"
 #include "core/helpers.h"
+#include "core/input_router.h"
 #include "core/user_component_types.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
+#include "engine/event.h"
 #include "engine/keyframe_animation.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/time.h"
 #include "level/arbiter_state.h"
 #include "level/game_arbiter.h"
 #include "mechanics/mechanics_setup.h"
@@ -70,6 +74,30 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     return n && n->gameObject() ? dynamic_cast<UserComponent*>(n->gameObject()->find(type))
                                 : nullptr;
   }
+  // Between the cases of a table: a new empty level as the current scene, or the same one
+  // emptied (its objects freed at the next step).
+  void freshLevel() {
+    clearCallbacks(*scene);
+    auto fresh = Node::create("level");
+    scene = fresh.get();
+    director().replaceScene(std::move(fresh));
+    director().applySceneChanges();
+  }
+  void emptyLevel() {
+    clearCallbacks(*scene);
+    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
+    steps(1);
+  }
+  // Broken level data: a kind on a node that has nothing but its transform, through the
+  // life-cycle functions named; how often it logged `message`.
+  size_t errorsOfBareObject(int type, void (*init)(UserComponent&),
+                            std::initializer_list<const char*> lifeCycle,
+                            std::string_view message) {
+    LogCapture log;
+    UserComponent* c = add(scene->addChild(Node::create("bare")), type, init);
+    for (const char* name : lifeCycle) c->call(name);
+    return log.count(message);
+  }
   static void addPopAnimation(Node* n) { n->gameObject()->add<KeyframeAnimation>(); }
   // Ground from x0 to x1 whose top is at `top`.
   Node* addGround(double x0, double x1, double top) {
@@ -108,6 +136,17 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     visit(*scene, "onStart");
     return hero;
   }
+  // The one button as a player works it, through the input router during play: the level
+  // runtime hands it to the hero made by startPlay.
+  void press() { route(EventType::KeyDown); }
+  void letGo() { route(EventType::KeyUp); }
+  void route(EventType type) {
+    arbiter::state().tryoutPlayer = Handle<Node>(hero);
+    setGameState(GS_GAMING);
+    Event e;
+    e.type = type;
+    commandModeProcessEvent(e);
+  }
   std::string heroState() const {
     auto pawn = get_pawn(hero->gameObject());
     return pawn ? pawn->getState().asText() : std::string();
@@ -120,6 +159,17 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
       steps(1);
     }
     return done() ? limit : -1;
+  }
+  // Fixed steps until more than `seconds` have passed, summed step by step as the level
+  // objects sum their timers.
+  static int stepsToPass(double seconds) {
+    double t = 0;
+    int n = 0;
+    while (!(t > seconds)) {
+      t += FIXED_UPDATE_INTERVAL;
+      ++n;
+    }
+    return n;
   }
   // Every node of the current scene with a component of `type`, in tree order.
   static std::vector<Node*> nodesWith(int type) {

@@ -4,24 +4,12 @@
 #include "mechanics/spawn_point.h"
 
 #include "persist/permanent_ids.h"
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
 
-class SpawnPointTest : public MechanicsTest {
- protected:
-  Node* addSpawnPoint(Vec2 at, double direction) {
-    Node* n = scene->addChild(Node::create("spawn"));
-    n->setPosition(at);
-    n->gameObject()->add<Sprite>();
-    n->gameObject()->add<BitmapSource>()->load("data/gfx/hero_0/walking2.yaml");
-    add(n, GAMEPLAY_SPAWNPOINT_TYPE, initSpawnPointComponent)
-        ->extraData()
-        ->set("direction", direction);
-    return n;
-  }
-};
+class SpawnPointTest : public ItemsTest {};
 
 TEST_F(SpawnPointTest, TheTourShowsTheCostumesStillFigureFacingTheStartAndPlayHidesIt) {
   calls.record("getCurrentCostumeFolder", Value("data/gfx/hero_3/"));

@@ -7,7 +7,7 @@
 #include "actor/controller.h"
 #include "core/constants.h"
 #include "tests/actor/test_actor.h"
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
@@ -27,20 +27,14 @@ class CarrierPawn : public TestPawn {
   }
 };
 
-class StarTest : public MechanicsTest {
+class StarTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
+    ItemsTest::SetUp();
     calls.record("test.starDestroyed");
     GameArbiter::registerStarDestroyEvent(functions().find("test.starDestroyed"));
   }
 
-  Node* addStar(Vec2 at, Node* parent = nullptr) {
-    Node* n = addObject(at, "data/gfx/Item/star.yaml", 30, parent);
-    addPopAnimation(n);
-    add(n, GAMEPLAY_STAR_TYPE, initStarComponent);
-    return n;
-  }
   static Table& record(Node* n) { return *comp(n, GAMEPLAY_STAR_TYPE)->extraData(); }
   // The star nodes the star-destroyed listeners heard of, in order (freed ones too).
   std::vector<EngineObject*> destroyed() const {

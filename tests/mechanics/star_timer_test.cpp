@@ -7,34 +7,17 @@
 #include "engine/time.h"
 #include "mechanics/level_object.h"
 #include "mechanics/star.h"
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
 
-class StarTimerTest : public MechanicsTest {
+class StarTimerTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
+    ItemsTest::SetUp();
     calls.record("test.starDestroyed");
     GameArbiter::registerStarDestroyEvent(functions().find("test.starDestroyed"));
-  }
-  Node* addStar(Vec2 at) {
-    Node* n = addObject(at, "data/gfx/Item/star.yaml", 30);
-    addPopAnimation(n);
-    add(n, GAMEPLAY_STAR_TYPE, initStarComponent);
-    return n;
-  }
-  Node* addTimer(Vec2 at, Node* star, double dismissTime = 8.0) {
-    Node* n = scene->addChild(Node::create("timer"));
-    n->setPosition(at);
-    n->gameObject()->add<Sprite>();
-    n->gameObject()->add<BitmapSource>()->load("data/gfx/Item/bone_timer_thumb.yaml");
-    UserComponent* t = add(n, GAMEPLAY_STAR_TIMER_TYPE, initStarTimerComponent);
-    Table& r = *t->extraData();
-    r.get("dismissTime").asInstanceOf<UserDataDesc>()->set(dismissTime);
-    if (star) r.get("linkedStar").asInstanceOf<UserDataDesc>()->set(comp(star, GAMEPLAY_STAR_TYPE));
-    return n;
   }
   static std::string frameOf(Node* timer) {
     return timer->gameObject()->get<BitmapSource>()->descFilename();
@@ -52,7 +35,7 @@ TEST_F(StarTimerTest, TheFrameIsTheTwelfthOfTheTimeGone) {
 }
 
 TEST_F(StarTimerTest, ItsClockRunsFromTheStartOfPlayAndItsLastFrameStays) {
-  Node* timer = addTimer({100, 100}, nullptr);
+  Node* timer = addStarTimer({100, 100}, nullptr);
   visit(*scene, "onPreStart");
   steps(120);
   EXPECT_EQ(frameOf(timer), "data/gfx/Item/bone_timer_thumb.yaml") << "still during the tour";
@@ -76,7 +59,7 @@ TEST_F(StarTimerTest, ItsClockRunsFromTheStartOfPlayAndItsLastFrameStays) {
 TEST_F(StarTimerTest, TheHeroTooSlowFindsNoStarWhereTheTimerDismissedIt) {
   addGround(0, 3000, 550);
   addStar({900, 500});
-  addTimer({900, 400}, nodesWith(GAMEPLAY_STAR_TYPE)[0], 1.0);
+  addStarTimer({900, 400}, nodesWith(GAMEPLAY_STAR_TYPE)[0], 1.0);
   Node* level = playFromFile();
   ASSERT_NE(level, nullptr);
   Node* star = nodesWith(GAMEPLAY_STAR_TYPE)[0];
@@ -97,7 +80,7 @@ TEST_F(StarTimerTest, TheHeroTooSlowFindsNoStarWhereTheTimerDismissedIt) {
 
 TEST_F(StarTimerTest, AStarTakenInTimeIsNotDismissedAfterwards) {
   Node* star = addStar({100, 100});
-  addTimer({100, 50}, star, 0.5);
+  addStarTimer({100, 50}, star, 0.5);
   hero = create_player(scene, 500, 100, 1, false);
   visit(*scene, "onStart");
   fixture(star)->beginContact()(*fixture(star), *hero->gameObject()->get<Fixture>(), {}, 0);
@@ -109,7 +92,7 @@ TEST_F(StarTimerTest, AStarTakenInTimeIsNotDismissedAfterwards) {
 TEST_F(StarTimerTest, ACarriedStarVanishesFromItsCarrier) {
   Node* carrier = scene->addChild(Node::create("carrier"));
   Node* star = addStar({0, 0});
-  addTimer({100, 50}, star, 0.25);
+  addStarTimer({100, 50}, star, 0.25);
   visit(*scene, "onStart");
   star->reparent(carrier);
   comp(star, GAMEPLAY_STAR_TYPE)->extraData()->set("hold", true);
@@ -122,7 +105,7 @@ TEST_F(StarTimerTest, ACarriedStarVanishesFromItsCarrier) {
 
 TEST_F(StarTimerTest, ALevelFileKeepsTheDesignersTimeAndStar) {
   Node* star = addStar({300, 200});
-  addTimer({300, 150}, star, 3.5);
+  addStarTimer({300, 150}, star, 3.5);
   Node* level = playFromFile();
   ASSERT_NE(level, nullptr);
   UserComponent* t = comp(level->child(1), GAMEPLAY_STAR_TIMER_TYPE);

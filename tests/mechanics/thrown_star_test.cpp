@@ -56,6 +56,30 @@ TEST_F(ThrownStarTest, ItRisesAlongItsAngleAndFallsForGood) {
   }
 }
 
+TEST_F(ThrownStarTest, ALevelSavedWhileAStarFliesKeepsItFlyingOnItsCourse) {
+  Node* n = makeThrownStar({500, 400});
+  callByName("throwStar", {Value(n->gameObject()), Value(20), Value(600)});
+  steps(10);
+  // Where the star goes next when nothing is saved.
+  Table& v = *comp(n, GAMEPLAY_THROW_STAR_TYPE)->extraData()->getTable("velocity");
+  Vec2 velocity{v.getNumber("x"), v.getNumber("y")};
+  Vec2 expected = n->position();
+  for (int i = 0; i < 20; ++i) {
+    velocity.y += 1000 * FIXED_UPDATE_INTERVAL;
+    expected = expected + velocity * FIXED_UPDATE_INTERVAL;
+  }
+  Node* level = playFromFile();
+  ASSERT_NE(level, nullptr);
+  Node* loaded = level->child(0);
+  UserComponent* t = comp(loaded, GAMEPLAY_THROW_STAR_TYPE);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(PlutoPersist::permanents().idOf(Value(t->updateFunction())),
+            GAMEPLAY_THROW_STAR_TYPE * 100 + 1);
+  steps(20);
+  EXPECT_NEAR(loaded->position().x, expected.x, 1e-6);
+  EXPECT_NEAR(loaded->position().y, expected.y, 1e-6);
+}
+
 TEST_F(ThrownStarTest, ThrowingAnObjectWithoutAThrownStarOnlyLogs) {
   Node* n = scene->addChild(Node::create());
   LogCapture log;

@@ -3,23 +3,17 @@
 // a chest that names no costume stays hidden with a log line.
 #include "mechanics/treasure_chest.h"
 
-#include "tests/mechanics/mechanics_world.h"
+#include "tests/mechanics/items_world.h"
 
 namespace quop::testing {
 namespace {
 
-class TreasureChestTest : public MechanicsTest {
+class TreasureChestTest : public ItemsTest {
  protected:
   void SetUp() override {
-    MechanicsTest::SetUp();
+    ItemsTest::SetUp();
     keepSpecialItemsRecord();
     listenToTheClear();
-  }
-  Node* addChest(Vec2 at, Value suit) {
-    Node* n = addObject(at, "data/gfx/Item/treasurechest.yaml", 50);
-    fixture(n)->setCollisionId(ITEM_COLLISION_TRCHEST);
-    add(n, GAMEPLAY_TREASURE_CHEST_TYPE, initChestComponent)->extraData()->set("suitIndex", suit);
-    return n;
   }
   static bool shown(Node* chest) { return chest->gameObject()->get<Fixture>() != nullptr; }
 };

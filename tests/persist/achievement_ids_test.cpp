@@ -45,6 +45,17 @@ TEST_F(AchievementIdsTest, EpisodeAchievements) {
       EXPECT_FALSE(perfectEpisodeExtraLevelAchievements(c.episode));
   }
   EXPECT_FALSE(passEpisodeAchievements(5));
+  EXPECT_FALSE(perfectEpisodeExtraLevelAchievements(0));
+}
+
+// The toast finds a title for every achievement an episode reports.
+TEST_F(AchievementIdsTest, EveryEpisodeAchievementHasATitle) {
+  for (int episode : {1, 2, 3, 4, CHRISTMAS_EPISODE_INDEX})
+    for (auto id : {passEpisodeAchievements(episode), perfectEpisodeAchievements(episode),
+                    perfectEpisodeExtraLevelAchievements(episode)})
+      if (id) {
+        EXPECT_TRUE(achievementText(*id, "en")) << *id;
+      }
 }
 
 TEST_F(AchievementIdsTest, TitlesInEnglishAndChinese) {
@@ -53,14 +64,54 @@ TEST_F(AchievementIdsTest, TitlesInEnglishAndChinese) {
     const char* english;
     const char* chinese;
   };
-  const Case cases[] = {{"achv_3002", "Indiana Who?", "印第安纳某斯"},
-                        {"coin_1001", "Deposit", "存款"},
-                        {"achv_9001", "Gentle Grandpa", "温柔的老爷爷"},
-                        {"ingame_1002", "T-800", "T-800"},
-                        {"ingame_1013", "What Time Is It Now?", "现在几点了？"},
-                        {"ingame_1016", "Dazer", "眩晕"},
-                        {"misc_1001", "I Love Tarnwick", "我爱苇湾"},
-                        {"social_1002", "Broadcaster", "小喇叭"}};
+  // Every identifier registered with the game service, with both titles.
+  const Case cases[] = {
+      {"achv_1001", "First Step", "第一步"},
+      {"achv_1002", "Community Guardian", "社区守护者"},
+      {"achv_1003", "Part-time Explorer", "兼职探险家"},
+      {"achv_2001", "Tourist Of Flying Castle", "天空城游客"},
+      {"achv_2002", "Ruler Of The Sky", "天空统治者"},
+      {"achv_2003", "Air Rex", "空中霸王"},
+      {"achv_3001", "Wild Safari", "野外游猎"},
+      {"achv_3002", "Indiana Who?", "印第安纳某斯"},
+      {"achv_3003", "Lost In Red", "迷失荒野"},
+      {"achv_4001", "Little Red Riding Hood", "小红帽与大野狼"},
+      {"achv_4002", "Real Grandma", "真外婆"},
+      {"achv_4003", "Shadow Master", "影之宗师"},
+      {"achv_9002", "Herald From Santa", "神圣使者"},
+      {"achv_9001", "Gentle Grandpa", "温柔的老爷爷"},
+      {"item_1001", "I'm Rich", "我很有钱"},
+      {"item_1002", "Demolition Man", "炸弹人"},
+      {"item_1003", "Archaeologist", "考古学家"},
+      {"item_1004", "No Longer Naked", "不再裸奔"},
+      {"item_1005", "Shopaholic", "购物狂"},
+      {"ingame_1001", "First Blood", "第一滴血"},
+      {"ingame_1002", "T-800", "T-800"},
+      {"ingame_1003", "You've Got Red On You", "你身上有点红"},
+      {"ingame_1004", "1000 Ways To Die", "1000种死法"},
+      {"ingame_1005", "Never Give Up", "永不言败"},
+      {"ingame_1006", "Camper", "潜行者"},
+      {"ingame_1007", "Rolling Stone", "滚石"},
+      {"ingame_1008", "Spring Festival", "弹簧春节"},
+      {"ingame_1009", "Sticks At Funeral", "墓碑"},
+      {"ingame_1010", "Brisklet", "蹦蹦侠"},
+      {"ingame_1011", "The Tourist", "游客"},
+      {"ingame_1012", "Time For Bed", "到睡觉时间了"},
+      {"ingame_1013", "What Time Is It Now?", "现在几点了？"},
+      {"ingame_1014", "Deep Involvement?", "无法自拔"},
+      {"ingame_1016", "Dazer", "眩晕"},
+      {"score_1001", "Apprentice", "学徒"},
+      {"score_1002", "Novice", "初学者"},
+      {"score_1003", "Amateur", "业余选手"},
+      {"score_1004", "Pro", "职业选手"},
+      {"score_1005", "Expert", "专家"},
+      {"score_1006", "Wizard", "骨灰级"},
+      {"coin_1001", "Deposit", "存款"},
+      {"misc_1001", "I Love Tarnwick", "我爱苇湾"},
+      {"misc_1002", "Big Fan", "大粉丝"},
+      {"social_1001", "Socialized", "社交化"},
+      {"social_1002", "Broadcaster", "小喇叭"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(achievementText(c.id, "en"), c.english);
@@ -68,10 +119,13 @@ TEST_F(AchievementIdsTest, TitlesInEnglishAndChinese) {
     EXPECT_EQ(achievementText(c.id, "zh-Hans"), c.chinese);
     EXPECT_EQ(achievementText(c.id, "zh-Hant"), c.chinese);
   }
-  EXPECT_EQ(achievementTextCount(), 45u);
+  EXPECT_EQ(achievementTextCount(), std::size(cases));
   EXPECT_FALSE(achievementText("ingame_1015", "en")) << "the ingame family has no 1015";
   EXPECT_FALSE(achievementText("mac_achv_3002", "en")) << "looked up without the prefix";
   EXPECT_EQ(achievementText("achv_1001"), "First Step") << "the language of the display";
+  device().set("language", "zh-Hant");
+  initDisplayConstants();
+  EXPECT_EQ(achievementText("coin_1001"), "存款");
 }
 
 }  // namespace

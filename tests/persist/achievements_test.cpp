@@ -1,5 +1,6 @@
 #include "persist/achievements.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/constants.h"
@@ -165,6 +166,31 @@ TEST_F(AchievementsTest, FailedReportsAreRetainedAndTheFlushDeliversThem) {
   flushRetainedGameCenterData();
   steps(1);
   EXPECT_EQ(retained("retainedAchievement"), 1u);
+}
+
+// The retained lists come from the save file: entries that no failure callback made are
+// skipped, and a score beyond exact numbers is sent as the largest one.
+TEST_F(AchievementsTest, TheFlushSkipsRetainedEntriesNoGameWrote) {
+  auto pair = [](Value id, Value value) {
+    auto t = Table::make();
+    t->set("id", id);
+    t->set("value", value);
+    return Value(t);
+  };
+  SaveData()->set("retainedScore",
+                  Table::list({pair("20001", std::nan("")), pair(5, 3), Value("not a pair"),
+                               pair("20002", 1e300), pair("20003", 700)}));
+  SaveData()->set("retainedAchievement",
+                  Table::list({pair("mac_misc_1001", "full"), pair("mac_misc_1002", 100)}));
+  flushRetainedGameCenterData();
+  steps(1);
+  EXPECT_FALSE(service->bestScore("20001"));
+  EXPECT_EQ(service->bestScore("20002"), int64_t{1} << 53);
+  EXPECT_EQ(service->bestScore("20003"), 700);
+  EXPECT_FALSE(service->achievement("mac_misc_1001"));
+  EXPECT_EQ(service->achievement("mac_misc_1002"), 100);
+  EXPECT_FALSE(SaveData()->has("retainedScore"));
+  EXPECT_FALSE(SaveData()->has("retainedAchievement"));
 }
 
 TEST_F(AchievementsTest, AFlushWithNothingRetainedSavesNothing) {

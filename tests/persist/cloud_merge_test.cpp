@@ -148,12 +148,18 @@ TEST_F(CloudMergeTest, ACopyOfAnotherVersionOrThatDoesNotReadMergesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SaveData()->set("version", 1);
+    persistSaveData(false);
     refreshes = 0;
     callByName(CLOUD_MERGE_ENTRY_POINT, {c.bytes, c.length});
     EXPECT_FALSE(isEpisodeUnlocked(1));
     EXPECT_EQ(getCoinCount(), 10);
     EXPECT_EQ(SaveData()->getNumber("version") == SAVEDATA_VERSION, c.stamped);
     EXPECT_EQ(refreshes, c.stamped ? 1 : 0);
+    EXPECT_FALSE(localCloudSave()->triggerPending()) << "never saved with the cloud";
+    LoadedImage file = PlutoPersist::loadRecord(saveFilePath().string());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.root.asTable()->getNumber("version") == SAVEDATA_VERSION, c.stamped)
+        << "the stamped record is saved, else the file is left alone";
   }
 }
 

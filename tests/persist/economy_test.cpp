@@ -1,5 +1,7 @@
 #include "persist/economy.h"
 
+#include <cmath>
+
 #include "core/constants.h"
 #include "engine/clock.h"
 #include "engine/game_service.h"
@@ -157,6 +159,32 @@ TEST_F(EconomyTest, TheBombCoolsDownOverHalfAnHour) {
     EXPECT_DOUBLE_EQ(getBombCooldownPercentage(), c.percentage) << c.after;
   }
   setCalendarClock(nullptr);
+}
+
+// Stored values no game wrote: counts at the ends of their range and a bomb time that is no
+// number stay in range instead of overflowing.
+TEST_F(EconomyTest, StoredCountsAndTimesAtTheirLimits) {
+  auto stored = [](int category, double count) {
+    auto fields = Table::make();
+    fields->set("category", category);
+    fields->set("id", 1);
+    fields->set("type_id", static_cast<int>(TYPE_CONSUMABLE));
+    fields->set("count", count);
+    auto item = std::make_shared<GenericItem>();
+    item->loadFields(*fields);
+    return item;
+  };
+  SaveData()->set("itemList", Table::list({stored(ITEM_KEY, 2147483647.0)}));
+  obtainItemWithoutMoney(key());
+  EXPECT_EQ(getKeyCount(), 2147483647);
+  SaveData()->set("itemList", Table::list({stored(ITEM_KEY, -2147483648.0)}));
+  useItem(*key());
+  EXPECT_EQ(getKeyCount(), 0) << "a spent entry is removed";
+
+  SaveData()->set("lastBombTime", std::nan(""));
+  EXPECT_EQ(getBombCooldownPercentage(), 1.0) << "read as never used";
+  SaveData()->set("lastBombTime", "yesterday");
+  EXPECT_EQ(getBombCooldownPercentage(), 1.0);
 }
 
 TEST_F(EconomyTest, FlagsAndCounters) {

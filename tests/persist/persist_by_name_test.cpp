@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "persist/economy.h"
 #include "persist/editions.h"
+#include "persist/generic_item.h"
 #include "persist/playtest_log.h"
 #include "persist/progress.h"
 #include "tests/persist/save_fixture.h"
@@ -43,6 +44,17 @@ TEST_F(PersistByNameTest, ALevelClearBookedByName) {
   EXPECT_TRUE(callByName("SaveData.scoreLeaderboardId", {CHRISTMAS_EPISODE_INDEX}).isNil());
   EXPECT_EQ(getKeyCount(), 1);
   EXPECT_FALSE(canSpecialItemAppear(1, 4, ITEM_KEY));
+  // The special items of a level ask whether they may appear.
+  EXPECT_EQ(callByName("SaveData.canSpecialItemAppear", {1, 4, static_cast<int>(ITEM_KEY)}),
+            Value(false));
+  EXPECT_EQ(callByName("SaveData.canSpecialItemAppear", {1, 5, static_cast<int>(ITEM_KEY)}),
+            Value(true));
+  EXPECT_EQ(callByName("SaveData.canSpecialItemAppear", {1, 5, static_cast<int>(ITEM_SUIT), 2}),
+            Value(true));
+  obtainItemWithoutMoney(GenericItem::create(ITEM_SUIT, 2, TYPE_EQUIPMENT, "", 0));
+  EXPECT_EQ(callByName("SaveData.canSpecialItemAppear", {1, 5, static_cast<int>(ITEM_SUIT), 2}),
+            Value(false))
+      << "a costume the player owns";
   EXPECT_EQ(getCollectableCount(1, 4), 3);
   EXPECT_EQ(callByName("SaveData.isTutorialPlayed", {2}), Value(false));
   steps(1);

@@ -1,5 +1,7 @@
 #include "persist/progress.h"
 
+#include <cmath>
+
 #include "core/constants.h"
 #include "engine/game_service.h"
 #include "persist/economy.h"
@@ -148,6 +150,47 @@ TEST_F(ProgressTest, ABareStarCountReadsAsStarsOfALockedLevel) {
   EXPECT_TRUE(canSpecialItemAppear(1, 4, ITEM_BIG_COIN));
   setEntry(1, 5, levelRecord({{"highScore", 900}}));
   EXPECT_EQ(getEpisodeTotalScore(1), 900) << "a bare count has no score";
+}
+
+// The save file is the player's to edit: numbers no game wrote read as the nearest sane
+// value, and totals over every level never overflow.
+TEST_F(ProgressTest, NumbersNoGameWroteReadSafely) {
+  struct Case {
+    const char* name;
+    Value entry;
+    int stars;
+    int64_t score;
+  };
+  const Case cases[] = {
+      {"too many stars", levelRecord({{"count", 7}}), 3, 0},
+      {"fewer than none", levelRecord({{"count", -2}}), 0, 0},
+      {"a fraction", levelRecord({{"count", 2.5}}), 0, 0},
+      {"not a number", levelRecord({{"count", std::nan("")}, {"highScore", "lots"}}), 0, 0},
+      {"a bare count too large", Value(9e15), 3, 0},
+      {"a score beyond exact numbers", levelRecord({{"highScore", 4e18}}), 0, 0},
+      {"the largest exact score", levelRecord({{"highScore", 9007199254740992.0}}), 0,
+       9007199254740992},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setEntry(2, 3, c.entry);
+    EXPECT_EQ(getCollectableCount(2, 3), c.stars);
+    EXPECT_EQ(getHighScore(2, 3), c.score);
+  }
+  auto everyLevel = [](double count, double score) {
+    for (int e = 1; e <= EPISODE_COUNT; ++e)
+      for (int l = 1; l <= LEVEL_COUNT; ++l)
+        setEntry(e, l, levelRecord({{"count", count}, {"highScore", score}}));
+  };
+  everyLevel(3, 4e18);
+  EXPECT_EQ(getTotalScore(), 0) << "scores beyond exact numbers count nothing";
+  everyLevel(2147483647.0, 9007199254740992.0);
+  EXPECT_EQ(getTotalScore(), 100 * 9007199254740992);
+  signIn();
+  checkForEpisodeAchievements(1);
+  steps(1);
+  EXPECT_EQ(service->achievement("mac_achv_1002"), 100) << "60 stars at most in levels 1 to 20";
+  EXPECT_EQ(service->achievement("mac_achv_1003"), 100);
 }
 
 TEST_F(ProgressTest, AClearKeepsTheBestResult) {

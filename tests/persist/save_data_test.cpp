@@ -1,5 +1,6 @@
 #include "persist/save_data.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,8 @@
 #include "engine/clock.h"
 #include "engine/cloud_save.h"
 #include "engine/secure_store.h"
+#include "persist/achievements.h"
+#include "persist/cloud_merge.h"
 #include "persist/economy.h"
 #include "persist/editions.h"
 #include "persist/generic_item.h"
@@ -57,6 +60,74 @@ TEST_F(SaveDataTest, TheRecordComesBackAfterARestartWithItsItemsAndTheVersionSta
   EXPECT_EQ(getCoinCount(), 250);
   EXPECT_EQ(getKeyCount(), 1);
   EXPECT_EQ(SaveData()->getNumber("version"), SAVEDATA_VERSION);
+}
+
+// Every field of the record, and of the distributor edition's profile set, written and read
+// back unchanged; both files also seed the save file's fuzz target.
+TEST_F(SaveDataTest, EveryFieldComesBackAsItWasSaved) {
+  struct Case {
+    const char* name;
+    bool distributor;
+  };
+  for (const Case& c : {Case{"record", false}, Case{"profile-set", true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(saveFilePath());
+    restart();
+    persistSwitches().distributorEdition = c.distributor;
+    restoreSaveData();
+    if (c.distributor) {
+      addProfile("Ann");
+      addProfile("Bob");
+    }
+    unlockEpisode(1);
+    markEpisodeCutscenePlayed(1, true);
+    updateHighScoreAndStarCountAndTime(1, 1, 3, 5200, 41.25);
+    unlockLevel(1, 16);
+    updateSpecialItemIngame(1, 1, GenericItem::create(ITEM_BIG_COIN, 0, TYPE_PERMANENT, "", 0));
+    updateSpecialItemIngame(1, 2, GenericItem::create(ITEM_SUIT, 3, TYPE_EQUIPMENT, "red", 0));
+    updateSpecialItemIngame(1, 3, GenericItem::create(ITEM_KEY, 1, TYPE_CONSUMABLE, "", 0));
+    SaveData()->get(1).asTable()->set(4, 2);  // a bare star count of an older record
+    isExtraLevelLocked(1, 22);
+    unlockEpisode(CHRISTMAS_EPISODE_INDEX);
+    updateCoinCount(1500);
+    obtainItem(GenericItem::create(ITEM_KEY, 1, TYPE_CONSUMABLE, "a key", 100));
+    changeCostume(3);
+    updateBombUsage();
+    setTutorialPlayed(4, true);
+    setActionButtonTutorialCompleted(true);
+    hintCostumeAvailable();
+    hintHalloweenCostumeAvailable();
+    enteredExploreMode();
+    updateAchievement("misc_1001", 100);
+    retainAchievement("mac_achv_1002", 33.5);
+    retainLeaderboardScore("20001", 5200);
+    deadMan();
+    deadFromHammer();
+    updatePassedTime(75.5);
+    enableBGM(false);
+    enableSFX(true);
+    determineGameCenter();
+    // A new profile's record has no stamp until the next restore gives it one.
+    SaveData()->set("version", SAVEDATA_VERSION);
+    ASSERT_TRUE(persistSaveData(false));
+    std::string saved = readAll(saveFilePath());
+    Value record = exportICloudSaveData();
+
+    restart();
+    persistSwitches().distributorEdition = c.distributor;
+    ASSERT_TRUE(restoreSaveData());
+    EXPECT_TRUE(exportICloudSaveData() == record) << "the same record, field for field";
+    ASSERT_TRUE(persistSaveData(false));
+    EXPECT_EQ(readAll(saveFilePath()), saved) << "and the same file";
+    EXPECT_EQ(getKeyCount(), 2);
+    EXPECT_FALSE(isBGMEnabled());
+
+    if (const char* build = std::getenv("QUOP_BUILD_DIR")) {
+      fs::path dir = fs::path(build) / "fuzz-corpus" / "save_file";
+      fs::create_directories(dir);
+      writeAll(dir / (std::string(c.name) + ".dat"), saved);
+    }
+  }
 }
 
 TEST_F(SaveDataTest, AMissingFileGivesAnEmptyRecord) {

@@ -33,16 +33,17 @@ Vars frameVars(const Picture& p, size_t i) {
   v["n"] = n;
   v["t"] = i / n;
   v["u"] = n > 1 ? i / (n - 1) : 0;
-  v["W"] = p.w;
-  v["H"] = p.h;
+  v["W"] = p.frames[i].w.value_or(p.w);
+  v["H"] = p.frames[i].h.value_or(p.h);
   return v;
 }
 
 Image renderFrame(const Recipe& r, const Picture& p, size_t i, const BitmapClass& cls,
                   Fonts& fonts) {
   Image out;
-  out.w = std::max(1, static_cast<int>(std::lround(p.w * cls.scale)));
-  out.h = std::max(1, static_cast<int>(std::lround(p.h * cls.scale)));
+  const double w = p.frames[i].w.value_or(p.w), h = p.frames[i].h.value_or(p.h);
+  out.w = std::max(1, static_cast<int>(std::lround(w * cls.scale)));
+  out.h = std::max(1, static_cast<int>(std::lround(h * cls.scale)));
   const int ss = std::max(1, p.supersample.value_or(cls.supersample));
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
@@ -55,14 +56,14 @@ Image renderFrame(const Recipe& r, const Picture& p, size_t i, const BitmapClass
   al_clear_to_color(al_map_rgba(0, 0, 0, 0));
   al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
   try {
-    Canvas cv(tmp, out.w * ss / p.w, fonts);
+    Canvas cv(tmp, out.w * ss / w, fonts);
     Vars vars = frameVars(p, i);
     const YAML::Node& own = p.frames[i].draw;
     const YAML::Node& draw = own.IsDefined() && !own.IsNull() ? own : p.draw;
     for (int dy = p.wrapY ? -1 : 0; dy <= (p.wrapY ? 1 : 0); ++dy)
       for (int dx = p.wrapX ? -1 : 0; dx <= (p.wrapX ? 1 : 0); ++dx) {
         cv.push();
-        cv.translate(dx * p.w, dy * p.h);
+        cv.translate(dx * w, dy * h);
         drawShapes(cv, draw, vars, r.env);
         cv.pop();
       }

@@ -141,8 +141,14 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
       for (const auto& f : frames) {
         FrameSpec spec;
         if (f["name"]) spec.name = f["name"].Scalar();
+        if (const YAML::Node fs = f["size"]) {
+          if (!fs.IsSequence() || fs.size() != 2)
+            throw RecipeError("a frame's 'size' must be [w, h]");
+          spec.w = numberOf(fs[0], none);
+          spec.h = numberOf(fs[1], none);
+        }
         spec.vars = readVars(f["vars"], {});
-        spec.draw = f["draw"];
+        if (f["draw"]) spec.draw = f["draw"];
         p.frames.push_back(spec);
       }
     } else {

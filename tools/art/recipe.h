@@ -21,7 +21,8 @@ namespace quop::art {
 struct FrameSpec {
   std::string name;  // a frame name ("normal", "pushed" ...) or empty
   Vars vars;
-  YAML::Node draw;  // its own shapes, or null for the picture's
+  YAML::Node draw;             // its own shapes, or null for the picture's
+  std::optional<double> w, h;  // its own size, else the picture's
 };
 
 struct Picture {

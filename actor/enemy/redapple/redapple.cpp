@@ -67,13 +67,6 @@ struct Running {};
 
 bool running(UserComponent& comp) { return std::any_cast<Running>(&comp.native()) != nullptr; }
 
-const Function* componentFunction(std::string_view name, void (*fn)(UserComponent&)) {
-  return definePackageFunction(PACKAGE, name, [fn](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
-    return {};
-  });
-}
-
 void render(UserComponent& comp, RenderContext& ctx) {
   if (running(comp)) renderActor(comp, ctx);
 }
@@ -198,10 +191,11 @@ void setupRedApple() {
     RedAppleController::registerStateMethods();
     definePawnHooks();
     defineControllerHooks();
-    const Function* start = componentFunction("startRedApple", &startRedApple);
-    const Function* end = componentFunction("endRedApple", &endRedApple);
-    const Function* update = componentFunction("updateRedApple", &updateRedApple);
-    const Function* startNew = componentFunction("startNewRedApple", &startNewRedApple);
+    const Function* start = defineComponentFunction(PACKAGE, "startRedApple", &startRedApple);
+    const Function* end = defineComponentFunction(PACKAGE, "endRedApple", &endRedApple);
+    const Function* update = defineComponentFunction(PACKAGE, "updateRedApple", &updateRedApple);
+    const Function* startNew =
+        defineComponentFunction(PACKAGE, "startNewRedApple", &startNewRedApple);
     PlutoPersist::declarePermanent(Value(update), PERM_SCRIPT_REDAPPLE_UPDATE);
     PlutoPersist::declarePermanent(Value(start), PERM_SCRIPT_REDAPPLE_START);
     PlutoPersist::declarePermanent(Value(end), PERM_SCRIPT_REDAPPLE_END);

@@ -3,28 +3,30 @@
 
 #include <string_view>
 
+#include "actor/player/player_constants.h"
+
 namespace quop::actor::enemy::redapple {
 
 // The red apple's package: its hooks and component functions live under this name.
 inline constexpr std::string_view PACKAGE = "actor.enemy.redapple";
 
-// --- Animation ids, the keys of its animation table (getAnimFilename); the slots the hero
-// also has keep his numbers.
-inline constexpr int ANIM_FALL = 1;
-inline constexpr int ANIM_WALK = 2;
-inline constexpr int ANIM_JUMP = 3;
-inline constexpr int ANIM_DEAD_SPIKE = 4;
-inline constexpr int ANIM_DEAD_SMASH = 5;
-inline constexpr int ANIM_RUN = 6;
-inline constexpr int ANIM_CLIMB = 10;
-inline constexpr int ANIM_CRAWL = 14;
-inline constexpr int ANIM_TOGGLESWITCH1 = 20;
-inline constexpr int ANIM_BEGINHOLDSWITCH = 23;
-inline constexpr int ANIM_HOLDSWITCH = 24;
-inline constexpr int ANIM_BEGINPUSH = 26;
-inline constexpr int ANIM_PUSH = 27;
-inline constexpr int ANIM_TOGGLESWITCH2 = 28;
-inline constexpr int ANIM_DEAD_POP = 29;
+// --- Animation ids, the keys of its animation table (getAnimFilename): the slots the hero
+// also has keep his numbers; 31 is its own.
+using player::ANIM_BEGINHOLDSWITCH;
+using player::ANIM_BEGINPUSH;
+using player::ANIM_CLIMB;
+using player::ANIM_CRAWL;
+using player::ANIM_DEAD_POP;
+using player::ANIM_DEAD_SMASH;
+using player::ANIM_DEAD_SPIKE;
+using player::ANIM_FALL;
+using player::ANIM_HOLDSWITCH;
+using player::ANIM_JUMP;
+using player::ANIM_PUSH;
+using player::ANIM_RUN;
+using player::ANIM_TOGGLESWITCH1;
+using player::ANIM_TOGGLESWITCH2;
+using player::ANIM_WALK;
 inline constexpr int ANIM_ATTACK = 31;
 inline constexpr int ANIMATION_COUNT = 31;
 

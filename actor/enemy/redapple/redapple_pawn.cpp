@@ -40,15 +40,6 @@ void RedApplePawn::holdStill() {
   setVelocityManualIntegration(true);
 }
 
-void RedApplePawn::alignWith(GameObject& object, double offset) {
-  Node* target = object.node();
-  Node* self = node();
-  if (!target || !self) return;
-  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
-  Vec2 local = convertWorldToParent(target->worldPosition().x + offset, here.y, *self);
-  setPosition(local.x, local.y);
-}
-
 double RedApplePawn::knob(std::string_view name, double fallback) const {
   Table* r = record();
   return r ? knobNumber(*r, name, fallback) : fallback;
@@ -94,16 +85,6 @@ void RedApplePawn::updatePawn_walk(UserComponent&, double) {
   gotoState(state(PASSIVEAIR));
 }
 
-bool RedApplePawn::isPush(Fixture& self, Fixture& other, ContactPoints points, double separation) {
-  if (filterContactObject(self, other, points, separation)) return false;
-  Body* body = other.body();
-  if (!body || body->type() != BodyType::Dynamic) return false;
-  Vec2 ahead{static_cast<double>(getWalkingDirection()), 0};
-  for (const ContactPoint& p : points)
-    if (p.normal.dot(ahead) > 0.9) return true;
-  return false;
-}
-
 void RedApplePawn::beginContact_walk(Fixture& self, Fixture& other, ContactPoints points,
                                      double separation) {
   if (isPush(self, other, points, separation)) showAnimation(ANIM_BEGINPUSH);
@@ -131,13 +112,8 @@ void RedApplePawn::animationEnd_attack(UserComponent&) {
 }
 
 void RedApplePawn::updatePawn_switch(UserComponent& comp, double) {
-  GameObject* lever = comp.extraData()->get("togglingSwitch").asGameObject();
-  Node* leverNode = lever && lever->transform() ? lever->node() : nullptr;
-  Node* self = node();
-  if (!leverNode || !self) return;
-  Vec2 world = leverNode->worldPosition();
-  Vec2 local = convertWorldToParent(world.x, world.y, *self);
-  setPosition(local.x, local.y);
+  // It follows a lever that moves.
+  followObject(comp.extraData()->get("togglingSwitch").asGameObject());
 }
 
 void RedApplePawn::animationEnd_switch(UserComponent&) {

@@ -30,8 +30,6 @@ class RedApplePawn : public EnemyPawn {
   void showAnimation(int animState);
   // The velocity set and held: no gravity until integration is switched back on.
   void holdStill();
-  // Puts the red apple's x on the world x of the object's origin plus `offset`, its y kept.
-  void alignWith(GameObject& object, double offset = 0);
   // A designer number of the record (a speed), or `fallback`.
   double knob(std::string_view name, double fallback) const;
 
@@ -51,8 +49,6 @@ class RedApplePawn : public EnemyPawn {
   static void registerStateMethods();
 
  private:
-  // Walking straight into a dynamic body that the filter lets through.
-  bool isPush(Fixture& self, Fixture& other, ContactPoints points, double separation);
   void die(int standingAnimation);
 };
 

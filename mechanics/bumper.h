@@ -1,0 +1,17 @@
+// The bumper: a spring that throws a pawn coming down on its top face back up, a fifth
+// faster than it came, with its spring animation and sound. Ten quick bounces of the hero
+// earn an achievement.
+#pragma once
+
+namespace quop {
+
+class UserComponent;
+
+// An empty record; binds "onStart" (the bumper stays armed for the rest of the level).
+void initBumperComponent(UserComponent& comp);
+
+// Registers the bumper's functions under their permanent ids. Calling it again changes
+// nothing.
+void setupBumper();
+
+}  // namespace quop

@@ -1,0 +1,15 @@
+// The demo impulse: a toy for demonstration scenes that gives its own object's body a random
+// push now and then (a lift, or a push left or right above its centre that turns it).
+#pragma once
+
+namespace quop {
+
+class UserComponent;
+
+// An empty record; binds "onStart" and "onUpdate".
+void initImpulseComponent(UserComponent& comp);
+
+// Registers the impulse's functions. Calling it again changes nothing.
+void setupDemoImpulse();
+
+}  // namespace quop

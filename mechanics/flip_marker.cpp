@@ -1,0 +1,82 @@
+#include "mechanics/flip_marker.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/user_component_types.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "mechanics/level_object.h"
+
+namespace quop {
+namespace {
+
+constexpr double kSwingTime = 1.0;
+constexpr double kHookY = -11;
+
+void startFlipMarker(UserComponent& comp);
+void updateFlipMarker(UserComponent& comp);
+
+struct FlipMarkerFunctions {
+  const Function* update = defineComponentFunction("FlipMarker.update", updateFlipMarker);
+  const Function* start = defineComponentFunction("FlipMarker.start", startFlipMarker);
+};
+const FlipMarkerFunctions& marker() {
+  static const FlipMarkerFunctions f;
+  return f;
+}
+
+void startFlipMarker(UserComponent& comp) {
+  Node* n = comp.node();
+  Node* wall = n ? n->parent() : nullptr;
+  comp.extraData()->set("parentWorldRotation", wall ? wall->localToWorldRotation(0) : 0.0);
+}
+
+void updateFlipMarker(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  if (!r.getBool("playing")) return;
+  double elapsed = r.getNumber("elapsedTime") + FIXED_UPDATE_INTERVAL;
+  r.set("elapsedTime", elapsed);
+  GameObject& go = *comp.gameObject();
+  auto* sprite = go.get<Sprite>();
+  double f = sprite && sprite->flippedHorizontally() ? -1 : 1;
+  if (Transform* t = go.transform())
+    t->setRotation(std::sin(f * elapsed / kSwingTime * 2 * std::numbers::pi) -
+                   r.getNumber("parentWorldRotation", 0));
+  if (elapsed > kSwingTime) {
+    r.set("playing", false);
+    r.set("elapsedTime", 0);
+  }
+}
+
+}  // namespace
+
+void initFlipMakerComponent(UserComponent& comp) {
+  auto record = Table::make();
+  record->set("elapsedTime", 0);
+  record->set("playing", false);
+  comp.setExtraData(record);
+  if (Transform* t = comp.gameObject() ? comp.gameObject()->transform() : nullptr)
+    t->setAnchor({t->anchor().x, kHookY});
+  comp.setFunction("onUpdate", marker().update);
+  comp.setFunction("onStart", marker().start);
+}
+
+void playFlipMarkerAnimation(GameObject& go) {
+  if (UserComponent* comp = userComponentOf(&go, GAMEPLAY_FLIPMAKER_TYPE))
+    comp->extraData()->set("playing", true);
+}
+
+void setupFlipMarker() {
+  const FlipMarkerFunctions& f = marker();
+  declarePermanents(GAMEPLAY_FLIPMAKER_TYPE, {f.update, f.start});
+  defineComponentFunction("initFlipMakerComponent", initFlipMakerComponent);
+  functions().define("playFlipMarkerAnimation", [](CallArgs args) -> Value {
+    if (GameObject* go = arg(args, 0).asGameObject()) playFlipMarkerAnimation(*go);
+    return {};
+  });
+}
+
+}  // namespace quop

@@ -1,0 +1,230 @@
+#include "mechanics/moving_platform.h"
+
+#include <string>
+#include <vector>
+
+#include "actor/actor_interface.h"
+#include "actor/actor_record.h"
+#include "core/helpers.h"
+#include "core/user_component_types.h"
+#include "core/user_data_desc.h"
+#include "engine/bitmap_source.h"
+#include "engine/node.h"
+#include "engine/physics_body.h"
+#include "engine/time.h"
+#include "level/game_arbiter.h"
+#include "mechanics/level_object.h"
+#include "mechanics/touch_list.h"
+
+namespace quop {
+namespace {
+
+using actor::makeVec;
+using actor::readVec;
+using actor::writeVec;
+
+constexpr const char* kNoFixture = "No fixture found, moving platform failed";
+constexpr double kLongRide = 15;  // seconds on the platform that earn the achievement
+
+void startPlatform(UserComponent& comp);
+void endPlatform(UserComponent& comp);
+void beginTouch(Fixture& own, Fixture& other, ContactPoints, double);
+void endTouch(Fixture& own, Fixture& other, ContactPoints, double);
+
+void triggerPlatformOn(UserComponent& comp) { comp.extraData()->set("triggered", true); }
+
+void triggerPlatformOff(UserComponent& comp) {
+  comp.extraData()->set("triggered", false);
+  if (GameObject* go = comp.gameObject())
+    if (auto* body = go->get<Body>()) body->setLinearVelocity({0, 0});
+}
+
+// By name: (node).
+const Function* defineNodeFunction(const char* name, void (*fn)(Node&)) {
+  return functions().define(name, [fn](CallArgs args) -> Value {
+    if (Node* n = arg(args, 0).asNode()) fn(*n);
+    return {};
+  });
+}
+
+struct PlatformFunctions {
+  const Function* move = defineComponentFunction("mpMove", mpMove);
+  ContactHandler begin = defineContactHandler("MovingPlatform.onBeginContact", beginTouch);
+  ContactHandler end = defineContactHandler("MovingPlatform.onEndContact", endTouch);
+  const Function* start = defineComponentFunction("MovingPlatform.onStart", startPlatform);
+  const Function* finish = defineComponentFunction("MovingPlatform.onEnd", endPlatform);
+  const Function* locked =
+      defineNodeFunction("MovingPlatform.changeToLockedAnimation", changeToLockedAnimation);
+  const Function* unlocked =
+      defineNodeFunction("MovingPlatform.changeToUnlockedAnimation", changeToUnlockedAnimation);
+  const Function* triggerOn =
+      defineComponentFunction("MovingPlatform.onTriggerOn", triggerPlatformOn);
+  const Function* triggerOff =
+      defineComponentFunction("MovingPlatform.onTriggerOff", triggerPlatformOff);
+};
+const PlatformFunctions& platform() {
+  static const PlatformFunctions f;
+  return f;
+}
+
+bool isHero(const Fixture& f) {
+  return userComponentOf(f.gameObject(), GAMEPLAY_PLAYER_TYPE) != nullptr;
+}
+
+void startPlatform(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  if (Node* n = comp.node()) writeVec(r, "oldPosition", n->position());
+  auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
+  const PlatformFunctions& f = platform();
+  setBeginContact(fixture, f.begin);
+  setEndContact(fixture, f.end);
+  // Levels of earlier versions hold the starting phase as a plain number.
+  if (Value phase = r.get("elapsedTime"); phase.isNumber())
+    r.set("elapsedTime", numberParameter(phase.asNumber(), 0.01));
+  r.set("direction", 1);
+  r.set("contacts", Table::make());
+  r.set("started", true);
+  r.set("velocity_world", makeVec({0, 0}));
+}
+
+void endPlatform(UserComponent& comp) {
+  auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
+  setBeginContact(fixture, {});
+  setEndContact(fixture, {});
+}
+
+UserComponent* platformOf(const Fixture& own) {
+  return userComponentOf(own.gameObject(), MOVING_PLATFORM_TYPE);
+}
+
+void beginTouch(Fixture& own, Fixture& other, ContactPoints, double) {
+  UserComponent* comp = platformOf(own);
+  if (!comp || other.isSensor()) return;
+  Table& r = *comp->extraData();
+  appendTouch(r, "contacts", &other);
+  if (fieldBool(r, "started") && isHero(other)) GameArbiter::restartTimer(false);
+}
+
+void endTouch(Fixture& own, Fixture& other, ContactPoints, double) {
+  UserComponent* comp = platformOf(own);
+  if (!comp || other.isSensor()) return;
+  Table& r = *comp->extraData();
+  removeFirstTouch(r, "contacts", &other);
+  if (fieldBool(r, "started") && isHero(other) && GameArbiter::GetDiffTime() > kLongRide)
+    callByName("SaveData.updateAchievementAndSave", {Value("ingame_1011"), Value(100)});
+}
+
+void setElapsed(Table& r, double t) {
+  if (auto param = r.get("elapsedTime").asInstanceOf<UserDataDesc>())
+    param->set(Value(t));
+  else
+    r.set("elapsedTime", numberParameter(t, 0.01));
+}
+
+// The velocity of the platform above this one in the node tree, if any.
+Vec2 parentVelocity(const Node& n) {
+  Node* parent = n.parent();
+  UserComponent* above =
+      parent ? userComponentOf(parent->gameObject(), MOVING_PLATFORM_TYPE) : nullptr;
+  return above ? readVec(*above->extraData(), "velocity_world") : Vec2{};
+}
+
+void carryPawns(const Table& r, Vec2 velocity) {
+  for (EngineObject* o : touches(r, "contacts")) {
+    auto* f = dynamic_cast<Fixture*>(o);
+    Node* n = f ? f->node() : nullptr;
+    if (!n || !get_pawn(f->gameObject())) continue;
+    Vec2 to = n->worldPosition() + velocity * FIXED_UPDATE_INTERVAL;
+    n->setPosition(n->parent() ? n->parent()->worldToLocal(to) : to);
+  }
+}
+
+void changeArt(Node& node, bool unlocked) {
+  constexpr std::string_view kLocked = "_locked.yaml", kUnlocked = "_unlocked.yaml";
+  std::string_view from = unlocked ? kLocked : kUnlocked;
+  if (GameObject* go = node.gameObject())
+    for (const auto& c : go->components())
+      if (c->type() == BitmapSource::TYPE) {
+        auto& source = static_cast<BitmapSource&>(*c);
+        if (source.descFilename().find(from) != std::string::npos) showLockedArt(source, unlocked);
+      }
+  for (const auto& child : node.children())
+    if (!userComponentOf(child->gameObject(), GAMEPLAY_BOXMAKER_TYPE)) changeArt(*child, unlocked);
+}
+
+}  // namespace
+
+void initMovingPlatformComponent(UserComponent& comp) {
+  const PlatformFunctions& f = platform();
+  auto record = Table::make();
+  record->set("speed", 100);
+  record->set("started", false);
+  record->set("oldPosition", makeVec(comp.node() ? comp.node()->position() : Vec2{}));
+  record->set("endOffset", makeVec({0, 0}));
+  record->set("elapsedTime", numberParameter(0, 0.01));
+  record->set("direction", 1);
+  record->set("needTrigger", false);
+  record->set("triggered", false);
+  comp.setExtraData(record);
+  comp.setUpdateFunction(f.move);
+  comp.setFunction("onStart", f.start);
+  comp.setFunction("onEnd", f.finish);
+  comp.setFunction("onTriggerOn", f.triggerOn);
+  comp.setFunction("onTriggerOff", f.triggerOff);
+}
+
+void mpMove(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  Node* n = comp.node();
+  if (!n || !fieldBool(r, "started")) return;
+  if (fieldBool(r, "needTrigger") && !fieldBool(r, "triggered")) return;
+  double direction = fieldNumber(r, "direction", 1);
+  double elapsed = fieldNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL * direction;
+  setElapsed(r, elapsed);
+  Vec2 offset = readVec(r, "endOffset");
+  double dist = offset.length();
+  double speed = fieldNumber(r, "speed", 100);
+  if (!(speed > 0)) return;
+  double tripTime = dist / speed;
+  double percent = 0;
+  if (tripTime != 0) {
+    percent = elapsed / tripTime;
+    if (percent > 1) {
+      percent = 1;
+      direction = -1;
+    } else if (percent < 0) {
+      percent = 0;
+      direction = 1;
+    }
+  }
+  r.set("direction", direction);
+  n->setPosition(readVec(r, "oldPosition") + offset * percent);
+  Vec2 own = tripTime != 0 ? offset * (direction / tripTime) : Vec2{};
+  Vec2 world = own + parentVelocity(*n);
+  writeVec(r, "velocity_world", world);
+  carryPawns(r, world);
+  if (GameObject* go = comp.gameObject())
+    if (auto* body = go->get<Body>()) body->setLinearVelocity(own);
+}
+
+void repairMovingPlatform(Node& root) {
+  std::vector<Handle<Node>> found;
+  getNodeWithSpecificTypeRecursively(found, root, MOVING_PLATFORM_TYPE);
+  for (const Handle<Node>& h : found)
+    if (UserComponent* comp = userComponentOf(h ? h->gameObject() : nullptr, MOVING_PLATFORM_TYPE))
+      comp->setUpdateFunction(platform().move);
+}
+
+void changeToLockedAnimation(Node& node) { changeArt(node, false); }
+void changeToUnlockedAnimation(Node& node) { changeArt(node, true); }
+
+void setupMovingPlatform() {
+  const PlatformFunctions& f = platform();
+  declarePermanents(MOVING_PLATFORM_TYPE,
+                    {f.move, f.begin.function, f.end.function, f.start, f.finish, f.locked,
+                     f.unlocked, f.triggerOn, f.triggerOff});
+  defineComponentFunction("initMovingPlatformComponent", initMovingPlatformComponent);
+  defineNodeFunction("repairMovingPlatform", repairMovingPlatform);
+}
+
+}  // namespace quop

@@ -1,0 +1,31 @@
+// The moving platform: shuttles to and fro at its speed between its start and the start
+// plus its end offset, from the start of play, or only while a sender holds it on. Pawns
+// that touch it ride along by displacement; a platform below another platform in the node
+// tree adds that one's motion to its own. A ride of the hero of more than 15 seconds earns
+// an achievement.
+#pragma once
+
+namespace quop {
+
+class Node;
+class UserComponent;
+
+// The record {speed 100, started false, oldPosition (where the node stands), endOffset
+// (0, 0), elapsedTime (typed, step 0.01), direction 1, needTrigger false, triggered false},
+// the update function mpMove, "onStart", "onEnd", "onTriggerOn" and "onTriggerOff".
+void initMovingPlatformComponent(UserComponent& comp);
+// One step of the motion (the update function).
+void mpMove(UserComponent& comp);
+// Gives every moving platform under `root` mpMove as its update function again.
+void repairMovingPlatform(Node& root);
+// Loads each bitmap source of the node and of its descendants whose description holds
+// "_unlocked.yaml" with "_locked.yaml" in its place (or the reverse), passing over children
+// that make boxes, with everything below them.
+void changeToLockedAnimation(Node& node);
+void changeToUnlockedAnimation(Node& node);
+
+// Registers the platform's functions by name and under their permanent ids. Calling it
+// again changes nothing.
+void setupMovingPlatform();
+
+}  // namespace quop

@@ -1,0 +1,159 @@
+#include "mechanics/pressure_trigger.h"
+
+#include "core/user_component_types.h"
+#include "engine/time.h"
+#include "mechanics/level_object.h"
+#include "mechanics/plate.h"
+#include "mechanics/touch_list.h"
+#include "persist/permanent_ids.h"
+#include "persist/pluto_persist.h"
+
+namespace quop {
+namespace {
+
+// Level files name the plate's functions by these ids, after the rope's and the push
+// plate's: onStart, onEnd, onUpdate.
+constexpr int64_t kFirstId = PERM_FIRST_SEQUENTIAL + 7;
+
+constexpr const char* kNoFixture = "No fixture, pressure trigger failed.";
+constexpr double kTotalProgress = 0.5;
+constexpr double kLiftAfter = 0.5;  // seconds without pressers before it rises
+
+void startPlate(UserComponent& comp);
+void endPlate(UserComponent& comp);
+void updatePlate(UserComponent& comp);
+void beginPress(Fixture& own, Fixture& other, ContactPoints points, double);
+bool keepSinking(Fixture& own, Fixture& other, ContactPoints, double);
+void endPress(Fixture& own, Fixture& other, ContactPoints, double);
+
+struct PlateFunctions {
+  const Function* start = defineComponentFunction("PressureTrigger.onStart", startPlate);
+  const Function* end = defineComponentFunction("PressureTrigger.onEnd", endPlate);
+  const Function* update = defineComponentFunction("PressureTrigger.onUpdate", updatePlate);
+  ContactHandler begin = defineContactHandler("PressureTrigger.onBeginContact", beginPress);
+  PreSolveHandler preSolve = definePreSolveHandler("PressureTrigger.onPreSolve", keepSinking);
+  ContactHandler endContact = defineContactHandler("PressureTrigger.onEndContact", endPress);
+};
+const PlateFunctions& plate() {
+  static const PlateFunctions f;
+  return f;
+}
+
+void startPlate(UserComponent& comp) {
+  auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
+  const PlateFunctions& f = plate();
+  setBeginContact(fixture, f.begin);
+  setPreSolve(fixture, f.preSolve);
+  setEndContact(fixture, f.endContact);
+  placePlate(comp);
+  Table& r = *comp.extraData();
+  // Nothing presses it yet: contacts count from now (a list stored after an earlier play
+  // would hold the plate down for good).
+  r.set("effectiveContacts", Table::make());
+  r.set("direction", 0);
+  // A plate placed on stands at the bottom of its travel: it starts from there.
+  r.set("progress", fieldBool(r, "state") ? kTotalProgress : 0);
+  r.set("totalProgress", kTotalProgress);
+  r.set("offToOnSpeed", 4);
+  r.set("onToOffSpeed", 1);
+  r.set("liftTimer", 0);
+  r.set("started", true);
+}
+
+void endPlate(UserComponent& comp) { clearContacts(requireComponent<Fixture>(comp, kNoFixture)); }
+
+UserComponent* plateOf(const Fixture& own) {
+  return userComponentOf(own.gameObject(), GAMEPLAY_PRESSURETRIGGER_TYPE);
+}
+
+bool pressed(const Table& r) {
+  TablePtr list = r.getTable("effectiveContacts");
+  return list && list->length() > 0;
+}
+
+void beginPress(Fixture& own, Fixture& other, ContactPoints points, double) {
+  UserComponent* comp = plateOf(own);
+  if (!comp || other.isSensor()) return;
+  Table& r = *comp->extraData();
+  if (pressedFromAbove(own, points)) appendTouch(r, "effectiveContacts", other.gameObject());
+  if (pressed(r)) r.set("direction", 1);
+}
+
+bool keepSinking(Fixture& own, Fixture& other, ContactPoints, double) {
+  UserComponent* comp = plateOf(own);
+  if (!comp || other.isSensor()) return false;
+  Table& r = *comp->extraData();
+  if (pressed(r) && !fieldBool(r, "state")) r.set("direction", 1);
+  return false;
+}
+
+void endPress(Fixture& own, Fixture& other, ContactPoints, double) {
+  UserComponent* comp = plateOf(own);
+  if (!comp || other.isSensor()) return;
+  Table& r = *comp->extraData();
+  removeFirstTouch(r, "effectiveContacts", other.gameObject());
+  // It stops where it is; the lift timer decides when it rises.
+  if (!pressed(r)) r.set("direction", 0);
+}
+
+void updatePlate(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  if (!fieldBool(r, "started")) return;
+  double direction = fieldNumber(r, "direction");
+  if (direction != 0) {
+    bool sinking = direction > 0;
+    double total = fieldNumber(r, "totalProgress", kTotalProgress);
+    double speed = sinking ? fieldNumber(r, "offToOnSpeed", 4) : fieldNumber(r, "onToOffSpeed", 1);
+    double progress = fieldNumber(r, "progress") + FIXED_UPDATE_INTERVAL * direction * speed;
+    if (sinking && progress > total) {
+      r.set("progress", total);
+      r.set("state", true);
+      r.set("direction", 0);
+      movePlate(comp, 1);
+      triggerOn(comp);
+    } else if (!sinking && progress < 0) {
+      r.set("progress", 0);
+      r.set("state", false);
+      r.set("direction", 0);
+      movePlate(comp, 0);
+      triggerOff(comp);
+    } else {
+      r.set("progress", progress);
+      movePlate(comp, total != 0 ? progress / total : 0);
+    }
+    r.set("liftTimer", 0);
+  }
+  if (!pressed(r)) {
+    double timer = fieldNumber(r, "liftTimer") + FIXED_UPDATE_INTERVAL;
+    if (timer > kLiftAfter) {
+      r.set("direction", -1);
+      timer = 0;
+    }
+    r.set("liftTimer", timer);
+  }
+}
+
+}  // namespace
+
+void initPressureTriggerComponent(UserComponent& comp) {
+  const PlateFunctions& f = plate();
+  auto record = Table::make();
+  record->set("started", false);
+  record->set("state", false);
+  record->set("responder", responderParameter());
+  record->set("effectiveContacts", Table::make());
+  comp.setExtraData(record);
+  comp.setFunction("onStart", f.start);
+  comp.setFunction("onEnd", f.end);
+  comp.setFunction("onUpdate", f.update);
+}
+
+void setupPressureTrigger() {
+  const PlateFunctions& f = plate();
+  PlutoPersist::declarePermanent(Value(f.start), kFirstId);
+  PlutoPersist::declarePermanent(Value(f.end), kFirstId + 1);
+  PlutoPersist::declarePermanent(Value(f.update), kFirstId + 2);
+  defineComponentFunction("initPressureTriggerComponent", initPressureTriggerComponent);
+}
+
+}  // namespace quop

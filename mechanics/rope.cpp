@@ -1,0 +1,161 @@
+#include "mechanics/rope.h"
+
+#include <cmath>
+#include <vector>
+
+#include "actor/actor_interface.h"
+#include "actor/actor_record.h"
+#include "actor/player/player_controller.h"
+#include "core/user_component_types.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/physics_fixture.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "mechanics/legacy_pawn.h"
+#include "mechanics/level_object.h"
+#include "persist/permanent_ids.h"
+#include "persist/pluto_persist.h"
+
+namespace quop {
+namespace {
+
+constexpr const char* kNoFixture = "No fixture, rope cannot proceed.";
+
+void startRope(UserComponent& comp);
+void endRope(UserComponent& comp);
+void updateRope(UserComponent& comp);
+void ropeContact(Fixture& own, Fixture& other, ContactPoints, double);
+
+struct RopeFunctions {
+  const Function* start = defineComponentFunction("Rope.start", startRope);
+  const Function* end = defineComponentFunction("Rope.end", endRope);
+  const Function* update = defineComponentFunction("Rope.update", updateRope);
+  ContactHandler contact = defineContactHandler("Rope.onBeginContact", ropeContact);
+};
+const RopeFunctions& rope() {
+  static const RopeFunctions f;
+  return f;
+}
+
+void startRope(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  r.set("started", true);
+  r.set("angularVelocity", 0);
+  r.set("engaged", Value());
+  r.set("attachOffset", actor::makeVec({0, 0}));
+  auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
+  setBeginContact(fixture, rope().contact);
+  r.set("ropeLength", 2 * fixture.halfHeight());
+}
+
+void endRope(UserComponent& comp) {
+  requireComponent<Fixture>(comp, kNoFixture).setBeginContact({});
+}
+
+void ropeContact(Fixture& own, Fixture& other, ContactPoints, double) {
+  GameObject* hero = other.gameObject();
+  if (!hero || !hero->find(GAMEPLAY_PLAYER_TYPE)) return;
+  if (!actor::player::isRealPlayerFixture(other)) return;
+  auto pawn = legacy::getPawn(hero);
+  // A hero already hanging is paused: a second segment does not take him.
+  if (!pawn || pawn->isPaused()) return;
+  if (!playerControllerIsHolding(hero)) return;
+  UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_ROPE_TYPE);
+  Node* segment = comp ? comp->node() : nullptr;
+  Node* heroNode = hero->node();
+  if (!segment || !heroNode) return;
+  Table& r = *comp->extraData();
+  r.set("angularVelocity", pawn->velocity().x > 0 ? INIT_ANGULAR_VELOCITY : -INIT_ANGULAR_VELOCITY);
+  r.set("engaged", Value(hero));
+  pawn->changeAction(DANGLING);
+  pawn->pause(true);
+  r.set("attachOffset", actor::makeVec(heroNode->worldPosition() - segment->worldPosition()));
+  logInfo("Engage rope! ", own.gameObject()->describe());
+}
+
+// This segment and the segments above it, up to the first node without a rope.
+std::vector<Node*> chainAbove(Node& segment) {
+  std::vector<Node*> chain;
+  for (Node* n = &segment; n && userComponentOf(n->gameObject(), GAMEPLAY_ROPE_TYPE);
+       n = n->parent())
+    chain.push_back(n);
+  return chain;
+}
+
+void updateRope(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  GameObject* hero = r.get("engaged").asGameObject();
+  Node* segment = comp.node();
+  if (!r.getBool("started") || !hero || !segment) return;
+  constexpr double dt = FIXED_UPDATE_INTERVAL;
+  double angle = r.getNumber("angle");
+  double speed = r.getNumber("angularVelocity");
+  double accel = fieldNumber(r, "angularAcceleration", INIT_ANGULAR_ACCELERATION);
+  speed += angle > 0 ? -accel * dt : accel * dt;
+  angle += speed * dt;
+  r.set("angularVelocity", speed);
+  r.set("angle", angle);
+
+  // Every segment of the chain takes the same pose: the caught one's length, its share of
+  // the angle.
+  std::vector<Node*> chain = chainAbove(*segment);
+  double n = static_cast<double>(chain.size());
+  double phi = angle / n;
+  double length = r.getNumber("ropeLength");
+  for (Node* s : chain)
+    if (Transform* t = s->transform()) {
+      t->setPosition({std::sin(phi) * length, std::cos(phi) * length});
+      t->setRotation(-2 * phi);
+    }
+
+  Node* heroNode = hero->node();
+  if (heroNode) {
+    double rot = segment->localToWorldRotation(0);
+    Vec2 o = actor::readVec(r, "attachOffset");
+    Vec2 turned{std::cos(rot) * o.x - std::sin(rot) * o.y,
+                std::sin(rot) * o.x + std::cos(rot) * o.y};
+    Vec2 at = segment->worldPosition() + turned;
+    // The hero is a child of the level: his parent's space is the world.
+    if (Node* level = heroNode->parent()) at = level->worldToLocal(at);
+    heroNode->setPosition(at);
+    if (Transform* t = heroNode->transform()) t->setRotation(rot);
+  }
+
+  if (playerControllerIsHolding(hero)) return;
+  if (auto pawn = legacy::getPawn(hero)) {
+    pawn->pause(false);
+    pawn->changeAction(JUMP);
+    double s = speed * length * n;
+    pawn->setVelocity(std::cos(angle) * s, -std::sin(angle) * s);
+  }
+  r.set("engaged", Value());
+}
+
+}  // namespace
+
+void initRopeComponent(UserComponent& comp) {
+  auto record = Table::make();
+  record->set("started", false);
+  record->set("angularAcceleration", INIT_ANGULAR_ACCELERATION);
+  record->set("angularVelocity", 0);
+  record->set("angle", 0);
+  record->set("ropeLength", 0);
+  record->set("attachOffset", actor::makeVec({0, 0}));
+  comp.setExtraData(record);
+  comp.setFunction("onStart", rope().start);
+  comp.setFunction("onEnd", rope().end);
+  comp.setFunction("onUpdate", rope().update);
+}
+
+void setupRope() {
+  const RopeFunctions& f = rope();
+  // Stored levels name these by the numbers the rope has always had, whatever order the
+  // modules are set up in.
+  int64_t id = PERM_FIRST_SEQUENTIAL;
+  for (const Function* fn : {f.start, f.end, f.update, f.contact.function})
+    PlutoPersist::declarePermanent(Value(fn), id++);
+  defineComponentFunction("initRopeComponent", initRopeComponent);
+}
+
+}  // namespace quop

@@ -1,0 +1,142 @@
+#include "mechanics/speed_platform.h"
+
+#include <cmath>
+#include <vector>
+
+#include "actor/actor_interface.h"
+#include "core/constants.h"
+#include "core/helpers.h"
+#include "core/user_component_types.h"
+#include "engine/node.h"
+#include "engine/physics_body.h"
+#include "engine/sprite.h"
+#include "engine/time.h"
+#include "mechanics/level_object.h"
+
+namespace quop {
+namespace {
+
+constexpr const char* kNoFixture = "No fixture found. Speed platform cannot proceed.";
+constexpr double kBodyImpulse = 0.001;  // of the push, for a loose body each step
+
+void startSpeedPlatform(UserComponent& comp);
+void endSpeedPlatform(UserComponent& comp);
+void updateSpeedPlatform(UserComponent& comp);
+void contactBegins(Fixture& own, Fixture& other, ContactPoints, double);
+void contactEnds(Fixture& own, Fixture& other, ContactPoints, double);
+
+struct SpeedPlatformFunctions {
+  const Function* start = defineComponentFunction("SpeedPlatform.start", startSpeedPlatform);
+  const Function* end = defineComponentFunction("SpeedPlatform.end", endSpeedPlatform);
+  const Function* update = defineComponentFunction("SpeedPlatform.update", updateSpeedPlatform);
+  ContactHandler beginContact = defineContactHandler("SpeedPlatform.onBeginContact", contactBegins);
+  ContactHandler endContact = defineContactHandler("SpeedPlatform.onEndContact", contactEnds);
+};
+const SpeedPlatformFunctions& speedPlatform() {
+  static const SpeedPlatformFunctions f;
+  return f;
+}
+
+// The push along the platform's own surface, in world units per second (turned by its
+// rotation only, so a stretched platform pushes as fast as any other).
+Vec2 pushOf(UserComponent& comp) {
+  Node* n = comp.node();
+  double turn = n ? n->localToWorldRotation(0) : 0;
+  return rotateVec2({comp.extraData()->getNumber("speed", 150), 0}, turn);
+}
+
+bool onDynamicBody(const Fixture& f) {
+  Body* body = f.body();
+  return body && body->type() == BodyType::Dynamic;
+}
+
+TablePtr listOf(UserComponent& comp) { return comp.extraData()->ensureTable("affectingFixtures"); }
+
+bool listed(const Table& list, const Fixture& f) {
+  for (const Value& v : list.listValues())
+    if (v.asComponent() == &f) return true;
+  return false;
+}
+
+void startSpeedPlatform(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  r.set("started", true);
+  r.set("affectingFixtures", Table::make());
+  auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
+  auto* sprite = comp.gameObject()->get<Sprite>();
+  if (sprite && sprite->flippedHorizontally()) r.set("speed", -std::abs(r.getNumber("speed", 150)));
+  setBeginContact(fixture, speedPlatform().beginContact);
+  setEndContact(fixture, speedPlatform().endContact);
+}
+
+void endSpeedPlatform(UserComponent& comp) {
+  auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
+  fixture.setBeginContact({});
+  fixture.setEndContact({});
+}
+
+void contactBegins(Fixture& own, Fixture& other, ContactPoints, double) {
+  UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_SPEEDPLATFORM_TYPE);
+  if (!comp || !onDynamicBody(other)) return;
+  TablePtr list = listOf(*comp);
+  if (listed(*list, other)) return;
+  GameObject* go = other.gameObject();
+  if (PawnHandle pawn = get_pawn(go)) {
+    // The hero is carried by his feet: his body touching the side does not count.
+    bool hero = go->find(GAMEPLAY_PLAYER_TYPE) != nullptr;
+    if (hero && other.tag() != PLAYER_JUMPBOTTOMSENSOR_TYPE) return;
+    Vec2 push = pushOf(*comp);
+    pawn_addvelocityimpulse(pawn, push.x, push.y);
+  }
+  list->push(Value(&other));
+}
+
+void contactEnds(Fixture& own, Fixture& other, ContactPoints, double) {
+  UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_SPEEDPLATFORM_TYPE);
+  if (!comp || !onDynamicBody(other)) return;
+  TablePtr list = listOf(*comp);
+  std::vector<Value> kept;
+  bool removed = false;
+  for (const Value& v : list->listValues()) {
+    if (!removed && v.asComponent() == &other) {
+      removed = true;
+      continue;
+    }
+    kept.push_back(v);
+  }
+  comp->extraData()->set("affectingFixtures", Table::list(kept));
+}
+
+void updateSpeedPlatform(UserComponent& comp) {
+  if (!comp.extraData()->getBool("started")) return;
+  Vec2 push = pushOf(comp);
+  for (const Value& v : listOf(comp)->listValues()) {
+    auto* f = v.asComponentOf<Fixture>();
+    if (!f) continue;  // gone with its object
+    if (PawnHandle pawn = get_pawn(f->gameObject()))
+      pawn_addvelocityimpulse(pawn, push.x, push.y);
+    else if (Body* body = f->body())
+      body->applyLinearImpulse(push * kBodyImpulse, {0, 0});
+  }
+}
+
+}  // namespace
+
+void initSpeedPlatformComponent(UserComponent& comp) {
+  auto r = Table::make();
+  r->set("started", false);
+  r->set("speed", 150);
+  r->set("affectingFixtures", Table::make());
+  comp.setExtraData(r);
+  const SpeedPlatformFunctions& f = speedPlatform();
+  bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});
+}
+
+void setupSpeedPlatform() {
+  const SpeedPlatformFunctions& f = speedPlatform();
+  declarePermanents(GAMEPLAY_SPEEDPLATFORM_TYPE,
+                    {f.start, f.end, f.update, f.beginContact.function, f.endContact.function});
+  defineComponentFunction("initSpeedPlatformComponent", initSpeedPlatformComponent);
+}
+
+}  // namespace quop

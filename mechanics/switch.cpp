@@ -1,0 +1,155 @@
+#include "mechanics/switch.h"
+
+#include <cmath>
+
+#include "core/audio_manager.h"
+#include "core/constants.h"
+#include "core/user_component_types.h"
+#include "engine/node.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "mechanics/connection_line.h"
+#include "mechanics/level_object.h"
+
+namespace quop {
+namespace {
+
+constexpr const char* kNoFixture = "No physics fixture attached, switch will fail.";
+
+void switchUpdate(UserComponent& comp);
+void checkFixture(UserComponent& comp) { requireComponent<Fixture>(comp, kNoFixture); }
+void startSwing(UserComponent& comp);
+
+void renderSwitch(UserComponent& comp, RenderContext& ctx) {
+  drawConnectionLine(comp, ctx, {fieldBool(*comp.extraData(), "connLineMajorY"), 0.8});
+}
+
+struct SwitchFunctions {
+  // The render slot is not a registered function; this entry only keeps its id.
+  const Function* render = defineComponentFunction("Switch.render", [](UserComponent&) {});
+  const Function* update = defineComponentFunction("Switch.update", switchUpdate);
+  // Kept for the levels that name it; nothing installs it.
+  ContactHandler contact = defineContactHandler("Switch.onBeginContact",
+                                                [](Fixture&, Fixture&, ContactPoints, double) {});
+  const Function* start = defineComponentFunction("Switch.onStart", checkFixture);
+  const Function* end = defineComponentFunction("Switch.onEnd", checkFixture);
+  const Function* doSwitch = defineComponentFunction("Switch.doSwitch", startSwing);
+};
+const SwitchFunctions& switchFunctions() {
+  static const SwitchFunctions f;
+  return f;
+}
+
+// A lever that cannot turn would never arrive and hold every later toggle off: such a
+// swing ends on its first step.
+bool swingsAtOnce(const UserComponent& comp) {
+  Node* n = comp.node();
+  return !(fieldNumber(*comp.extraData(), "speed", 1) > 0) || !n || !n->transform();
+}
+
+void startSwing(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  r.set("moving", true);
+  bool on = fieldBool(r, "state");
+  r.set("direction", on ? -1 : 1);
+  r.set("target", on ? SWITCH_OFF_ANGLE : SWITCH_ON_ANGLE);
+  AudioManager::play(on ? "MECNIC_SWITCH_on_1" : "MECNIC_SWITCH_off_1");
+  if (swingsAtOnce(comp))
+    logWarning("Switch: ", comp.describe(), " has speed ", fieldValue(r, "speed").toString(),
+               "; its lever goes to the other end at once");
+}
+
+void switchUpdate(UserComponent& comp) {
+  Table& r = *comp.extraData();
+  if (!fieldBool(r, "moving")) return;
+  double target = fieldNumber(r, "target", SWITCH_ON_ANGLE);
+  Transform* t = comp.node() ? comp.node()->transform() : nullptr;
+  if (!swingsAtOnce(comp)) {
+    double rotation = t->rotation() + fieldNumber(r, "direction", 1) * fieldNumber(r, "speed", 1) *
+                                          FIXED_UPDATE_INTERVAL;
+    if (!(std::abs(rotation) > std::abs(target))) {
+      t->setRotation(rotation);
+      return;
+    }
+  }
+  if (t) t->setRotation(target);
+  r.set("moving", false);
+  if (!fieldBool(r, "state")) {
+    triggerOn(comp);
+    r.set("state", true);
+  } else {
+    triggerOff(comp);
+    r.set("state", false);
+  }
+}
+
+UserComponent* switchOf(CallArgs args) {
+  auto* comp = arg(args, 0).asComponentOf<UserComponent>();
+  return comp && comp->type() == GAMEPLAY_SWITCH_TYPE ? comp : nullptr;
+}
+
+}  // namespace
+
+void initSwitchComponent(UserComponent& comp) {
+  logInfo("initSwitchComponent");
+  const SwitchFunctions& f = switchFunctions();
+  auto record = Table::make();
+  record->set("speed", 1.0);
+  record->set("moving", false);
+  record->set("responder", responderParameter());
+  record->set("direction", 1);
+  record->set("target", SWITCH_ON_ANGLE);
+  record->set("state", false);
+  record->set("needConnLine", true);
+  record->set("connLineMajorY", false);
+  comp.setExtraData(record);
+  comp.setUpdateFunction(f.update);
+  comp.setRenderFunction(renderSwitch);
+  comp.setFunction("onStart", f.start);
+  comp.setFunction("onEnd", f.end);
+}
+
+void deinitSwitchComponent(UserComponent&) { logInfo("deinitSwitchComponent"); }
+
+void toggleSwitch(Fixture& switchFixture) {
+  UserComponent* comp = userComponentOf(switchFixture.gameObject(), GAMEPLAY_SWITCH_TYPE);
+  if (!comp || isSwtichMoving(*comp)) return;
+  startSwing(*comp);
+}
+
+bool getSwitchState(const UserComponent& comp) { return fieldBool(*comp.extraData(), "state"); }
+
+bool isSwtichMoving(const UserComponent& comp) { return fieldBool(*comp.extraData(), "moving"); }
+
+void repairSwitchComponent(UserComponent& comp) {
+  initSwitchComponent(comp);
+  if (GameObject* go = comp.gameObject())
+    if (auto* fixture = go->get<Fixture>()) fixture->setCollisionId(SWITCH_COLLISION_TYPE);
+}
+
+void setupSwitch() {
+  const SwitchFunctions& f = switchFunctions();
+  declarePermanents(GAMEPLAY_SWITCH_TYPE,
+                    {f.render, f.update, f.contact.function, f.start, f.end, f.doSwitch});
+  NativeUserKind kind;
+  kind.render = renderSwitch;
+  registerNativeUserKind(GAMEPLAY_SWITCH_TYPE, std::move(kind));
+  defineComponentFunction("initSwitchComponent", initSwitchComponent);
+  defineComponentFunction("deinitSwitchComponent", deinitSwitchComponent);
+  defineComponentFunction("repairSwitchComponent", repairSwitchComponent);
+  // Callers pass two more arguments, which mean nothing here.
+  functions().define("toggleSwitch", [](CallArgs args) -> Value {
+    if (auto* fixture = arg(args, 0).asComponentOf<Fixture>()) toggleSwitch(*fixture);
+    return {};
+  });
+  functions().define("getSwitchState", [](CallArgs args) -> Value {
+    UserComponent* comp = switchOf(args);
+    return comp ? Value(getSwitchState(*comp)) : Value(false);
+  });
+  functions().define("isSwtichMoving", [](CallArgs args) -> Value {
+    UserComponent* comp = switchOf(args);
+    return comp ? Value(isSwtichMoving(*comp)) : Value(false);
+  });
+}
+
+}  // namespace quop
