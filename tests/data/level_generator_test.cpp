@@ -31,7 +31,7 @@ TEST(LevelGeneratorTest, APlanLineNamesTheLevelItsSizesItsTextsAndItsPieces) {
   EXPECT_EQ(plan.pieces[1].count, 3);
   EXPECT_EQ(parsePlanLine("cheat 0 2000 1 Free | A walk | run").level, 0);
   for (const char* bad : {"1-2 0.5 3000 7 Title | no pieces bar", "1-2 half 3000 7 T | a | gap",
-                          "1-x 0.5 3000 7 T | a | gap", "1-2 0.5 3000 7 T | a | bridge",
+                          "1-x 0.5 3000 7 T | a | gap", "1-2 0.5 3000 7 T | a | tunnel",
                           "1-2 0.5 3000 7 T | a | ledge@"})
     EXPECT_THROW(parsePlanLine(bad), std::exception) << bad;
 }
@@ -68,14 +68,16 @@ TEST(LevelGeneratorTest, TheSameSeedGivesTheSameDraftAndHarderMeansWider) {
   LevelPlan plan = parsePlanLine("1-9 0.5 5000 12 T | a | gap ledge hops3 ladder");
   EXPECT_EQ(generateLevelText(plan), generateLevelText(plan));
   auto gapWidth = [](double difficulty) {
-    const Entry& s = *draft("gap", difficulty).ofKind("spikes")[0];
+    LevelSource src = draft("gap", difficulty);
+    const Entry& s = *src.ofKind("spikes")[0];
     return s.number("to") - s.number("from");
   };
   EXPECT_LT(gapWidth(0), gapWidth(1));
   // A longer plan lays longer runs between the same pieces.
   auto goalX = [](const char* length) {
     LevelPlan p = parsePlanLine(std::string("1-9 0.5 ") + length + " 12 T | a | gap gap");
-    return parseLevelSource(generateLevelText(p), "1-9.yaml").ofKind("goal")[0]->number("x");
+    LevelSource src = parseLevelSource(generateLevelText(p), "1-9.yaml");
+    return src.ofKind("goal")[0]->number("x");
   };
   EXPECT_LT(goalX("2000"), goalX("6000"));
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The game opens a real window under Xvfb and draws the demo scene.
+# The game opens a real window under Xvfb and draws the demo scene, which it shows where the
+# data tree holds no level (here an empty one).
 # Usage: demo_scene.sh QUOP_BINARY BUILD_DIR
 set -u
 quop=$1
@@ -13,8 +14,9 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+mkdir -p "$out/no-data"
 if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 30 \
-    --screenshot "$out/demo.png" --device "documents=$out/docs"; then
+    --screenshot "$out/demo.png" --device "documents=$out/docs" --device "data=$out/no-data"; then
   echo "FAIL: quop did not run in a window"
   exit 1
 fi
