@@ -41,7 +41,6 @@ class HoldSwitchTest : public TriggerTest {
 TEST_F(HoldSwitchTest, TheHeroKeepsTheGhostPlatformSolidOnlyWhileHeHoldsIt) {
   Node* sw = holdSwitchLevel();
   startPlay({200, 514});
-  routeTaps();
   EXPECT_GT(boxFallenFromAbove()->position().y, kOnTop + 100) << "a ghost at first";
   ASSERT_GE(stepsUntil([&] { return hero->position().x > 685; }, 200), 0);
   press();
@@ -51,7 +50,7 @@ TEST_F(HoldSwitchTest, TheHeroKeepsTheGhostPlatformSolidOnlyWhileHeHoldsIt) {
   EXPECT_NEAR(box->position().y, kOnTop, 2) << "solid while held";
   steps(120);
   EXPECT_EQ(heroState(), "holdswitch") << "he holds on as long as the button";
-  release();
+  letGo();
   EXPECT_EQ(heroState(), "walk");
   EXPECT_FALSE(holdRecord(sw).getBool("state"));
   steps(60);

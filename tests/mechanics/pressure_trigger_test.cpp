@@ -40,7 +40,6 @@ TEST_F(PressurePlateTest, TheHeroStepsOnItTheDoorOpensHeJumpsOffItRisesAndShutsT
   door = nodesWith(GAMEPLAY_DOOR_TYPE)[0];
   Table& doorRecord = record(door, GAMEPLAY_DOOR_TYPE);
   startPlay({200, 514});
-  routeTaps();
   ASSERT_GE(stepsUntil([&] { return plate(p).getBool("state"); }, 200), 0);
   EXPECT_NEAR(p->position().y, 566 + 50, 1e-6) << "sunk by its travel";
   EXPECT_TRUE(doorRecord.getBool("moving"));
@@ -49,7 +48,7 @@ TEST_F(PressurePlateTest, TheHeroStepsOnItTheDoorOpensHeJumpsOffItRisesAndShutsT
   ASSERT_GE(stepsUntil([&] { return heroState() == "stop" && hero->position().y > 570; }, 120), 0);
   press();
   steps(20);  // a held press: a full jump
-  release();
+  letGo();
   ASSERT_GE(stepsUntil([&] { return !plate(p).getBool("state"); }, 200), 0);
   EXPECT_NEAR(p->position().y, 566, 1e-6) << "back up";
   EXPECT_TRUE(doorRecord.getBool("moving")) << "shutting";
@@ -80,10 +79,7 @@ TEST_F(PressurePlateTest, OnlyAContactFromAboveIsAPress) {
     fixture(box)->setSensor(true);
     touchPlate(p, box, {0, -1});
     EXPECT_EQ(pressers(p), c.press ? 1u : 0u) << "a sensor never presses";
-    clearCallbacks(*scene);
-    p->release();
-    box->release();
-    steps(1);
+    emptyLevel();
   }
   // Turned upside down, its up is the world's down.
   Node* p = addPlateTo(addRecordingResponder());
@@ -96,9 +92,12 @@ TEST_F(PressurePlateTest, OnlyAContactFromAboveIsAPress) {
 
 TEST_F(PressurePlateTest, ItSinksToOnAndRisesToOffHalfASecondAfterTheLastPresserLeft) {
   Node* p = addPlateTo(addRecordingResponder());
-  visit(*p, "onStart");
   Node* a = addBox({480, 250}, 20, 20, BodyType::Static);
   Node* b = addBox({520, 250}, 20, 20, BodyType::Static);
+  // A presser listed by an earlier play (a level saved after a test play) holds nothing down.
+  plate(p).getTable("effectiveContacts")->push(Value(a->gameObject()));
+  visit(*p, "onStart");
+  EXPECT_EQ(pressers(p), 0u);
   int sink = stepsToPass(0, 4, 0.5), rise = stepsToPass(0, 1, 0.5);
   EXPECT_NEAR(sink / 60.0, 0.125, 0.02);
   EXPECT_NEAR(rise / 60.0, 0.5, 0.02);

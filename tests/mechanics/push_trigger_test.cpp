@@ -83,10 +83,7 @@ TEST_F(PushPlateTest, EachPressSlidesItAQuarterSecondAndTogglesIt) {
     EXPECT_TRUE(plate(p).getBool("moving"));
     steps(pressSteps());
     EXPECT_EQ(told().back(), placedOn ? "on" : "off");
-    clearCallbacks(*scene);
-    p->release();
-    box->release();
-    steps(1);
+    emptyLevel();
     forgetTold();
   }
 }

@@ -42,11 +42,10 @@ int SwitchTest::walkToTheDoor(bool tap) {
   Node* sw = nodesWith(GAMEPLAY_SWITCH_TYPE)[0];
   door = nodesWith(GAMEPLAY_DOOR_TYPE)[0];
   startPlay({200, 514});
-  routeTaps();
   EXPECT_GE(stepsUntil([&] { return hero->position().x > 385; }, 200), 0);
   if (tap) {
     press();
-    release();
+    letGo();
     EXPECT_EQ(heroState(), "switch");
     EXPECT_TRUE(lever(sw).getBool("moving"));
     EXPECT_EQ(countOf(played(), "MECNIC_SWITCH_off_1"), 1u);
@@ -208,9 +207,7 @@ TEST_F(SwitchLineTest, TheLineRunsInItsLayoutWithTheDotsOfTheState) {
                                      : blank(got[i]);
       EXPECT_TRUE(ok) << int(got[i][0]) << " " << int(got[i][1]) << " " << int(got[i][2]);
     }
-    clearCallbacks(*scene);
-    for (size_t i = scene->childCount(); i-- > 0;) scene->child(i)->release();
-    steps(1);
+    emptyLevel();
   }
 }
 

@@ -147,16 +147,9 @@ TEST_F(TriggerLevelFileTest, AnObjectWithoutItsFixtureStopsWithItsKindsError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    Node* n = scene->addChild(Node::create("broken"));
-    add(n, c.type, c.init);
-    LogCapture log;
-    visit(*n, "onStart");
-    steps(30);
-    visit(*n, "onEnd");
-    EXPECT_EQ(log.count(c.error), c.times);
-    EXPECT_FALSE(fieldBool(record(n, c.type), "started")) << "it never starts";
-    n->release();
-    steps(1);
+    EXPECT_EQ(errorsOfBareObject(c.type, c.init, {"onStart", "onEnd"}, c.error), c.times);
+    EXPECT_FALSE(fieldBool(record(scene->child(0), c.type), "started")) << "it never starts";
+    emptyLevel();
   }
 }
 

@@ -1,7 +1,6 @@
 // Small levels of senders and responders: builders for switches, hold switches, plates,
 // doors, ghost platforms, flip boards and moving platforms with their art from the data
-// tree, a responder that records what it is told, and the one button pressed and released
-// through the input router while the hero plays.
+// tree, the red apple, and a responder that records what it is told.
 #pragma once
 
 #include <string>
@@ -10,10 +9,7 @@
 #include "actor/actor_record.h"
 #include "actor/enemy/redapple/redapple.h"
 #include "actor/enemy/redapple/redapple_constants.h"
-#include "core/constants.h"
-#include "core/input_router.h"
 #include "core/user_data_desc.h"
-#include "engine/event.h"
 #include "mechanics/auto_flip_board.h"
 #include "mechanics/door.h"
 #include "mechanics/ghost_platform.h"
@@ -148,26 +144,6 @@ class TriggerTest : public ItemsTest {
     go.add<Fixture>(go.get<Body>())->setBox(10, 10);
     ra::initRedAppleComponent(*addUserComponent(go, GAMEPLAY_REDAPPLE_TYPE));
     return apple;
-  }
-
-  // --- The one button, through the input router, while the hero plays.
-  void routeTaps() {
-    setGameState(GS_GAMING);
-    installInputRouter();
-    arbiter::state().tryoutPlayer = Handle<Node>(hero);
-  }
-  static void post(EventType type) {
-    Event e;
-    e.type = type;
-    director().postEvent(e);
-  }
-  void press() {
-    post(EventType::KeyDown);
-    steps(1);
-  }
-  void release() {
-    post(EventType::KeyUp);
-    steps(1);
   }
 };
 

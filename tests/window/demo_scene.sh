@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game opens a real window under Xvfb and draws the demo scene, which it shows where the
-# data tree holds no level (here an empty one).
+# The game opens a real window under Xvfb: with a data tree that holds no level it draws the
+# demo scene; with the built data tree it starts level 1-1 with its camera tour.
 # Usage: demo_scene.sh QUOP_BINARY BUILD_DIR
 set -u
 quop=$1
@@ -14,9 +14,9 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mkdir -p "$out/no-data"
+mkdir -p "$out/nolevels"
 if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 30 \
-    --screenshot "$out/demo.png" --device "documents=$out/docs" --device "data=$out/no-data"; then
+    --screenshot "$out/demo.png" --device "documents=$out/docs" --device "data=$out/nolevels"; then
   echo "FAIL: quop did not run in a window"
   exit 1
 fi
@@ -36,5 +36,24 @@ check ground 512 740 90 160 70
 check "yellow box above the purple one" 370 470 240 200 40
 check "purple box" 420 520 150 80 200
 check "white button" 760 420 240 240 240
+
+# The first level, where the data tree holds it: its tour shows the level, not the demo.
+if [ -f "$build/data/level/level_1-1.dat" ]; then
+  if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 30 \
+      --screenshot "$out/level.png" --device "documents=$out/docs" >"$out/level.log" 2>&1; then
+    echo "FAIL: quop did not run level 1-1 in a window"
+    cat "$out/level.log"
+    exit 1
+  fi
+  cp "$out/level.png" "$build/artifacts/first_level.png"
+  if ! grep -q "Load next level: 1-1" "$out/level.log"; then
+    echo "FAIL: the start did not load level 1-1"
+    fail=1
+  fi
+  if [ "$("$build/png_probe" "$out/level.png" 20 20)" = "70 130 200" ]; then
+    echo "FAIL: the demo scene's sky shows instead of level 1-1"
+    fail=1
+  fi
+fi
 [ $fail -eq 0 ] && echo "window test passed"
 exit $fail

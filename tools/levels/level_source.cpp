@@ -182,7 +182,7 @@ struct Reader {
     s.line = n.Mark().line + 1;
     for (auto it = n.begin(); it != n.end(); ++it) {
       std::string key = it->first.as<std::string>();
-      const YAML::Node& v = it->second;
+      YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       auto whole = [&](int least) {
         auto num = numberOf(v);
         if (!num || *num != static_cast<int>(*num) || *num < least)
@@ -246,7 +246,7 @@ LevelSource parseLevelSource(const std::string& text, const std::string& fileNam
   if (!root.IsMap()) throw SourceError(fileName + ": a level description is a record of sections");
   for (auto it = root.begin(); it != root.end(); ++it) {
     std::string section = it->first.as<std::string>();
-    const YAML::Node& body = it->second;
+    YAML::Node body = it->second;  // a copy: the iterator hands out a temporary
     if (section == "title") {
       if (!body.IsScalar()) r.fail(body, "the title is one line of text");
       src.title = body.Scalar();

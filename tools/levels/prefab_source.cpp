@@ -212,7 +212,7 @@ struct Reader {
     auto* pe = node.gameObject()->add<ParticleEmitter>();
     for (auto it = e.begin(); it != e.end(); ++it) {
       std::string k = it->first.as<std::string>();
-      const YAML::Node& v = it->second;
+      YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       if (k == "texture") {
         pe->loadTexture(std::string(BITMAPSOURCE_FOLDER) + v.as<std::string>());
       } else if (k == "circle") {
@@ -283,7 +283,7 @@ struct Reader {
     }
     for (auto it = n.begin(); it != n.end(); ++it) {
       std::string k = it->first.as<std::string>();
-      const YAML::Node& v = it->second;
+      YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       if (k == "tile" || k == "at") continue;
       if (k == "z") {
         out->setZOrder(static_cast<int>(number(v, "z")));
