@@ -42,10 +42,14 @@ TEST(LevelGeneratorTest, EveryPieceLaysWhatItNeedsAndTheRouteThatPlaysIt) {
     const char* kind;  // an entry the piece must add
     size_t presses;
   } cases[] = {
-      {"gap", "spikes", 1},     {"up", "ground", 1},     {"down", "ground", 0},
-      {"ledge", "ground", 2},   {"ladder", "ladder", 1}, {"hurdle", "wall", 1},
-      {"spikes", "spikes", 1},  {"hops2", "spikes", 3},  {"turnback", "turn", 1},
-      {"applepit", "apple", 1},
+      {"gap", "spikes", 1},          {"up", "ground", 1},     {"down", "ground", 0},
+      {"ledge", "ground", 2},        {"ladder", "ladder", 1}, {"hurdle", "wall", 1},
+      {"spikes", "spikes", 1},       {"hops2", "spikes", 3},  {"turnback", "turn", 1},
+      {"applepit", "apple", 1},      {"door", "door", 1},     {"holddoor", "holdswitch", 1},
+      {"plate", "pressureplate", 1}, {"bridge", "ghost", 1},  {"hammer", "hammer", 1},
+      {"fragile", "fragile", 0},     {"portal", "portal", 0}, {"conveyor", "conveyor", 1},
+      {"bumper", "bumper", 1},       {"hole", "hole", 1},     {"boot", "boot", 1},
+      {"stepstone", "mover", 2},     {"stone", "stone", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece);
@@ -62,6 +66,9 @@ TEST(LevelGeneratorTest, EveryPieceLaysWhatItNeedsAndTheRouteThatPlaysIt) {
   EXPECT_EQ(ledge.route[1].state, "hang");
   // Coming back along a switchback, the ladder is taken walking left only.
   EXPECT_EQ(draft("turnback").route[0].facing, -1);
+  // A sender names the door it opens.
+  LevelSource door = draft("door");
+  EXPECT_EQ(door.ofKind("switch")[0]->text("responder"), door.ofKind("door")[0]->text("id"));
 }
 
 TEST(LevelGeneratorTest, TheSameSeedGivesTheSameDraftAndHarderMeansWider) {
