@@ -109,6 +109,17 @@ class Layout {
     }
   }
 
+  // Spikes at the bottom of a pit from x_ that is w wide.
+  void spikePit(double w) {
+    spikes_.push_back("[" + num(x_) + ", " + num(x_ + w) + ", " + num(top_ + 90) + "]");
+  }
+  // The far side of a pit w wide: a star where the piece shows it, the ground on from there.
+  void acrossPit(double w, Spot star) {
+    spots_.push_back(star);
+    x_ += w;
+    stripFrom_ = x_;
+  }
+
   void run(double len, bool coins) {
     if (coins && len >= 240) coinRow(x_ + 40, x_ + len - 40, top_ - kHeroHalf);
     if (len >= 200) walks_.push_back({x_ + len / 2, top_ - kHeroHalf});
@@ -118,12 +129,10 @@ class Layout {
   void gap(const Piece& p) {
     double w = sized(p.size, 140, 250);
     closeStrip();
-    spikes_.push_back("[" + num(x_) + ", " + num(x_ + w) + ", " + num(top_ + 90) + "]");
+    spikePit(w);
     press(x_ - 60, w > 190 ? 45 : 30);
-    spots_.push_back({x_ + w / 2, top_ - 230});
     coinArc(x_ - 20, x_ + w + 20, top_ - kHeroHalf, 150, 3);
-    x_ += w;
-    stripFrom_ = x_;
+    acrossPit(w, {x_ + w / 2, top_ - 230});
   }
 
   // A pit with a red apple in it: too deep for it to climb out, wide enough to jump over.
@@ -193,10 +202,8 @@ class Layout {
     closeStrip();
     ghosts_.push_back("{id: " + id + ", x: " + num(x_ + 80) + ", y: " + num(top_ + 15) + "}");
     ghosts_.push_back("{x: " + num(x_ + 240) + ", y: " + num(top_ + 15) + ", solid: 1}");
-    spikes_.push_back("[" + num(x_) + ", " + num(x_ + 320) + ", " + num(top_ + 90) + "]");
-    spots_.push_back({x_ + 160, top_ - kHeroHalf});
-    x_ += 320;
-    stripFrom_ = x_;
+    spikePit(320);
+    acrossPit(320, {x_ + 160, top_ - kHeroHalf});
   }
 
   // A hammer slams on the way: holding the button under its raised head waits.
@@ -214,10 +221,8 @@ class Layout {
     closeStrip();
     fragile_.push_back("{x: " + num(x_ + 80) + ", top: " + num(top_) + "}");
     fragile_.push_back("{x: " + num(x_ + 240) + ", top: " + num(top_) + "}");
-    spikes_.push_back("[" + num(x_) + ", " + num(x_ + 320) + ", " + num(top_ + 90) + "]");
-    spots_.push_back({x_ + 160, top_ - kHeroHalf});
-    x_ += 320;
-    stripFrom_ = x_;
+    spikePit(320);
+    acrossPit(320, {x_ + 160, top_ - kHeroHalf});
   }
 
   // A wall too high to pass: a portal before it leads behind it.
@@ -238,11 +243,9 @@ class Layout {
                          ", speed: 250}");
     x_ += 576;
     double w = 400;
-    spikes_.push_back("[" + num(x_) + ", " + num(x_ + w) + ", " + num(top_ + 90) + "]");
+    spikePit(w);
     press(x_ - 56, 45);
-    spots_.push_back({x_ + w / 2, top_ - 170});
-    x_ += w;
-    stripFrom_ = x_;
+    acrossPit(w, {x_ + w / 2, top_ - 170});
   }
 
   // A bumper throws him up a step too high to jump.
@@ -263,9 +266,7 @@ class Layout {
     holes_.push_back("{x: " + num(x_ + w / 2) + ", y: " + num(top_ + 160) + ", w: " + num(w) +
                      ", h: 100}");
     press(x_ - 60, w > 190 ? 45 : 30);
-    spots_.push_back({x_ + w / 2, top_ - 230});
-    x_ += w;
-    stripFrom_ = x_;
+    acrossPit(w, {x_ + w / 2, top_ - 230});
   }
 
   // A kick boot fires him over a gap far too wide to jump.
@@ -275,10 +276,8 @@ class Layout {
     route_.push_back("{state: waitkickass, wait: 40}");
     x_ = bx + 100;
     closeStrip();
-    spikes_.push_back("[" + num(x_) + ", " + num(x_ + 600) + ", " + num(top_ + 90) + "]");
-    spots_.push_back({bx + 500, top_ - 780});
-    x_ += 600;
-    stripFrom_ = x_;
+    spikePit(600);
+    acrossPit(600, {bx + 500, top_ - 780});
   }
 
   // A platform shuttles in a long pit: wait at the edge, jump on, jump off.
@@ -289,10 +288,8 @@ class Layout {
     movers_.push_back("{x: " + num(x_ + 200) + ", y: " + num(top_ + 10) + ", dx: 200, speed: 100}");
     route_.push_back("{state: stop, wait: 10, hold: 45}");
     route_.push_back("{state: walk, wait: 3, hold: 45}");
-    spikes_.push_back("[" + num(x_) + ", " + num(x_ + 600) + ", " + num(top_ + 90) + "]");
-    spots_.push_back({x_ + 300, top_ - 150});
-    x_ += 600;
-    stripFrom_ = x_;
+    spikePit(600);
+    acrossPit(600, {x_ + 300, top_ - 150});
   }
 
   // A rolling stone to push into a pit: it fills the pit and he walks over it.
