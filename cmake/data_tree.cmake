@@ -67,21 +67,37 @@ foreach(rel ${plain_files})
   list(APPEND data_outputs ${out})
 endforeach()
 
-# Levels: content/levels/<E>-<L>.yaml (and cheat.yaml, the skip level), each built by
-# quop_levels into data/level/level_<name>.dat through the persistence facade. The pictures
-# their objects show must be drawn first (the default folder's descriptions).
+# Levels and prefabs are node trees of the game's own objects, written by quop_levels through
+# the persistence facade. The pictures their objects show must be drawn first (the default
+# folder's descriptions).
 set(art_descriptions)
 foreach(recipe ${art_recipes})
   get_filename_component(name ${recipe} NAME_WE)
   list(APPEND art_descriptions ${QUOP_DATA_STAMPS}/art_${name}_gfx.stamp)
 endforeach()
+# Prefabs: content/prefabs/<name>.yaml into data/prefab/<name>.prefab, before the levels,
+# whose backdrops take their nearest layers from them.
+file(GLOB prefab_sources CONFIGURE_DEPENDS ${QUOP_CONTENT}/prefabs/*.yaml)
+set(prefab_outputs)
+foreach(src ${prefab_sources})
+  get_filename_component(name ${src} NAME_WE)
+  set(out ${QUOP_DATA_DIR}/prefab/${name}.prefab)
+  add_custom_command(OUTPUT ${out}
+    COMMAND quop_levels prefab --data ${QUOP_DATA_DIR} --out ${QUOP_DATA_DIR}/prefab ${src}
+    DEPENDS quop_levels ${src} ${art_descriptions}
+    COMMENT "Building prefab ${name}" VERBATIM)
+  list(APPEND prefab_outputs ${out})
+endforeach()
+list(APPEND data_outputs ${prefab_outputs})
+# Levels: content/levels/<E>-<L>.yaml (and cheat.yaml, the skip level) into
+# data/level/level_<name>.dat.
 file(GLOB level_sources CONFIGURE_DEPENDS ${QUOP_CONTENT}/levels/*.yaml)
 foreach(src ${level_sources})
   get_filename_component(name ${src} NAME_WE)
   set(out ${QUOP_DATA_DIR}/level/level_${name}.dat)
   add_custom_command(OUTPUT ${out}
     COMMAND quop_levels build --data ${QUOP_DATA_DIR} --out ${QUOP_DATA_DIR}/level ${src}
-    DEPENDS quop_levels ${src} ${art_descriptions}
+    DEPENDS quop_levels ${src} ${art_descriptions} ${prefab_outputs}
     COMMENT "Building level ${name}" VERBATIM)
   list(APPEND data_outputs ${out})
 endforeach()

@@ -12,6 +12,7 @@
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
+#include "core/user_data_desc.h"
 #include "engine/bitmap_source.h"
 #include "engine/data_files.h"
 #include "engine/game_object.h"
@@ -196,6 +197,80 @@ TEST_F(LevelAssemblyTest, ALevelTheGameCouldNotPlayIsRefused) {
     EXPECT_FALSE(buildLevelFile(src, documents().string()));
   }
   EXPECT_FALSE(std::filesystem::exists(documents() / "level_1-4.dat"));
+}
+
+// Senders drive the responders they name: the reference of each lever, crank and plate
+// points at the component of the object with that id, through the level file.
+TEST_F(LevelAssemblyTest, SendersDriveTheRespondersTheyNameById) {
+  auto level = built(std::string(kSmall) + R"(switches:
+  - {x: 400, y: 600, responder: gate}
+holdswitches:
+  - {x: 450, y: 600, responder: bridge}
+pressureplates:
+  - {x: 500, top: 550, responder: lift}
+doors:
+  - {id: gate, x: 700, top: 600}
+ghosts:
+  - {id: bridge, x: 800, y: 615}
+movers:
+  - {id: lift, x: 1200, y: 500, dy: -200, trigger: 1}
+portals:
+  - {x: 300, y: 600, to: [1700, 400]}
+)");
+  ASSERT_TRUE(level);
+  struct Case {
+    int sender, responder;
+  } cases[] = {{GAMEPLAY_SWITCH_TYPE, GAMEPLAY_DOOR_TYPE},
+               {GAMEPLAY_HOLDSWITCH_TYPE, GAMEPLAY_GHOSTPLATFORM_TYPE},
+               {GAMEPLAY_PRESSURETRIGGER_TYPE, MOVING_PLATFORM_TYPE}};
+  for (const Case& c : cases) {
+    auto senders = withType(*level, c.sender);
+    ASSERT_EQ(senders.size(), 1u) << c.sender;
+    auto ref =
+        comp(senders[0], c.sender)->extraData()->get("responder").asInstanceOf<UserDataDesc>();
+    ASSERT_TRUE(ref);
+    auto* target = ref->get().asComponentOf<UserComponent>();
+    ASSERT_NE(target, nullptr) << c.sender;
+    EXPECT_EQ(target->type(), c.responder);
+  }
+  auto in = withType(*level, GAMEPLAY_PORTALIN_TYPE);
+  ASSERT_EQ(in.size(), 1u);
+  auto out = comp(in[0], GAMEPLAY_PORTALIN_TYPE)
+                 ->extraData()
+                 ->get("portalOut")
+                 .asInstanceOf<UserDataDesc>();
+  ASSERT_TRUE(out && out->get().asComponentOf<UserComponent>());
+  EXPECT_EQ(out->get().asComponentOf<UserComponent>()->node()->position(), Vec2(1700, 365));
+
+  struct Bad {
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"switches:\n  - {x: 1, y: 1, responder: nobody}\n", "switch: no object is named 'nobody'"},
+      {"doors:\n  - {id: a, x: 1, top: 1}\n  - {id: a, x: 5, top: 1}\n",
+       "a second object named 'a'"},
+      {"bumpers:\n  - {x: 1, y: 1}\nspikes:\n  - {from: 1, to: 9, top: 5}\ncoins:\n  - {x: 1, y: "
+       "1, "
+       "count: 2}\nholes:\n  - [1, 1, 9, 9]\nstones:\n  - {x: 1, y: 1, id: rock}\nswitches:\n  - "
+       "{x: "
+       "1, y: 1, responder: rock}\n",
+       ""},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    LevelSource src = parseLevelSource(std::string(kSmall) + b.text, "1-4.yaml");
+    if (!*b.message) {
+      EXPECT_NO_THROW(assembleLevel(src)) << "a stone answers a sender's action";
+      continue;
+    }
+    try {
+      assembleLevel(src);
+      ADD_FAILURE() << "accepted";
+    } catch (const SourceError& e) {
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("1-4.yaml:"), std::string::npos) << e.what();
+    }
+  }
 }
 
 // The game's own levels: every description assembles, carries a script that reads, and the

@@ -31,7 +31,7 @@ TEST(LevelGeneratorTest, APlanLineNamesTheLevelItsSizesItsTextsAndItsPieces) {
   EXPECT_EQ(plan.pieces[1].count, 3);
   EXPECT_EQ(parsePlanLine("cheat 0 2000 1 Free | A walk | run").level, 0);
   for (const char* bad : {"1-2 0.5 3000 7 Title | no pieces bar", "1-2 half 3000 7 T | a | gap",
-                          "1-x 0.5 3000 7 T | a | gap", "1-2 0.5 3000 7 T | a | bridge",
+                          "1-x 0.5 3000 7 T | a | gap", "1-2 0.5 3000 7 T | a | tunnel",
                           "1-2 0.5 3000 7 T | a | ledge@"})
     EXPECT_THROW(parsePlanLine(bad), std::exception) << bad;
 }
@@ -42,10 +42,14 @@ TEST(LevelGeneratorTest, EveryPieceLaysWhatItNeedsAndTheRouteThatPlaysIt) {
     const char* kind;  // an entry the piece must add
     size_t presses;
   } cases[] = {
-      {"gap", "spikes", 1},     {"up", "ground", 1},     {"down", "ground", 0},
-      {"ledge", "ground", 2},   {"ladder", "ladder", 1}, {"hurdle", "wall", 1},
-      {"spikes", "spikes", 1},  {"hops2", "spikes", 3},  {"turnback", "turn", 1},
-      {"applepit", "apple", 1},
+      {"gap", "spikes", 1},          {"up", "ground", 1},     {"down", "ground", 0},
+      {"ledge", "ground", 2},        {"ladder", "ladder", 1}, {"hurdle", "wall", 1},
+      {"spikes", "spikes", 1},       {"hops2", "spikes", 3},  {"turnback", "turn", 1},
+      {"applepit", "apple", 1},      {"door", "door", 1},     {"holddoor", "holdswitch", 1},
+      {"plate", "pressureplate", 1}, {"bridge", "ghost", 1},  {"hammer", "hammer", 1},
+      {"fragile", "fragile", 0},     {"portal", "portal", 0}, {"conveyor", "conveyor", 1},
+      {"bumper", "bumper", 1},       {"hole", "hole", 1},     {"boot", "boot", 1},
+      {"stepstone", "mover", 2},     {"stone", "stone", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece);
@@ -62,22 +66,25 @@ TEST(LevelGeneratorTest, EveryPieceLaysWhatItNeedsAndTheRouteThatPlaysIt) {
   EXPECT_EQ(ledge.route[1].state, "hang");
   // Coming back along a switchback, the ladder is taken walking left only.
   EXPECT_EQ(draft("turnback").route[0].facing, -1);
+  // A sender names the door it opens.
+  LevelSource door = draft("door");
+  EXPECT_EQ(door.ofKind("switch")[0]->text("responder"), door.ofKind("door")[0]->text("id"));
 }
 
 TEST(LevelGeneratorTest, TheSameSeedGivesTheSameDraftAndHarderMeansWider) {
   LevelPlan plan = parsePlanLine("1-9 0.5 5000 12 T | a | gap ledge hops3 ladder");
   EXPECT_EQ(generateLevelText(plan), generateLevelText(plan));
   auto gapWidth = [](double difficulty) {
-    LevelSource level = draft("gap", difficulty);  // kept: its entries are read below
-    const Entry& s = *level.ofKind("spikes")[0];
+    LevelSource src = draft("gap", difficulty);
+    const Entry& s = *src.ofKind("spikes")[0];
     return s.number("to") - s.number("from");
   };
   EXPECT_LT(gapWidth(0), gapWidth(1));
   // A longer plan lays longer runs between the same pieces.
   auto goalX = [](const char* length) {
     LevelPlan p = parsePlanLine(std::string("1-9 0.5 ") + length + " 12 T | a | gap gap");
-    LevelSource level = parseLevelSource(generateLevelText(p), "1-9.yaml");
-    return level.ofKind("goal")[0]->number("x");
+    LevelSource src = parseLevelSource(generateLevelText(p), "1-9.yaml");
+    return src.ofKind("goal")[0]->number("x");
   };
   EXPECT_LT(goalX("2000"), goalX("6000"));
 }

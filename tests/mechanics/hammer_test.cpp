@@ -237,7 +237,8 @@ TEST_F(HammerTest, BrokenHammersStopWithTheirErrorsAndAMissingDustOnlyGoesUnseen
   f->beginContact()(*f, *hero->gameObject()->get<Fixture>(), ContactPoints(&down, 1), 0);
   EXPECT_EQ(log.count("Body not found, internal error!"), 1u);
   EXPECT_NE(heroState(), "dead");
-  // Without the dust prefab in the data tree a strike still thuds.
+  // Without the dust prefab (the data tree taken away) a strike still thuds.
+  unmountDataFolders();
   addHammer({300, 300}, 4.0);
   visit(*scene->child(scene->childCount() - 1), "onStart");
   EXPECT_EQ(thuds(), 1u);

@@ -23,16 +23,6 @@ cp "$work/tapped.png" "$build/artifacts/camera_tour_tapped.png"
 
 fail=0
 probe() { "$build/png_probe" "$work/$1" "$2" "$3"; }
-# Points of a grid that are not black: the backdrop and the level are drawn.
-drawn() {
-  local n=0 x y
-  for ((y = 40; y < 768; y += 80)); do
-    for ((x = 40; x < 1024; x += 80)); do
-      [ "$(probe "$1" $x $y)" != "0 0 0" ] && n=$((n + 1))
-    done
-  done
-  echo $n
-}
 for shot in start.png tapped.png; do
   n=$(drawn $shot)
   if [ "$n" -lt 100 ]; then echo "FAIL $shot: only $n of 130 points drawn"; fail=1; else echo "ok   $shot: $n of 130 points drawn"; fi

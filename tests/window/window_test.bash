@@ -12,3 +12,15 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The number of points of a 13 x 10 grid over the 1024 x 768 view that are not black in the
+# screenshot $work/SHOT: the backdrop and the level cover the view.
+drawn() {  # drawn SHOT
+  local n=0 x y
+  for ((y = 40; y < 768; y += 80)); do
+    for ((x = 40; x < 1024; x += 80)); do
+      [ "$("$build/png_probe" "$work/$1" $x $y)" != "0 0 0" ] && n=$((n + 1))
+    done
+  done
+  echo $n
+}

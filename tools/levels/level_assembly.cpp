@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "core/constants.h"
 #include "engine/node.h"
@@ -12,6 +13,7 @@
 #include "level/backdrop_catalogue.h"
 #include "persist/pluto_persist.h"
 #include "tools/levels/level_objects.h"
+#include "tools/levels/mechanism_objects.h"
 
 namespace quop::levels {
 namespace {
@@ -53,11 +55,86 @@ void needSpan(const LevelSource& src, const Entry& e, double a, double b, const 
   if (!(b > a)) fail(src, e.line, e.kind + ": " + what + " must be larger than its start");
 }
 
+// The mechanisms: senders, responders, launchers and hazards. Senders are connected to their
+// responders by id once everything is made.
+bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ext,
+                  std::map<std::string, UserComponent*>& ids,
+                  std::vector<std::pair<Node*, const Entry*>>& senders) {
+  const std::string& k = e.kind;
+  Vec2 at = pointOf(e);
+  std::unique_ptr<Node> made;
+  if (k == "switch") {
+    made = makeSwitch(at);
+  } else if (k == "holdswitch") {
+    made = makeHoldSwitch(at);
+  } else if (k == "pressureplate" || k == "pushplate") {
+    at = {e.number("x"), e.number("top")};
+    made = makePlate(at.x, at.y, k == "pressureplate");
+  } else if (k == "door") {
+    at = {e.number("x"), e.number("top")};
+    made = makeDoor(at.x, at.y, e.number("height", 160), e.flag("open"));
+    ext.add(at.x, at.y - e.number("height", 160), at.x, at.y);
+  } else if (k == "ghost") {
+    made = makeGhostPlatform(at, e.flag("solid"));
+  } else if (k == "mover") {
+    Vec2 offset{e.number("dx", 0), e.number("dy", 0)};
+    made = makeMovingPlatform(at, offset, e.number("speed", 100), e.flag("trigger"));
+    ext.add(at.x + offset.x - 96, at.y + offset.y, at.x + offset.x + 96, at.y + offset.y);
+  } else if (k == "hammer") {
+    made = makeHammer({at.x, at.y - 25}, e.number("phase", 0), e.flag("trigger"));
+  } else if (k == "boot") {
+    made = makeBoot(at, facingOf(e, 1), e.flag("cycling", true));
+  } else if (k == "bumper") {
+    made = makeBumper(at);
+  } else if (k == "hole") {
+    made = makeHole(at, e.number("w"), e.number("h"));
+  } else if (k == "portal") {
+    auto [tx, ty] = e.point("to");
+    Node* exit = root.addChild(makePortalOut({tx, ty}));
+    made = makePortalIn(at, *exit);
+    ext.add(tx, ty - 70, tx, ty);
+  } else if (k == "stone") {
+    made = makeRollingStone(at);
+  } else if (k == "fragile") {
+    at = {e.number("x"), e.number("top")};
+    made = makeFragileBoard(at.x, at.y);
+  } else if (k == "conveyor") {
+    double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
+    needSpan(src, e, x0, x1, "'to'");
+    made = makeSpeedPlatform(x0, x1, top, e.number("speed", 150));
+    at = {x0, top};
+    ext.add(x0, top, x1, top);
+  } else if (k == "dog") {
+    made = makeDog(at, facingOf(e, -1));
+  } else {
+    return false;
+  }
+  Node* n = root.addChild(std::move(made));
+  ext.add(at.x, at.y, at.x, at.y);
+  std::string id = e.text("id");
+  if (!id.empty()) {
+    UserComponent* c = responderOf(*n);
+    if (!c) fail(src, e.line, k + " cannot be a responder");
+    if (!ids.emplace(id, c).second) fail(src, e.line, "a second object named '" + id + "'");
+  }
+  if (e.has("responder")) senders.push_back({n, &e});
+  return true;
+}
+
 // Adds the geometry and the objects; returns their extent (without the markers).
 Extent addObjects(Node& root, const LevelSource& src) {
   Extent ext;
+  std::map<std::string, UserComponent*> ids;
+  std::vector<std::pair<Node*, const Entry*>> senders;
   for (const Entry& e : src.entries) {
     const std::string& k = e.kind;
+    try {
+      if (addMechanism(root, src, e, ext, ids, senders)) continue;
+    } catch (const SourceError& err) {
+      std::string what = err.what();
+      if (what.rfind(src.file, 0) == 0) throw;
+      fail(src, e.line, what);
+    }
     if (k == "ground") {
       double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
       double bottom = e.number("bottom", top + STRIP_HEIGHT);
@@ -122,6 +199,12 @@ Extent addObjects(Node& root, const LevelSource& src) {
       root.addChild(makeDecoration(e.text("art"), pointOf(e), static_cast<int>(e.number("z", -10)),
                                    e.number("scale", 1), e.flag("flip")));
     }
+  }
+  for (auto [node, e] : senders) {
+    auto it = ids.find(e->text("responder"));
+    if (it == ids.end())
+      fail(src, e->line, e->kind + ": no object is named '" + e->text("responder") + "'");
+    setResponder(*node, *it->second);
   }
   return ext;
 }

@@ -39,6 +39,20 @@ class Layout {
     section(out, "turns", turns_);
     section(out, "ladders", ladders_);
     section(out, "apples", apples_);
+    section(out, "switches", switches_);
+    section(out, "holdswitches", holdSwitches_);
+    section(out, "pressureplates", plates_);
+    section(out, "doors", doors_);
+    section(out, "ghosts", ghosts_);
+    section(out, "movers", movers_);
+    section(out, "hammers", hammers_);
+    section(out, "boots", boots_);
+    section(out, "bumpers", bumpers_);
+    section(out, "holes", holes_);
+    section(out, "portals", portals_);
+    section(out, "fragile", fragile_);
+    section(out, "conveyors", conveyors_);
+    section(out, "stones", stones_);
     section(out, "stars", chooseStars());
     section(out, "coins", coins_);
     section(out, "route", route_);
@@ -95,6 +109,17 @@ class Layout {
     }
   }
 
+  // Spikes at the bottom of a pit from x_ that is w wide.
+  void spikePit(double w) {
+    spikes_.push_back("[" + num(x_) + ", " + num(x_ + w) + ", " + num(top_ + 90) + "]");
+  }
+  // The far side of a pit w wide: a star where the piece shows it, the ground on from there.
+  void acrossPit(double w, Spot star) {
+    spots_.push_back(star);
+    x_ += w;
+    stripFrom_ = x_;
+  }
+
   void run(double len, bool coins) {
     if (coins && len >= 240) coinRow(x_ + 40, x_ + len - 40, top_ - kHeroHalf);
     if (len >= 200) walks_.push_back({x_ + len / 2, top_ - kHeroHalf});
@@ -104,12 +129,10 @@ class Layout {
   void gap(const Piece& p) {
     double w = sized(p.size, 140, 250);
     closeStrip();
-    spikes_.push_back("[" + num(x_) + ", " + num(x_ + w) + ", " + num(top_ + 90) + "]");
+    spikePit(w);
     press(x_ - 60, w > 190 ? 45 : 30);
-    spots_.push_back({x_ + w / 2, top_ - 230});
     coinArc(x_ - 20, x_ + w + 20, top_ - kHeroHalf, 150, 3);
-    x_ += w;
-    stripFrom_ = x_;
+    acrossPit(w, {x_ + w / 2, top_ - 230});
   }
 
   // A pit with a red apple in it: too deep for it to climb out, wide enough to jump over.
@@ -130,6 +153,156 @@ class Layout {
     press(x_ - 20, 45);
     spots_.push_back({x_ + wall + w / 2, top_ - 230});
     x_ += w + 2 * wall;
+    stripFrom_ = x_;
+  }
+
+  // --- Mechanisms.
+  std::string nextId(const char* what) { return std::string(what) + std::to_string(++ids_); }
+
+  // A sender (its entry in `list`, without its responder) opens a door at `doorX`; the
+  // route presses `hold` steps at `pressX` (no press for a hold of 0).
+  void openDoor(std::vector<std::string>& list, const std::string& sender, double doorX,
+                double pressX, int hold, Spot star) {
+    std::string id = nextId("door");
+    list.push_back("{" + sender + ", responder: " + id + "}");
+    doors_.push_back("{id: " + id + ", x: " + num(doorX) + ", top: " + num(top_) + "}");
+    if (hold > 0) press(pressX, hold);
+    spots_.push_back(star);
+    x_ = doorX + 60;
+  }
+
+  // A lever on the way opens a door further on; a tap at the lever throws it.
+  void door(const Piece&) {
+    double sx = x_ + 80, dx = x_ + 780;
+    openDoor(switches_, "x: " + num(sx) + ", y: " + num(top_), dx, sx - 30, 1,
+             {dx + 140, top_ - kHeroHalf});
+  }
+
+  // A crank that holds a door open while the button is held; it shuts slowly after.
+  void holdDoor(const Piece&) {
+    double sx = x_ + 80, dx = x_ + 520;
+    openDoor(holdSwitches_, "x: " + num(sx) + ", y: " + num(top_), dx, sx - 30, 80,
+             {dx + 140, top_ - kHeroHalf});
+  }
+
+  // A plate on a step: landing on it holds the door ahead open.
+  void plate(const Piece&) {
+    double px = x_ + 160, dx = x_ + 700;
+    openDoor(plates_, "x: " + num(px) + ", top: " + num(top_ - 50), dx, px - 140, 16,
+             {px, top_ - 150});
+  }
+
+  // Two boards over spikes: the near one is a ghost until the lever before it is thrown.
+  void bridge(const Piece&) {
+    std::string id = nextId("bridge");
+    double sx = x_ + 80;
+    switches_.push_back("{x: " + num(sx) + ", y: " + num(top_) + ", responder: " + id + "}");
+    press(sx - 30, 1);
+    x_ = sx + 320;
+    closeStrip();
+    ghosts_.push_back("{id: " + id + ", x: " + num(x_ + 80) + ", y: " + num(top_ + 15) + "}");
+    ghosts_.push_back("{x: " + num(x_ + 240) + ", y: " + num(top_ + 15) + ", solid: 1}");
+    spikePit(320);
+    acrossPit(320, {x_ + 160, top_ - kHeroHalf});
+  }
+
+  // A hammer slams on the way: holding the button under its raised head waits.
+  void hammer(const Piece&) {
+    double hx = x_ + 260;
+    hammers_.push_back("{x: " + num(hx) + ", y: " + num(top_) + ", phase: " + num(uniform() * 3) +
+                       "}");
+    press(hx - 220, 60);
+    spots_.push_back({hx + 150, top_ - kHeroHalf});
+    x_ = hx + 120;
+  }
+
+  // Two fragile boards over spikes: they hold him only as long as it takes to cross.
+  void fragile(const Piece&) {
+    closeStrip();
+    fragile_.push_back("{x: " + num(x_ + 80) + ", top: " + num(top_) + "}");
+    fragile_.push_back("{x: " + num(x_ + 240) + ", top: " + num(top_) + "}");
+    spikePit(320);
+    acrossPit(320, {x_ + 160, top_ - kHeroHalf});
+  }
+
+  // A wall too high to pass: a portal before it leads behind it.
+  void portal(const Piece&) {
+    double in = x_ + 120, wall = x_ + 320, out = x_ + 520;
+    walls_.push_back("{x: " + num(wall) + ", top: " + num(top_ - 520) + ", bottom: " + num(top_) +
+                     "}");
+    portals_.push_back("{x: " + num(in) + ", y: " + num(top_) + ", to: [" + num(out) + ", " +
+                       num(top_) + "]}");
+    spots_.push_back({out + 120, top_ - kHeroHalf});
+    x_ = out + 80;
+  }
+
+  // A conveyor speeds him up for a gap wider than a jump.
+  void conveyor(const Piece&) {
+    closeStrip();
+    conveyors_.push_back("{from: " + num(x_) + ", to: " + num(x_ + 576) + ", top: " + num(top_) +
+                         ", speed: 250}");
+    x_ += 576;
+    double w = 400;
+    spikePit(w);
+    press(x_ - 56, 45);
+    acrossPit(w, {x_ + w / 2, top_ - 170});
+  }
+
+  // A bumper throws him up a step too high to jump.
+  void bumper(const Piece&) {
+    double bx = x_ + 200;
+    bumpers_.push_back("{x: " + num(bx) + ", y: " + num(top_) + "}");
+    press(bx - 130, 20);
+    x_ = bx + 200;
+    closeStrip();
+    top_ -= 300;
+    spots_.push_back({bx + 100, top_});
+  }
+
+  // A pit with a hole under it: a fall through it is deadly.
+  void hole(const Piece& p) {
+    double w = sized(p.size, 160, 240);
+    closeStrip();
+    holes_.push_back("{x: " + num(x_ + w / 2) + ", y: " + num(top_ + 160) + ", w: " + num(w) +
+                     ", h: 100}");
+    press(x_ - 60, w > 190 ? 45 : 30);
+    acrossPit(w, {x_ + w / 2, top_ - 230});
+  }
+
+  // A kick boot fires him over a gap far too wide to jump.
+  void boot(const Piece&) {
+    double bx = x_ + 100;
+    boots_.push_back("{x: " + num(bx) + ", y: " + num(top_) + ", cycling: 0}");
+    route_.push_back("{state: waitkickass, wait: 40}");
+    x_ = bx + 100;
+    closeStrip();
+    spikePit(600);
+    acrossPit(600, {bx + 500, top_ - 780});
+  }
+
+  // A platform shuttles in a long pit: wait at the edge, jump on, jump off.
+  void stepStone(const Piece&) {
+    walls_.push_back("{x: " + num(x_ - 32) + ", top: " + num(top_ - 40) + ", bottom: " + num(top_) +
+                     "}");
+    closeStrip();
+    movers_.push_back("{x: " + num(x_ + 200) + ", y: " + num(top_ + 10) + ", dx: 200, speed: 100}");
+    route_.push_back("{state: stop, wait: 10, hold: 45}");
+    route_.push_back("{state: walk, wait: 3, hold: 45}");
+    spikePit(600);
+    acrossPit(600, {x_ + 300, top_ - 150});
+  }
+
+  // A rolling stone to push into a pit: it fills the pit and he walks over it.
+  void stone(const Piece&) {
+    double sx = x_ + 200, pit = x_ + 400, w = 110;
+    stones_.push_back("{x: " + num(sx) + ", y: " + num(top_) + "}");
+    floor_ = std::max(floor_, top_ + 164);
+    x_ = pit;
+    closeStrip();
+    ground_.push_back("{from: " + num(pit) + ", to: " + num(pit + w) + ", top: " + num(top_ + 100) +
+                      ", bottom: " + num(floor_) + "}");
+    spots_.push_back({pit + w / 2, top_ - kHeroHalf});
+    x_ = pit + w;
     stripFrom_ = x_;
   }
 
@@ -275,6 +448,45 @@ class Layout {
         case Piece::ApplePit:
           applePit(p);
           break;
+        case Piece::Door:
+          door(p);
+          break;
+        case Piece::HoldDoor:
+          holdDoor(p);
+          break;
+        case Piece::Plate:
+          plate(p);
+          break;
+        case Piece::Bridge:
+          bridge(p);
+          break;
+        case Piece::Hammer:
+          hammer(p);
+          break;
+        case Piece::Fragile:
+          fragile(p);
+          break;
+        case Piece::Portal:
+          portal(p);
+          break;
+        case Piece::Conveyor:
+          conveyor(p);
+          break;
+        case Piece::Bumper:
+          bumper(p);
+          break;
+        case Piece::Hole:
+          hole(p);
+          break;
+        case Piece::Boot:
+          boot(p);
+          break;
+        case Piece::StepStone:
+          stepStone(p);
+          break;
+        case Piece::Stone:
+          stone(p);
+          break;
       }
       run(std::max(260.0, between + (uniform() - 0.5) * 120), uniform() < 0.7);
     }
@@ -330,14 +542,36 @@ class Layout {
   std::pair<double, double> goal_;
   std::vector<Spot> spots_, walks_;
   std::vector<std::string> ground_, spikes_, walls_, turns_, ladders_, apples_, coins_, route_;
+  std::vector<std::string> switches_, holdSwitches_, plates_, doors_, ghosts_, movers_, hammers_,
+      boots_, bumpers_, holes_, portals_, fragile_, conveyors_, stones_;
+  int ids_ = 0;
 };
 
 Piece pieceOf(const std::string& word) {
-  static const std::pair<const char*, Piece::Kind> names[] = {
-      {"run", Piece::Run},           {"gap", Piece::Gap},          {"up", Piece::StepUp},
-      {"down", Piece::StepDown},     {"ledge", Piece::Ledge},      {"ladder", Piece::Ladder},
-      {"hurdle", Piece::Hurdle},     {"spikes", Piece::Spikes},    {"hops", Piece::Hops},
-      {"turnback", Piece::TurnBack}, {"applepit", Piece::ApplePit}};
+  static const std::pair<const char*, Piece::Kind> names[] = {{"run", Piece::Run},
+                                                              {"gap", Piece::Gap},
+                                                              {"up", Piece::StepUp},
+                                                              {"down", Piece::StepDown},
+                                                              {"ledge", Piece::Ledge},
+                                                              {"ladder", Piece::Ladder},
+                                                              {"hurdle", Piece::Hurdle},
+                                                              {"spikes", Piece::Spikes},
+                                                              {"hops", Piece::Hops},
+                                                              {"turnback", Piece::TurnBack},
+                                                              {"applepit", Piece::ApplePit},
+                                                              {"door", Piece::Door},
+                                                              {"holddoor", Piece::HoldDoor},
+                                                              {"plate", Piece::Plate},
+                                                              {"bridge", Piece::Bridge},
+                                                              {"hammer", Piece::Hammer},
+                                                              {"fragile", Piece::Fragile},
+                                                              {"portal", Piece::Portal},
+                                                              {"conveyor", Piece::Conveyor},
+                                                              {"bumper", Piece::Bumper},
+                                                              {"hole", Piece::Hole},
+                                                              {"boot", Piece::Boot},
+                                                              {"stepstone", Piece::StepStone},
+                                                              {"stone", Piece::Stone}};
   for (auto [name, kind] : names) {
     std::string n = name;
     if (word.rfind(n, 0) != 0) continue;

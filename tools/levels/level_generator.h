@@ -1,6 +1,6 @@
 // A designer's aid: writes a first draft of a level description from a list of pieces
-// (gaps, steps, ledges, ladders, hurdles, spikes, platform hops, turns, a red apple's pit),
-// laying them one
+// (gaps, steps, ledges, ladders, hurdles, spikes, platform hops, turns, a red apple's pit and
+// the mechanisms), laying them one
 // after another with their stars, coins and the route that plays them. The draft is text
 // to read and edit like any hand-made description; the recorder then finds its solution.
 #pragma once
@@ -13,7 +13,36 @@ namespace quop::levels {
 
 // One piece of a level, with its size (0: the generator chooses within the piece's range).
 struct Piece {
-  enum Kind { Run, Gap, StepUp, StepDown, Ledge, Ladder, Hurdle, Spikes, Hops, TurnBack, ApplePit };
+  enum Kind {
+    Run,
+    Gap,
+    StepUp,
+    StepDown,
+    Ledge,
+    Ladder,
+    Hurdle,
+    Spikes,
+    Hops,
+    TurnBack,
+    ApplePit,
+    // Mechanisms: a lever and a door, a crank and a door, a plate and a door, a lever and a
+    // ghost bridge, a hammer, fragile boards, a portal past a wall, a conveyor before a wide
+    // gap, a bumper up a high step, a hole under a gap, a kick boot over a very wide gap, a
+    // moving stepping stone, a rolling stone to push into a pit.
+    Door,
+    HoldDoor,
+    Plate,
+    Bridge,
+    Hammer,
+    Fragile,
+    Portal,
+    Conveyor,
+    Bumper,
+    Hole,
+    Boot,
+    StepStone,
+    Stone
+  };
   Kind kind = Run;
   double size = 0;
   int count = 0;  // platforms of Hops

@@ -1,5 +1,8 @@
 #include "tools/levels/level_objects.h"
 
+#include "mechanics/level_object.h"
+#include "tools/levels/object_parts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +26,7 @@
 #include "level/editor_object.h"
 #include "mechanics/big_coin.h"
 #include "mechanics/coin.h"
+#include "mechanics/flip_marker.h"
 #include "mechanics/goal.h"
 #include "mechanics/key.h"
 #include "mechanics/spawn_point.h"
@@ -31,10 +35,10 @@
 #include "persist/pluto_persist.h"
 
 namespace quop::levels {
-namespace {
 
-// A static box of w x h centred on the node, optionally a sensor, with a collision id.
-Fixture& addStaticBox(Node& n, double w, double h, bool sensor = false, int collisionId = 0) {
+namespace parts {
+
+Fixture& addStaticBox(Node& n, double w, double h, bool sensor, int collisionId) {
   Body* body = n.gameObject()->add<Body>();
   body->setType(BodyType::Static);
   Fixture* f = n.gameObject()->add<Fixture>(body);
@@ -50,20 +54,32 @@ UserComponent& addComponent(Node& n, int type, void (*init)(UserComponent&)) {
   return *c;
 }
 
-// A designer field: the typed parameter's value where the record holds one.
-void setParameter(Table& record, const char* key, double value) {
-  if (auto p = record.get(key).asInstanceOf<UserDataDesc>())
-    p->set(Value(value));
-  else
-    record.set(key, value);
-}
-
-Node* addTile(Node& parent, const char* art, Vec2 at, Vec2 scale = {1, 1}) {
+Node* addTile(Node& parent, const char* art, Vec2 at, Vec2 scale) {
   Node* t = parent.addChild(createTileObject(art));
   t->setPosition(at);
   if (scale.x != 1 || scale.y != 1) t->transform()->setScale(scale);
   return t;
 }
+
+std::unique_ptr<Node> emptyAt(Vec2 at, const std::string& name) {
+  auto n = createEmptyObject();
+  n->setName(name);
+  n->setPosition(at);
+  return n;
+}
+
+std::unique_ptr<Node> tileAt(const char* art, Vec2 at, const std::string& name) {
+  auto n = createTileObject(art);
+  n->setName(name);
+  n->setPosition(at);
+  return n;
+}
+
+}  // namespace parts
+
+using namespace parts;
+
+namespace {
 
 // Pieces of `piece` length laid along a span, stretched evenly so that they fill it exactly.
 struct Run {
@@ -88,20 +104,6 @@ void layTiles(Node& holder, const char* art, double a, double b, double across, 
     else
       addTile(holder, art, {along, across}, {run.scale, 1});
   }
-}
-
-std::unique_ptr<Node> emptyAt(Vec2 at, const std::string& name) {
-  auto n = createEmptyObject();
-  n->setName(name);
-  n->setPosition(at);
-  return n;
-}
-
-std::unique_ptr<Node> tileAt(const char* art, Vec2 at, const std::string& name) {
-  auto n = createTileObject(art);
-  n->setName(name);
-  n->setPosition(at);
-  return n;
 }
 
 }  // namespace
@@ -163,7 +165,10 @@ std::unique_ptr<Node> makeTurn(double x, double top, double bottom, bool sign) {
   double h = bottom - top;
   addStaticBox(*n, 48, h, false, FLIPPER_COLLISION_TYPE);
   layTiles(*n, "turn2.yaml", -h / 2, h / 2, 0, 128, true);
-  if (sign) addTile(*n, "turn.yaml", {0, -h / 2 + 40});
+  // The sign hangs on the post and swings when an actor turns there.
+  if (sign)
+    addComponent(*addTile(*n, "turn.yaml", {0, -h / 2 + 40}), GAMEPLAY_FLIPMAKER_TYPE,
+                 initFlipMakerComponent);
   return n;
 }
 
@@ -194,8 +199,8 @@ std::unique_ptr<Node> makeSpawnPoint(Vec2 at, int facing) {
 }
 
 std::unique_ptr<Node> makeGoal(Vec2 at, int facing) {
-  // The girl's picture is 128 high about its middle, her feet near its bottom.
-  auto n = tileAt("girl/bear_waiting_0.yaml", {at.x, at.y - 56}, "goal");
+  // The girl's picture is 128 high about its middle, her feet 36 below it.
+  auto n = tileAt("girl/bear_waiting_0.yaml", {at.x, at.y - 36}, "goal");
   // Her picture faces left; a goal facing right is mirrored.
   n->gameObject()->get<Sprite>()->setFlipHorizontal(facing > 0);
   addStaticBox(*n, 40, 100, true);
@@ -274,10 +279,10 @@ std::unique_ptr<Node> makeCameraAnchor(Vec2 at, int index, double idle, double z
   n->gameObject()->add<TextDrawer>();
   Table& r = *addComponent(*n, EDITOR_CAMERA_ANCHOR_TYPE, initCameraAnchorComponent).extraData();
   r.set("index", index);
-  if (idle > 0) setParameter(r, "idleTime", idle);
+  if (idle > 0) setFieldValue(r, "idleTime", Value(idle));
   if (zoom > 0) {
     r.set("needScale", true);
-    setParameter(r, "scaleRatioOffset", zoom);
+    setFieldValue(r, "scaleRatioOffset", Value(zoom));
   }
   return n;
 }

@@ -27,6 +27,12 @@ bool Entry::flag(const std::string& name, bool fallback) const {
   return it->second.text == "true" || it->second.text == "yes";
 }
 
+std::pair<double, double> Entry::point(const std::string& name) const {
+  auto it = fields.find(name);
+  if (it == fields.end() || it->second.kind != FieldValue::Point) return {0, 0};
+  return {it->second.x, it->second.y};
+}
+
 std::vector<const Entry*> LevelSource::ofKind(const std::string& kind) const {
   std::vector<const Entry*> out;
   for (const Entry& e : entries)
@@ -56,6 +62,22 @@ const std::vector<KindSpec>& kindSpecs() {
       {"key", {"x", "y"}, {}},
       {"chest", {"x", "y"}, {"suit"}},
       {"apple", {"x", "y"}, {"facing"}},
+      {"switch", {"x", "y"}, {"responder"}},
+      {"holdswitch", {"x", "y"}, {"responder"}},
+      {"pressureplate", {"x", "top"}, {"responder"}},
+      {"pushplate", {"x", "top"}, {"responder"}},
+      {"door", {"x", "top"}, {"id", "height", "open"}},
+      {"ghost", {"x", "y"}, {"id", "solid"}},
+      {"mover", {"x", "y"}, {"id", "dx", "dy", "speed", "trigger"}},
+      {"hammer", {"x", "y"}, {"id", "phase", "trigger"}},
+      {"boot", {"x", "y"}, {"facing", "cycling"}},
+      {"bumper", {"x", "y"}, {}},
+      {"hole", {"x", "y", "w", "h"}, {}},
+      {"portal", {"x", "y", "to"}, {}},
+      {"stone", {"x", "y"}, {"id"}},
+      {"fragile", {"x", "top"}, {}},
+      {"conveyor", {"from", "to", "top"}, {"speed"}},
+      {"dog", {"x", "y"}, {"facing"}},
       {"decor", {"art", "x", "y"}, {"z", "scale", "flip"}},
       {"area", {"x", "y"}, {}},
       {"anchor", {"x", "y"}, {"idle", "zoom"}},
@@ -135,9 +157,14 @@ struct Reader {
     }
     for (const std::string& p : kind.positional) {
       const FieldValue& v = e.fields[p];
-      bool wantText = p == "art";
-      if (wantText != (v.kind == FieldValue::Text))
-        fail(n, kind.name + ": '" + p + "' must be " + (wantText ? "a name" : "a number"));
+      FieldValue::Kind want = p == "art"                           ? FieldValue::Text
+                              : p == "to" && kind.name == "portal" ? FieldValue::Point
+                                                                   : FieldValue::Number;
+      if (v.kind != want)
+        fail(n, kind.name + ": '" + p + "' must be " +
+                    (want == FieldValue::Text    ? "a name"
+                     : want == FieldValue::Point ? "a point [x, y]"
+                                                 : "a number"));
     }
     return e;
   }
@@ -233,6 +260,8 @@ LevelSource parseLevelSource(const std::string& text, const std::string& fileNam
     const KindSpec* kind = findKind(section);
     if (!kind && section.size() > 1 && section.back() == 's')
       kind = findKind(section.substr(0, section.size() - 1));
+    if (!kind && section.size() > 2 && section.compare(section.size() - 2, 2, "es") == 0)
+      kind = findKind(section.substr(0, section.size() - 2));
     if (!kind) r.fail(it->first, "unknown section '" + section + "'");
     if (kind->single) {
       if (!src.ofKind(kind->name).empty()) r.fail(it->first, "a level has one " + kind->name);

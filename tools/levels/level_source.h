@@ -36,6 +36,8 @@ struct Entry {
   double number(const std::string& name, double fallback = 0) const;
   std::string text(const std::string& name, const std::string& fallback = {}) const;
   bool flag(const std::string& name, bool fallback = false) const;
+  // A point field's x and y; (0, 0) for any other.
+  std::pair<double, double> point(const std::string& name) const;
 };
 
 // One press of the route: when to press, and how long to hold.

@@ -1,6 +1,7 @@
-// quop_levels: builds level files from their descriptions through the persistence facade,
-// records their solutions and plays them.
+// quop_levels: builds level and prefab files from their descriptions through the
+// persistence facade, records the levels' solutions and plays them.
 //   quop_levels build --data DIR --out DIR [--stamp FILE] DESCRIPTION...
+//   quop_levels prefab --data DIR --out DIR [--stamp FILE] DESCRIPTION...
 //   quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...
 //   quop_levels play --data DIR --level E-L [--taps LIST] [--trace] [--repeat N] LEVELFILE
 //   quop_levels generate --plan FILE --out DIR [--force] [NAME...]
@@ -21,6 +22,7 @@
 #include "tools/levels/level_generator.h"
 #include "tools/levels/level_objects.h"
 #include "tools/levels/level_player.h"
+#include "tools/levels/prefab_source.h"
 #include "tools/levels/route_solver.h"
 #include "tools/levels/tool_session.h"
 
@@ -32,6 +34,7 @@ namespace {
 int toolUsage() {
   std::fprintf(stderr,
                "usage: quop_levels build --data DIR --out DIR [--stamp FILE] DESCRIPTION...\n"
+               "       quop_levels prefab --data DIR --out DIR [--stamp FILE] DESCRIPTION...\n"
                "       quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...\n"
                "       quop_levels play --data DIR --level E-L [--taps LIST] [--trace] "
                "[--repeat N] LEVELFILE\n"
@@ -338,12 +341,26 @@ int soak(const Args& a) {
   return failures ? 1 : 0;
 }
 
+// Builds each prefab description into --out.
+int prefab(const Args& a) {
+  if (a.out.empty() || a.files.empty()) return toolUsage();
+  if (!startToolSession(a.data)) return 1;
+  int failed = 0;
+  for (const std::string& f : a.files)
+    if (!buildPrefabFile(f, a.out)) ++failed;
+  endToolSession();
+  if (failed) return 1;
+  if (!a.stamp.empty()) std::ofstream(a.stamp) << "done\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   auto args = parseArgs(argc, argv);
   if (!args) return toolUsage();
   if (args->command == "build") return build(*args);
+  if (args->command == "prefab") return prefab(*args);
   if (args->command == "play") return play(*args);
   if (args->command == "record") return record(*args);
   if (args->command == "generate") return generate(*args);

@@ -91,10 +91,14 @@ class RoutePlayer {
 };
 
 // The changes one press's search tries, about where it stands now.
-std::vector<PressChange> candidatesAround(const PressChange& now, int routeHold) {
+// A press after a state may wait long (for a platform to come round, a hammer to rise), so
+// its shifts reach far.
+std::vector<PressChange> candidatesAround(const PressChange& now, const RouteStep& step) {
   std::vector<PressChange> out;
-  int hold = now.hold.value_or(routeHold);
-  const int shifts[] = {-12, -8, -4, -2, 0, 2, 4, 8, 12};
+  int hold = now.hold.value_or(step.hold);
+  std::vector<int> shifts = {-12, -8, -4, -2, 0, 2, 4, 8, 12};
+  if (step.trigger != RouteStep::AtX)
+    for (int far : {20, 30, 45, 60, 80, 100, 130, 160, 200, 240, 290, 340}) shifts.push_back(far);
   const int holds[] = {hold, hold - 5, hold + 5, 1, 10, 20, 45};
   for (int sh : shifts)
     for (int h : holds) {
@@ -162,7 +166,7 @@ SolveResult solveRoute(const LevelPlayer& player, const std::vector<RouteStep>& 
        ++round) {
     bool improved = false;
     for (size_t i : suspects(result.best, route.size())) {
-      std::vector<PressChange> tried = candidatesAround(changes[i], route[i].hold);
+      std::vector<PressChange> tried = candidatesAround(changes[i], route[i]);
       std::vector<DeciderMaker> makers;
       for (const PressChange& c : tried) {
         std::vector<PressChange> next = changes;
