@@ -2,33 +2,16 @@
 // in order), his creation, start and removal, and the animation files by costume.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-#include <sstream>
-
 #include "actor/actor_package.h"
 #include "engine/bitmap_source.h"
 #include "engine/physics_body.h"
 #include "tests/actor/hero_world.h"
+#include "tests/actor/state_table_check.h"
 
 namespace quop::actor::testing {
 namespace {
 
 class HeroDefinitionTest : public HeroTest {};
-
-std::vector<std::string> split(const std::string& s) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  for (std::string item; std::getline(in, item, ',');)
-    if (!item.empty()) out.push_back(item);
-  return out;
-}
-
-std::vector<std::string> names(const FsmHookList& hooks) {
-  std::vector<std::string> out;
-  for (const Function* f : hooks) out.push_back(f ? f->name : "(missing)");
-  return out;
-}
 
 TEST_F(HeroDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksInOrder) {
   const std::string W = "pawnBeginWalk,controllerBeginWalk", We = "pawnEndWalk,controllerEndWalk",
@@ -39,10 +22,7 @@ TEST_F(HeroDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksInOrde
                     S = "pawnBeginSwitch,controllerBeginSwitch",
                     Se = "pawnEndSwitch,controllerEndSwitch",
                     H = "pawnBeginHang,controllerBeginHang", He = "pawnEndHang";
-  struct Row {
-    std::string from, to, begin, end;
-  };
-  const std::vector<Row> expected = {
+  const std::vector<ExpectedRow> expected = {
       {"invalid", "air", "pawnBeginFall", Ae},
       {"walk", "air", A, Ae},
       {"walk", "passiveair", P, Pe},
@@ -102,35 +82,7 @@ TEST_F(HeroDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksInOrde
       {"gotchest", "walk", W, We},
   };
   ASSERT_EQ(expected.size(), 54u);
-  std::map<std::pair<std::string, std::string>, const Row*> allowed;
-  for (const Row& r : expected) allowed[{r.from, r.to}] = &r;
-
-  std::vector<FsmRow> table = playerStateTable();
-  FSM fsm(table, state(INVALID), Value());
-  std::map<std::pair<std::string, std::string>, const FsmRow*> built;
-  for (const FsmRow& r : table) built[{r.from.asText(), r.to.asText()}] = &r;
-  auto qualified = [](const std::string& list) {
-    std::vector<std::string> out;
-    for (const std::string& n : split(list)) out.push_back("actor.player." + n);
-    return out;
-  };
-  int rows = 0;
-  for (int a = 0; a < quop::ACTOR_STATE_CODE_COUNT; ++a) {
-    for (int b = 0; b < quop::ACTOR_STATE_CODE_COUNT; ++b) {
-      auto from = stateName(a), to = stateName(b);
-      if (!from || !to) continue;
-      std::pair<std::string, std::string> key{std::string(*from), std::string(*to)};
-      bool expectAllowed = allowed.count(key) != 0;
-      EXPECT_EQ(fsm.hasTransition(state(*from), state(*to)), expectAllowed)
-          << *from << " -> " << *to;
-      if (!expectAllowed) continue;
-      ++rows;
-      ASSERT_TRUE(built.count(key)) << *from << " -> " << *to;
-      EXPECT_EQ(names(built[key]->begin), qualified(allowed[key]->begin)) << *from << " -> " << *to;
-      EXPECT_EQ(names(built[key]->end), qualified(allowed[key]->end)) << *from << " -> " << *to;
-    }
-  }
-  EXPECT_EQ(rows, 54);
+  EXPECT_EQ(expectStateTable(playerStateTable(), expected, "actor.player"), 54);
 }
 
 TEST_F(HeroDefinitionTest, DeadAndFinishedAreNeverLeft) {

@@ -5,41 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
 #include "engine/bitmap_source.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "persist/pluto_persist.h"
 #include "tests/actor/redapple_world.h"
+#include "tests/actor/state_table_check.h"
 
 namespace quop::actor::testing {
 namespace {
 
 class RedAppleDefinitionTest : public RedAppleTest {};
 
-std::vector<std::string> split(const std::string& s) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  for (std::string item; std::getline(in, item, ',');)
-    if (!item.empty()) out.push_back("actor.enemy.redapple." + item);
-  return out;
-}
-
-std::vector<std::string> names(const FsmHookList& hooks) {
-  std::vector<std::string> out;
-  for (const Function* f : hooks) out.push_back(f ? f->name : "(missing)");
-  return out;
-}
-
 TEST_F(RedAppleDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksInOrder) {
   const std::string W = "pawnBeginWalk", P = "pawnBeginPassiveAir,controllerBeginPassiveAir",
                     D = "pawnBeginDead", U = "pawnBeginClimbUp", Ue = "pawnEndClimbUp",
                     Dn = "pawnBeginClimbDown", Dne = "pawnEndClimbDown";
-  struct Row {
-    std::string from, to, begin, end;
-  };
-  const std::vector<Row> expected = {
+  const std::vector<ExpectedRow> expected = {
       {"invalid", "passiveair", "pawnBeginFall", ""},
       {"walk", "air", "pawnBeginAir", ""},
       {"walk", "passiveair", P, "controllerEndPassiveAir"},
@@ -73,29 +56,10 @@ TEST_F(RedAppleDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksIn
       {"climbup", "dead", D, ""},
       {"climbdown", "dead", D, ""},
   };
-  std::map<std::pair<std::string, std::string>, const Row*> allowed;
-  for (const Row& r : expected) allowed[{r.from, r.to}] = &r;
-  ASSERT_EQ(allowed.size(), expected.size()) << "no row twice";
-
   std::vector<FsmRow> table = ra::redAppleStateTable();
   EXPECT_EQ(table.size(), expected.size());
-  FSM fsm(table, state(INVALID), Value());
-  std::map<std::pair<std::string, std::string>, const FsmRow*> built;
-  for (const FsmRow& r : table) built[{r.from.asText(), r.to.asText()}] = &r;
-  for (int a = 0; a < quop::ACTOR_STATE_CODE_COUNT; ++a) {
-    for (int b = 0; b < quop::ACTOR_STATE_CODE_COUNT; ++b) {
-      auto from = stateName(a), to = stateName(b);
-      if (!from || !to) continue;
-      std::pair<std::string, std::string> key{std::string(*from), std::string(*to)};
-      bool expectAllowed = allowed.count(key) != 0;
-      EXPECT_EQ(fsm.hasTransition(state(*from), state(*to)), expectAllowed)
-          << *from << " -> " << *to;
-      if (!expectAllowed) continue;
-      ASSERT_TRUE(built.count(key)) << *from << " -> " << *to;
-      EXPECT_EQ(names(built[key]->begin), split(allowed[key]->begin)) << *from << " -> " << *to;
-      EXPECT_EQ(names(built[key]->end), split(allowed[key]->end)) << *from << " -> " << *to;
-    }
-  }
+  EXPECT_EQ(expectStateTable(table, expected, "actor.enemy.redapple"),
+            static_cast<int>(expected.size()));
 }
 
 TEST_F(RedAppleDefinitionTest, AnimationIdsNameTheirFilesAndFreeSlotsNone) {
