@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actor/actor_component.h"
@@ -88,6 +89,17 @@ class ActorWorldTest : public PhysicsTest {
     for (const char* tag : tags)
       AudioManager::load(writeToneWav(documents(), std::string(tag) + ".wav", 0.05), tag);
   }
+  // Steps until the pawn of the actor on `actor` is in `state`, at most `limit` steps; the
+  // steps taken, -1 if it never is.
+  int stepsUntilState(const Node& actor, std::string_view state, int limit) {
+    auto current = [&] { return getPawn(*actor.gameObject())->getState().asText(); };
+    for (int i = 0; i < limit; ++i) {
+      if (current() == state) return i;
+      steps(1);
+    }
+    return current() == state ? limit : -1;
+  }
+
   // The tags played so far, in order.
   static std::vector<std::string> played() {
     std::vector<std::string> out;

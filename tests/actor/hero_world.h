@@ -62,13 +62,7 @@ class HeroTest : public ActorWorldTest {
   // What the bitmap source would say when the current animation ends (no art in tests).
   void animationEnds() { hero->gameObject()->sendMessage(MSG_ANIMATION_END); }
   // Steps until the hero is in `state`, at most `limit` steps; the steps taken.
-  int stepsUntil(std::string_view state, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (heroState() == state) return i;
-      steps(1);
-    }
-    return heroState() == state ? limit : -1;
-  }
+  int stepsUntil(std::string_view state, int limit) { return stepsUntilState(*hero, state, limit); }
   // The hero's sounds played so far, jump and hang variants read as "HERO_jump_*" ...
   static std::vector<std::string> sounds() {
     std::vector<std::string> out;

@@ -77,11 +77,7 @@ class RedAppleTest : public HeroTest {
   void appleAnimationEnds() { apple->gameObject()->sendMessage(MSG_ANIMATION_END); }
   // Steps until the apple is in `state`, at most `limit` steps; the steps taken, -1 if never.
   int appleUntil(std::string_view state, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (appleState() == state) return i;
-      steps(1);
-    }
-    return appleState() == state ? limit : -1;
+    return stepsUntilState(*apple, state, limit);
   }
   // The apple's sounds played so far; the two chase sounds read as "ENEMY_RED_chase_*".
   static std::vector<std::string> appleSounds() {
