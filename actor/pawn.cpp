@@ -179,6 +179,11 @@ void Pawn::setVelocityManualIntegration(bool manual) {
   if (Table* r = record()) setFlag(*r, "manualVelocity", manual);
 }
 
+void Pawn::standStill() {
+  setVelocity(0, 0);
+  setVelocityManualIntegration(true);
+}
+
 bool Pawn::isVelocityManual() const {
   Table* r = record();
   return r && flag(*r, "manualVelocity");

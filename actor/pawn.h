@@ -57,6 +57,8 @@ class Pawn : public ActorPart {
   TablePtr getVelocity() const;
   Vec2 velocity() const;
   void setVelocityManualIntegration(bool manual);
+  // Stands still without gravity: velocity (0, 0), integrated by hand.
+  void standStill();
   bool isVelocityManual() const;
   void setAcceleration(double x, double y);
   TablePtr getAcceleration() const;

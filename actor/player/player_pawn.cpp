@@ -61,11 +61,6 @@ void PlayerPawn::showAnimation(int animState) {
   changeAnimation(animState, getAnimFilename(animState));
 }
 
-void PlayerPawn::standStill() {
-  setVelocity(0, 0);
-  setVelocityManualIntegration(true);
-}
-
 Vec2 PlayerPawn::jumpVelocity() const {
   Vec2 v = velocity();
   Table* r = record();

@@ -35,8 +35,6 @@ class PlayerPawn : public Pawn {
   // The take-off velocity of a jump: the current horizontal speed and the jump speed, each
   // with the last step's impulse, faster from under a rolling stone.
   Vec2 jumpVelocity() const;
-  // Stands still without gravity: velocity (0, 0), integrated by hand.
-  void standStill();
   // The finish at a goal: placed beside it, sound, every timed action suppressed, the star
   // throw after 0.3 s, paused.
   void finishAt(UserComponent& goal);

@@ -246,7 +246,7 @@ void hook(std::string_view name, ControllerHook fn) {
 }  // namespace
 
 void defineControllerHooks() {
-  hook("controllerBeginSwitch", [](RedApplePawn& p, Table&, const Value&) { p.holdStill(); });
+  hook("controllerBeginSwitch", [](RedApplePawn& p, Table&, const Value&) { p.standStill(); });
   hook("controllerEndSwitch", [](RedApplePawn& p, Table& r, const Value&) {
     p.setVelocityManualIntegration(false);
     r.remove("togglingSwitch");

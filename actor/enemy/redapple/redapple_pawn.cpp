@@ -35,11 +35,6 @@ void RedApplePawn::showAnimation(int animState) {
   changeAnimation(animState, getAnimFilename(animState));
 }
 
-void RedApplePawn::holdStill() {
-  setVelocity(0, 0);
-  setVelocityManualIntegration(true);
-}
-
 double RedApplePawn::knob(std::string_view name, double fallback) const {
   Table* r = record();
   return r ? knobNumber(*r, name, fallback) : fallback;

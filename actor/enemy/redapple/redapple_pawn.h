@@ -28,8 +28,6 @@ class RedApplePawn : public EnemyPawn {
 
   // Loads the animation of that id from the red apple's table.
   void showAnimation(int animState);
-  // The velocity set and held: no gravity until integration is switched back on.
-  void holdStill();
   // A designer number of the record (a speed), or `fallback`.
   double knob(std::string_view name, double fallback) const;
 

@@ -92,7 +92,7 @@ void definePawnHooks() {
   nothingOnEnd("pawnEndSwitch");
   hook("pawnBeginHoldSwitch", [](RedApplePawn& p, const Value& holdSwitch) {
     p.showAnimation(ANIM_BEGINHOLDSWITCH);
-    p.holdStill();
+    p.standStill();
     if (GameObject* s = holdSwitch.asGameObject())
       p.alignWith(*s, p.getWalkingDirection() > 0 ? 0 : REDAPPLE_WIDTH);
   });
