@@ -233,8 +233,8 @@ void Pawn::alignWith(GameObject& object, double offset) {
   Node* target = object.node();
   Node* self = node();
   if (!target || !self) return;
-  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
-  Vec2 local = convertWorldToParent(target->worldPosition().x + offset, here.y, *self);
+  Vec2 local =
+      convertWorldToParent(target->worldPosition().x + offset, worldPositionOf(*self).y, *self);
   setPosition(local.x, local.y);
 }
 

@@ -143,6 +143,9 @@ int pawnGetType(const GameObject& go);
 std::shared_ptr<Pawn> getPawn(const GameObject& go);
 std::shared_ptr<Pawn> pawnOf(const UserComponent& comp);
 TablePtr pawnGetContactingFixtures(const GameObject& go);
+// Where the node's position lies in the world, through its parent's transform (the node's
+// own anchor, rotation and scale play no part).
+Vec2 worldPositionOf(const Node& node);
 // Moves the node under the current scene where it is in the world (its rotation and scale
 // are its own); false, with a log line, when there is no current scene.
 bool moveIntoCurrentScene(Node& node);

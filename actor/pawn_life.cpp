@@ -38,6 +38,10 @@ void Pawn::_setDead() {
   if (Table* r = record()) setFlag(*r, "alive", false);
 }
 
+Vec2 worldPositionOf(const Node& node) {
+  return node.parent() ? node.parent()->localToWorld(node.position()) : node.position();
+}
+
 bool moveIntoCurrentScene(Node& node) {
   Node* scene = director().currentScene();
   if (!scene) {
@@ -45,7 +49,7 @@ bool moveIntoCurrentScene(Node& node) {
     return false;
   }
   // Its position taken through its parent's transform, set again under the scene.
-  Vec2 world = node.parent() ? node.parent()->localToWorld(node.position()) : node.position();
+  Vec2 world = worldPositionOf(node);
   if (node.parent() != scene) node.reparent(scene);
   node.setPosition(scene->worldToLocal(world));
   return true;

@@ -242,8 +242,8 @@ void PlayerController::leaveLadderWhen(bool (*past)(double soles, double top, do
   Node* self = node();
   TablePtr fixtures = own_->getTable("fixtures");
   if (!pawn || !self || !fixtures) return;
-  Vec2 here = self->parent() ? self->parent()->localToWorld(self->position()) : self->position();
-  double soles = here.y + comp->extraData()->getNumber("playerHeight", PLAYER_HEIGHT) / 2;
+  double soles =
+      worldPositionOf(*self).y + comp->extraData()->getNumber("playerHeight", PLAYER_HEIGHT) / 2;
   std::vector<Value> touched;
   for (const auto& [key, value] : fixtures->entries()) touched.push_back(value);
   for (const Value& v : touched) {

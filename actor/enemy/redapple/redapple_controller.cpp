@@ -22,14 +22,6 @@
 #include "engine/user_component.h"
 
 namespace quop::actor::enemy::redapple {
-namespace {
-
-Vec2 worldPositionOf(const Node& n) {
-  return n.parent() ? n.parent()->localToWorld(n.position()) : n.position();
-}
-
-}  // namespace
-
 const ClassInfo& RedAppleController::classInfoStatic() {
   static const ClassInfo& info = registeredClass<RedAppleController>(
       CLASS_ID, "RedAppleController", &EnemyController::classInfoStatic());
