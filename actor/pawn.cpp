@@ -213,6 +213,20 @@ TablePtr Pawn::getLastVelocityImpulse() const {
   return r ? r->ensureTable("lastVelocityImpulse") : nullptr;
 }
 
+Vec2 Pawn::lastVelocityImpulse() const {
+  Table* r = record();
+  return r ? readVec(*r, "lastVelocityImpulse") : Vec2{};
+}
+
+Vec2 Pawn::launchVelocity(const Value& given) const {
+  Vec2 v = velocity() + lastVelocityImpulse();
+  if (const TablePtr& t = given.asTable()) {
+    if (t->get("x").isNumber()) v.x = t->getNumber("x");
+    if (t->get("y").isNumber()) v.y = t->getNumber("y");
+  }
+  return v;
+}
+
 Vec2 Pawn::getPosition() const {
   Transform* t = transform();
   return t ? t->position() : Vec2{};

@@ -66,6 +66,11 @@ class Pawn : public ActorPart {
   void addVelocityImpulse(Vec2 impulse);
   Vec2 velocityImpulse() const;
   TablePtr getLastVelocityImpulse() const;
+  // The impulse the last step applied; (0, 0) before any.
+  Vec2 lastVelocityImpulse() const;
+  // The velocity plus the last step's impulse, where a fall or a leap starts from; each
+  // component that `given` (a table of x and y, as a launch hands over) holds replaces it.
+  Vec2 launchVelocity(const Value& given) const;
   Vec2 getPosition() const;
   void setPosition(double x, double y);
   int getWalkingDirection() const;

@@ -63,8 +63,7 @@ void PlayerPawn::showAnimation(int animState) {
 
 Vec2 PlayerPawn::jumpVelocity() const {
   Vec2 v = velocity();
-  Table* r = record();
-  Vec2 impulse = r ? readVec(*r, "lastVelocityImpulse") : Vec2{};
+  Vec2 impulse = lastVelocityImpulse();
   // Only the first rolling stone among the touched fixtures counts.
   double m = 1;
   if (TablePtr touched = getContactingFixtures()) {

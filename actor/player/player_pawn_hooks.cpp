@@ -81,13 +81,7 @@ void definePawnHooks() {
   resetFallingTimerOnEnd("pawnEndAir");
   hook("pawnBeginPassiveAir", [](PlayerPawn& p, GameObject&, const Value& newVelocity) {
     p.showAnimation(ANIM_JUMP);
-    Table* r = p.record();
-    Vec2 v = p.velocity() + (r ? readVec(*r, "lastVelocityImpulse") : Vec2{});
-    // A launch's components, where given, replace the take-off's.
-    if (const TablePtr& given = newVelocity.asTable()) {
-      if (given->get("x").isNumber()) v.x = given->getNumber("x");
-      if (given->get("y").isNumber()) v.y = given->getNumber("y");
-    }
+    Vec2 v = p.launchVelocity(newVelocity);
     p.setVelocity(v.x, v.y);
   });
   resetFallingTimerOnEnd("pawnEndPassiveAir");

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "actor/actor_package.h"
-#include "actor/actor_record.h"
 #include "actor/enemy/redapple/redapple_constants.h"
 #include "actor/enemy/redapple/redapple_pawn.h"
 #include "engine/game_object.h"
@@ -41,11 +40,6 @@ void climbHook(std::string_view name, double sense) {
   });
 }
 
-Vec2 lastImpulse(RedApplePawn& p) {
-  Table* r = p.record();
-  return r ? readVec(*r, "lastVelocityImpulse") : Vec2{};
-}
-
 }  // namespace
 
 void definePawnHooks() {
@@ -57,17 +51,12 @@ void definePawnHooks() {
   hook("pawnBeginAir", [](RedApplePawn& p, const Value&) {
     p.showAnimation(ANIM_JUMP);
     // The leap keeps the walking or running speed.
-    Vec2 impulse = lastImpulse(p);
+    Vec2 impulse = p.lastVelocityImpulse();
     p.setVelocity(p.velocity().x + impulse.x, -p.knob("jumpSpeed", JUMP_SPEED) + impulse.y);
   });
   hook("pawnBeginPassiveAir", [](RedApplePawn& p, const Value& newVelocity) {
     p.showAnimation(ANIM_JUMP);
-    Vec2 v = p.velocity() + lastImpulse(p);
-    // A launch's components, where given, replace the carried ones.
-    if (const TablePtr& given = newVelocity.asTable()) {
-      if (given->get("x").isNumber()) v.x = given->getNumber("x");
-      if (given->get("y").isNumber()) v.y = given->getNumber("y");
-    }
+    Vec2 v = p.launchVelocity(newVelocity);
     p.setVelocity(v.x, v.y);
   });
   hook("pawnBeginWalk", [](RedApplePawn& p, const Value& anim) {
