@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <map>
 
 #include "core/constants.h"
 #include "engine/node.h"
-#include "engine/value.h"
 #include "level/backdrop_catalogue.h"
-#include "persist/pluto_persist.h"
+#include "tools/levels/description_io.h"
 #include "tools/levels/level_objects.h"
 #include "tools/levels/mechanism_objects.h"
 
@@ -274,14 +272,7 @@ bool buildLevelFile(const LevelSource& src, const std::string& outDir) {
     std::fprintf(stderr, "quop_levels: %s\n", e.what());
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
-  std::string path = (std::filesystem::path(outDir) / src.fileName()).string();
-  if (!PlutoPersist::save({}, Value(root.get()), path)) {
-    std::fprintf(stderr, "quop_levels: %s could not be written\n", path.c_str());
-    return false;
-  }
-  return true;
+  return writeNodeFile(*root, outDir, src.fileName());
 }
 
 }  // namespace quop::levels

@@ -1,7 +1,5 @@
 #include "tools/levels/prefab_source.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -24,7 +22,7 @@
 #include "mechanics/flip_marker.h"
 #include "mechanics/level_object.h"
 #include "mechanics/star_timer.h"
-#include "persist/pluto_persist.h"
+#include "tools/levels/description_io.h"
 #include "tools/levels/level_objects.h"
 #include "tools/levels/level_source.h"
 #include "tools/levels/mechanism_objects.h"
@@ -168,12 +166,7 @@ const std::map<std::string, Maker>& paletteObjects() {
   return objects;
 }
 
-struct Reader {
-  std::string file;
-
-  [[noreturn]] void fail(const YAML::Node& at, const std::string& what) const {
-    throw SourceError(file + ":" + std::to_string(at.Mark().line + 1) + ": " + what);
-  }
+struct Reader : DescriptionReader {
   double number(const YAML::Node& n, const char* what) const {
     try {
       return n.as<double>();
@@ -321,13 +314,8 @@ const std::vector<std::string>& prefabObjectNames() {
 }
 
 std::unique_ptr<Node> parsePrefab(const std::string& text, const std::string& fileName) {
-  Reader r{fileName};
-  YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    throw SourceError(fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
-  }
+  Reader r{{fileName}};
+  YAML::Node root = r.load(text);
   if (!root.IsMap() || (!root["object"] && !root["node"]) || (root["object"] && root["node"]))
     throw SourceError(fileName + ": a prefab is 'object: <name>' or 'node: {...}'");
   if (root["node"]) return r.node(root["node"]);
@@ -348,16 +336,8 @@ bool buildPrefabFile(const std::string& descriptionPath, const std::string& outD
     std::fprintf(stderr, "quop_levels: %s\n", e.what());
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
-  std::string path = (std::filesystem::path(outDir) /
-                      (std::filesystem::path(descriptionPath).stem().string() + ".prefab"))
-                         .string();
-  if (!PlutoPersist::save({}, Value(root.get()), path)) {
-    std::fprintf(stderr, "quop_levels: %s could not be written\n", path.c_str());
-    return false;
-  }
-  return true;
+  return writeNodeFile(*root, outDir,
+                       std::filesystem::path(descriptionPath).stem().string() + ".prefab");
 }
 
 }  // namespace quop::levels
