@@ -174,6 +174,17 @@ struct Reader : DescriptionReader {
       fail(n, std::string(what) + " must be a number");
     }
   }
+  std::string text(const YAML::Node& n, const char* what) const {
+    if (!n.IsScalar()) fail(n, std::string(what) + " must be a name");
+    return n.Scalar();
+  }
+  bool flag(const YAML::Node& n, const char* what) const {
+    try {
+      return n.as<bool>();
+    } catch (const YAML::Exception&) {
+      fail(n, std::string(what) + " must be true or false");
+    }
+  }
   Vec2 point(const YAML::Node& n, const char* what) const {
     if (!n.IsSequence() || n.size() != 2) fail(n, std::string(what) + " is a point [x, y]");
     return {number(n[0], what), number(n[1], what)};
@@ -207,7 +218,7 @@ struct Reader : DescriptionReader {
       std::string k = it->first.as<std::string>();
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       if (k == "texture") {
-        pe->loadTexture(std::string(BITMAPSOURCE_FOLDER) + v.as<std::string>());
+        pe->loadTexture(std::string(BITMAPSOURCE_FOLDER) + text(v, "texture"));
       } else if (k == "circle") {
         pe->setShape(PARTICLE_SHAPE_CIRCLE_EDGE);
         pe->setRadius(number(v, "circle"));
@@ -224,7 +235,7 @@ struct Reader : DescriptionReader {
       } else if (k == "frequency") {
         pe->setFrequency(number(v, "frequency"));
       } else if (k == "paused") {
-        pe->setPaused(v.as<bool>());
+        pe->setPaused(flag(v, "paused"));
       } else {
         fail(it->first, "an emitter has no setting '" + k + "'");
       }
@@ -272,7 +283,7 @@ struct Reader : DescriptionReader {
     if (n["tile"]) {
       out->gameObject()->add<Sprite>();
       out->gameObject()->add<BitmapSource>()->load(std::string(BITMAPSOURCE_FOLDER) +
-                                                   n["tile"].as<std::string>());
+                                                   text(n["tile"], "tile"));
     }
     for (auto it = n.begin(); it != n.end(); ++it) {
       std::string k = it->first.as<std::string>();
@@ -284,7 +295,7 @@ struct Reader : DescriptionReader {
         out->transform()->setScale(v.IsSequence() ? point(v, "scale")
                                                   : Vec2{number(v, "scale"), number(v, "scale")});
       } else if (k == "flip") {
-        if (Sprite* s = out->gameObject()->get<Sprite>()) s->setFlipHorizontal(v.as<bool>());
+        if (Sprite* s = out->gameObject()->get<Sprite>()) s->setFlipHorizontal(flag(v, "flip"));
       } else if (k == "turn") {
         out->transform()->setRotation(number(v, "turn") * 3.14159265358979323846 / 180);
       } else if (k == "emitter") {
@@ -319,7 +330,7 @@ std::unique_ptr<Node> parsePrefab(const std::string& text, const std::string& fi
   if (!root.IsMap() || (!root["object"] && !root["node"]) || (root["object"] && root["node"]))
     throw SourceError(fileName + ": a prefab is 'object: <name>' or 'node: {...}'");
   if (root["node"]) return r.node(root["node"]);
-  std::string name = root["object"].as<std::string>();
+  std::string name = r.text(root["object"], "object");
   auto it = paletteObjects().find(name);
   if (it == paletteObjects().end())
     r.fail(root["object"], "no level object is called '" + name + "'");
