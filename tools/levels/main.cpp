@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +68,13 @@ std::optional<Args> parseArgs(int argc, char** argv) {
       into = argv[++i];
       return true;
     };
+    // A whole number (or, for a double, any number) and nothing after it.
+    auto number = [&](auto& into) {
+      std::string v;
+      if (!value(v)) return false;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
+      return ec == std::errc() && end == v.data() + v.size();
+    };
     if (k == "--data") {
       if (!value(a.data)) return std::nullopt;
     } else if (k == "--out") {
@@ -78,21 +86,13 @@ std::optional<Args> parseArgs(int argc, char** argv) {
     } else if (k == "--taps") {
       if (!value(a.taps)) return std::nullopt;
     } else if (k == "--max-steps") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.maxSteps = std::stoull(v);
+      if (!number(a.maxSteps)) return std::nullopt;
     } else if (k == "--repeat") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.repeat = std::stoi(v);
+      if (!number(a.repeat)) return std::nullopt;
     } else if (k == "--jobs") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.jobs = std::stoi(v);
+      if (!number(a.jobs)) return std::nullopt;
     } else if (k == "--seconds") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.seconds = std::stod(v);
+      if (!number(a.seconds)) return std::nullopt;
     } else if (k == "--levels") {
       if (!value(a.levels)) return std::nullopt;
     } else if (k == "--plan") {
