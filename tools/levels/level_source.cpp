@@ -40,9 +40,11 @@ std::vector<const Entry*> LevelSource::ofKind(const std::string& kind) const {
   return out;
 }
 
-std::string LevelSource::name() const {
+std::string levelName(int episode, int level) {
   return level == 0 ? std::string("cheat") : std::to_string(episode) + "-" + std::to_string(level);
 }
+
+std::string LevelSource::name() const { return levelName(episode, level); }
 
 std::string LevelSource::fileName() const { return "level_" + name() + ".dat"; }
 

@@ -240,9 +240,7 @@ int generate(const Args& a) {
     if (line.empty() || line[0] == '#') continue;
     try {
       LevelPlan plan = parsePlanLine(line);
-      std::string name = plan.level == 0
-                             ? "cheat"
-                             : std::to_string(plan.episode) + "-" + std::to_string(plan.level);
+      std::string name = levelName(plan.episode, plan.level);
       if (!a.files.empty() && std::find(a.files.begin(), a.files.end(), name) == a.files.end())
         continue;
       std::filesystem::path out = std::filesystem::path(a.out) / (name + ".yaml");
