@@ -193,11 +193,17 @@ Extent addObjects(Node& root, const LevelSource& src) {
   return ext;
 }
 
+// The top and bottom of what the camera may show: a little below the lowest ground, and at
+// least a screen high.
+std::pair<double, double> viewSpan(const Extent& ext) {
+  double b = ext.b + kBelow;
+  return {std::min(ext.t - kAbove, b - kViewH), b};
+}
+
 // Two areas at opposite corners of the level's extent: the follow camera shows the level
 // and a little below its lowest ground.
 void addCameraAreas(Node& root, const Extent& ext) {
-  double b = ext.b + kBelow;
-  double t = std::min(ext.t - kAbove, b - kViewH);
+  auto [t, b] = viewSpan(ext);
   root.addChild(makeCameraArea({ext.l, t}));
   root.addChild(makeCameraArea({ext.r, b}));
 }
@@ -211,8 +217,8 @@ double clampTo(double v, double lo, double hi) {
 void addTourAnchors(Node& root, const LevelSource& src, const Extent& ext) {
   Vec2 from = pointOf(*src.ofKind("spawn").front());
   Vec2 to = pointOf(*src.ofKind("goal").front());
-  double b = ext.b + kBelow, t = std::min(ext.t - kAbove, b - kViewH);
-  auto view = [&](Vec2 p) {
+  auto [t, b] = viewSpan(ext);
+  auto view = [&, t = t, b = b](Vec2 p) {
     return Vec2{clampTo(p.x, ext.l + kViewW / 2, ext.r - kViewW / 2),
                 clampTo(p.y - 120, t + kViewH / 2, b - kViewH / 2)};
   };
