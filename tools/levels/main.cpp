@@ -279,10 +279,7 @@ int soak(const Args& a) {
   for (const auto& e : std::filesystem::directory_iterator(a.levels)) {
     if (e.path().extension() != ".taps") continue;
     std::string name = e.path().stem().string();
-    std::string script;
-    std::istringstream lines(readTextFile(e.path().string()).value_or(""));
-    for (std::string l; std::getline(lines, l);)
-      if (!l.empty() && l[0] != '#') script += l;
+    std::string script = tapTextOfSolution(readTextFile(e.path().string()).value_or(""));
     Level lv{name, "data/level/level_" + name + ".dat", 1, 1, {}};
     if (name != "cheat" && std::sscanf(name.c_str(), "%d-%d", &lv.episode, &lv.level) != 2)
       continue;
