@@ -110,22 +110,28 @@ std::optional<Args> parseArgs(int argc, char** argv) {
   return a;
 }
 
-int build(const Args& a) {
+// Builds each description into --out with `buildOne`, which names what went wrong; the stamp
+// is written only when every one was built.
+int buildEach(const Args& a,
+              bool (*buildOne)(const std::string& description, const std::string& outDir)) {
   if (a.out.empty() || a.files.empty()) return toolUsage();
   if (!startToolSession(a.data)) return 1;
   int failed = 0;
-  for (const std::string& f : a.files) {
-    try {
-      if (!buildLevelFile(loadLevelSource(f), a.out)) ++failed;
-    } catch (const SourceError& e) {
-      std::fprintf(stderr, "quop_levels: %s\n", e.what());
-      ++failed;
-    }
-  }
+  for (const std::string& f : a.files)
+    if (!buildOne(f, a.out)) ++failed;
   endToolSession();
   if (failed) return 1;
   if (!a.stamp.empty()) std::ofstream(a.stamp) << "done\n";
   return 0;
+}
+
+bool buildLevel(const std::string& description, const std::string& outDir) {
+  try {
+    return buildLevelFile(loadLevelSource(description), outDir);
+  } catch (const SourceError& e) {
+    std::fprintf(stderr, "quop_levels: %s\n", e.what());
+    return false;
+  }
 }
 
 // Plays one level file with a tap script, printing the outcome (and with --trace the hero
@@ -336,26 +342,13 @@ int soak(const Args& a) {
   return failures ? 1 : 0;
 }
 
-// Builds each prefab description into --out.
-int prefab(const Args& a) {
-  if (a.out.empty() || a.files.empty()) return toolUsage();
-  if (!startToolSession(a.data)) return 1;
-  int failed = 0;
-  for (const std::string& f : a.files)
-    if (!buildPrefabFile(f, a.out)) ++failed;
-  endToolSession();
-  if (failed) return 1;
-  if (!a.stamp.empty()) std::ofstream(a.stamp) << "done\n";
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   auto args = parseArgs(argc, argv);
   if (!args) return toolUsage();
-  if (args->command == "build") return build(*args);
-  if (args->command == "prefab") return prefab(*args);
+  if (args->command == "build") return buildEach(*args, buildLevel);
+  if (args->command == "prefab") return buildEach(*args, buildPrefabFile);
   if (args->command == "play") return play(*args);
   if (args->command == "record") return record(*args);
   if (args->command == "generate") return generate(*args);
