@@ -296,10 +296,7 @@ TEST_F(LevelAssemblyTest, EveryLevelOfTheGameAssemblesWithARecordedSolution) {
     }
     auto taps = readTextFile((dir / (name + ".taps")).string());
     ASSERT_TRUE(taps) << "no recorded solution";
-    std::string script;
-    std::istringstream lines(*taps);
-    for (std::string l; std::getline(lines, l);)
-      if (!l.empty() && l[0] != '#') script += l;
+    std::string script = tapTextOfSolution(*taps);
     EXPECT_TRUE(script.empty() || parseTapText(script)) << script;
     EXPECT_TRUE(planned.count(name) || name == "1-1") << "not in plan.txt";
   }

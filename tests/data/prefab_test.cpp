@@ -116,6 +116,11 @@ TEST_F(PrefabTest, AMistakeInADescriptionIsNamedWithItsLine) {
       {"node:\n  emitter: {glow: 1}\n", "p.yaml:2: an emitter has no setting 'glow'"},
       {"node:\n  children: {tile: a.yaml}\n", "p.yaml:2: children is a list of nodes"},
       {"node: [\n", "p.yaml:"},
+      {"object: [coin]\n", "p.yaml:1: object must be a name"},
+      {"node:\n  tile: [a.yaml]\n", "p.yaml:2: tile must be a name"},
+      {"node:\n  tile: Item/coin.yaml\n  flip: maybe\n", "p.yaml:3: flip must be true or false"},
+      {"node:\n  emitter: {paused: often}\n", "p.yaml:2: paused must be true or false"},
+      {"node:\n  emitter: {texture: {a: 1}}\n", "p.yaml:2: texture must be a name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

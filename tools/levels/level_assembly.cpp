@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <map>
 
 #include "core/constants.h"
 #include "engine/node.h"
-#include "engine/value.h"
 #include "level/backdrop_catalogue.h"
-#include "persist/pluto_persist.h"
+#include "tools/levels/description_io.h"
 #include "tools/levels/level_objects.h"
 #include "tools/levels/mechanism_objects.h"
 
@@ -41,12 +39,12 @@ struct Extent {
   bool empty() const { return l > r; }
 };
 
-int facingOf(const Entry& e, int fallback) {
+int facingOf(const LevelSource& src, const Entry& e, int fallback) {
   std::string f = e.text("facing");
   if (f.empty()) return fallback;
   if (f == "left") return -1;
   if (f == "right") return 1;
-  throw SourceError("facing is left or right, not '" + f + "'");
+  fail(src, e.line, "facing is left or right, not '" + f + "'");
 }
 
 Vec2 pointOf(const Entry& e) { return {e.number("x"), e.number("y")}; }
@@ -83,7 +81,7 @@ bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ex
   } else if (k == "hammer") {
     made = makeHammer({at.x, at.y - 25}, e.number("phase", 0), e.flag("trigger"));
   } else if (k == "boot") {
-    made = makeBoot(at, facingOf(e, 1), e.flag("cycling", true));
+    made = makeBoot(at, facingOf(src, e, 1), e.flag("cycling", true));
   } else if (k == "bumper") {
     made = makeBumper(at);
   } else if (k == "hole") {
@@ -105,7 +103,7 @@ bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ex
     at = {x0, top};
     ext.add(x0, top, x1, top);
   } else if (k == "dog") {
-    made = makeDog(at, facingOf(e, -1));
+    made = makeDog(at, facingOf(src, e, -1));
   } else {
     return false;
   }
@@ -128,13 +126,7 @@ Extent addObjects(Node& root, const LevelSource& src) {
   std::vector<std::pair<Node*, const Entry*>> senders;
   for (const Entry& e : src.entries) {
     const std::string& k = e.kind;
-    try {
-      if (addMechanism(root, src, e, ext, ids, senders)) continue;
-    } catch (const SourceError& err) {
-      std::string what = err.what();
-      if (what.rfind(src.file, 0) == 0) throw;
-      fail(src, e.line, what);
-    }
+    if (addMechanism(root, src, e, ext, ids, senders)) continue;
     if (k == "ground") {
       double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
       double bottom = e.number("bottom", top + STRIP_HEIGHT);
@@ -160,12 +152,8 @@ Extent addObjects(Node& root, const LevelSource& src) {
       ext.add(x - COLUMN_WIDTH / 2, top, x + COLUMN_WIDTH / 2, bottom);
     } else if (k == "spawn" || k == "goal") {
       Vec2 at = pointOf(e);
-      try {
-        root.addChild(k == "spawn" ? makeSpawnPoint(at, facingOf(e, 1))
-                                   : makeGoal(at, facingOf(e, -1)));
-      } catch (const SourceError& err) {
-        fail(src, e.line, err.what());
-      }
+      root.addChild(k == "spawn" ? makeSpawnPoint(at, facingOf(src, e, 1))
+                                 : makeGoal(at, facingOf(src, e, -1)));
       ext.add(at.x, at.y - 100, at.x, at.y);
     } else if (k == "coin") {
       int count = static_cast<int>(e.number("count", 1));
@@ -189,11 +177,7 @@ Extent addObjects(Node& root, const LevelSource& src) {
       ext.add(at.x, at.y, at.x, at.y);
     } else if (k == "apple") {
       Vec2 at = pointOf(e);
-      try {
-        root.addChild(makeRedApple(at, facingOf(e, -1)));
-      } catch (const SourceError& err) {
-        fail(src, e.line, err.what());
-      }
+      root.addChild(makeRedApple(at, facingOf(src, e, -1)));
       ext.add(at.x, at.y - 80, at.x, at.y);
     } else if (k == "decor") {
       root.addChild(makeDecoration(e.text("art"), pointOf(e), static_cast<int>(e.number("z", -10)),
@@ -209,11 +193,17 @@ Extent addObjects(Node& root, const LevelSource& src) {
   return ext;
 }
 
+// The top and bottom of what the camera may show: a little below the lowest ground, and at
+// least a screen high.
+std::pair<double, double> viewSpan(const Extent& ext) {
+  double b = ext.b + kBelow;
+  return {std::min(ext.t - kAbove, b - kViewH), b};
+}
+
 // Two areas at opposite corners of the level's extent: the follow camera shows the level
 // and a little below its lowest ground.
 void addCameraAreas(Node& root, const Extent& ext) {
-  double b = ext.b + kBelow;
-  double t = std::min(ext.t - kAbove, b - kViewH);
+  auto [t, b] = viewSpan(ext);
   root.addChild(makeCameraArea({ext.l, t}));
   root.addChild(makeCameraArea({ext.r, b}));
 }
@@ -227,8 +217,8 @@ double clampTo(double v, double lo, double hi) {
 void addTourAnchors(Node& root, const LevelSource& src, const Extent& ext) {
   Vec2 from = pointOf(*src.ofKind("spawn").front());
   Vec2 to = pointOf(*src.ofKind("goal").front());
-  double b = ext.b + kBelow, t = std::min(ext.t - kAbove, b - kViewH);
-  auto view = [&](Vec2 p) {
+  auto [t, b] = viewSpan(ext);
+  auto view = [&, t = t, b = b](Vec2 p) {
     return Vec2{clampTo(p.x, ext.l + kViewW / 2, ext.r - kViewW / 2),
                 clampTo(p.y - 120, t + kViewH / 2, b - kViewH / 2)};
   };
@@ -288,14 +278,7 @@ bool buildLevelFile(const LevelSource& src, const std::string& outDir) {
     std::fprintf(stderr, "quop_levels: %s\n", e.what());
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
-  std::string path = (std::filesystem::path(outDir) / src.fileName()).string();
-  if (!PlutoPersist::save({}, Value(root.get()), path)) {
-    std::fprintf(stderr, "quop_levels: %s could not be written\n", path.c_str());
-    return false;
-  }
-  return true;
+  return writeNodeFile(*root, outDir, src.fileName());
 }
 
 }  // namespace quop::levels

@@ -303,4 +303,12 @@ std::optional<std::vector<ScriptedTap>> parseTapText(const std::string& text) {
   return parseTaps(text, error);
 }
 
+std::string tapTextOfSolution(const std::string& fileText) {
+  std::string script;
+  std::istringstream lines(fileText);
+  for (std::string l; std::getline(lines, l);)
+    if (!l.empty() && l[0] != '#') script += l;
+  return script;
+}
+
 }  // namespace quop::levels

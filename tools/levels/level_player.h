@@ -74,5 +74,7 @@ std::string stateName(int code);
 // "120,300:340" from presses and releases, and back (nothing for a bad text).
 std::string formatTaps(const std::vector<ScriptedTap>& taps);
 std::optional<std::vector<ScriptedTap>> parseTapText(const std::string& text);
+// The tap text of a recorded solution file: its lines but the "#" comments, joined.
+std::string tapTextOfSolution(const std::string& fileText);
 
 }  // namespace quop::levels

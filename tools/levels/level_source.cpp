@@ -1,12 +1,12 @@
 #include "tools/levels/level_source.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tools/levels/description_io.h"
 
 namespace quop::levels {
 
@@ -40,9 +40,11 @@ std::vector<const Entry*> LevelSource::ofKind(const std::string& kind) const {
   return out;
 }
 
-std::string LevelSource::name() const {
+std::string levelName(int episode, int level) {
   return level == 0 ? std::string("cheat") : std::to_string(episode) + "-" + std::to_string(level);
 }
+
+std::string LevelSource::name() const { return levelName(episode, level); }
 
 std::string LevelSource::fileName() const { return "level_" + name() + ".dat"; }
 
@@ -93,13 +95,7 @@ const KindSpec* findKind(const std::string& name) {
 
 namespace {
 
-struct Reader {
-  std::string file;
-
-  [[noreturn]] void fail(const YAML::Node& at, const std::string& what) const {
-    throw SourceError(file + ":" + std::to_string(at.Mark().line + 1) + ": " + what);
-  }
-
+struct Reader : DescriptionReader {
   static std::optional<double> numberOf(const YAML::Node& n) {
     if (!n.IsScalar()) return std::nullopt;
     const std::string& s = n.Scalar();
@@ -217,7 +213,7 @@ struct Reader {
 };
 
 // "1-1.yaml" -> (1, 1); "cheat.yaml" -> (0, 0).
-std::pair<int, int> levelOfFile(const std::string& fileName, const Reader& r) {
+std::pair<int, int> levelOfFile(const std::string& fileName) {
   std::string stem = std::filesystem::path(fileName).stem().string();
   if (stem == "cheat") return {0, 0};
   int e = 0, l = 0;
@@ -233,16 +229,11 @@ std::pair<int, int> levelOfFile(const std::string& fileName, const Reader& r) {
 }  // namespace
 
 LevelSource parseLevelSource(const std::string& text, const std::string& fileName) {
-  Reader r{fileName};
+  Reader r{{fileName}};
   LevelSource src;
   src.file = fileName;
-  std::tie(src.episode, src.level) = levelOfFile(fileName, r);
-  YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    throw SourceError(fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
-  }
+  std::tie(src.episode, src.level) = levelOfFile(fileName);
+  YAML::Node root = r.load(text);
   if (!root.IsMap()) throw SourceError(fileName + ": a level description is a record of sections");
   for (auto it = root.begin(); it != root.end(); ++it) {
     std::string section = it->first.as<std::string>();

@@ -66,6 +66,9 @@ struct LevelSource {
   std::string fileName() const;
 };
 
+// "<E>-<L>", or "cheat" for the skip level (level 0).
+std::string levelName(int episode, int level);
+
 // The kinds a description may hold, with their fields in the order a short list gives them.
 struct KindSpec {
   std::string name;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +68,13 @@ std::optional<Args> parseArgs(int argc, char** argv) {
       into = argv[++i];
       return true;
     };
+    // A whole number (or, for a double, any number) and nothing after it.
+    auto number = [&](auto& into) {
+      std::string v;
+      if (!value(v)) return false;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
+      return ec == std::errc() && end == v.data() + v.size();
+    };
     if (k == "--data") {
       if (!value(a.data)) return std::nullopt;
     } else if (k == "--out") {
@@ -78,21 +86,13 @@ std::optional<Args> parseArgs(int argc, char** argv) {
     } else if (k == "--taps") {
       if (!value(a.taps)) return std::nullopt;
     } else if (k == "--max-steps") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.maxSteps = std::stoull(v);
+      if (!number(a.maxSteps)) return std::nullopt;
     } else if (k == "--repeat") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.repeat = std::stoi(v);
+      if (!number(a.repeat)) return std::nullopt;
     } else if (k == "--jobs") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.jobs = std::stoi(v);
+      if (!number(a.jobs)) return std::nullopt;
     } else if (k == "--seconds") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      a.seconds = std::stod(v);
+      if (!number(a.seconds)) return std::nullopt;
     } else if (k == "--levels") {
       if (!value(a.levels)) return std::nullopt;
     } else if (k == "--plan") {
@@ -110,22 +110,28 @@ std::optional<Args> parseArgs(int argc, char** argv) {
   return a;
 }
 
-int build(const Args& a) {
+// Builds each description into --out with `buildOne`, which names what went wrong; the stamp
+// is written only when every one was built.
+int buildEach(const Args& a,
+              bool (*buildOne)(const std::string& description, const std::string& outDir)) {
   if (a.out.empty() || a.files.empty()) return toolUsage();
   if (!startToolSession(a.data)) return 1;
   int failed = 0;
-  for (const std::string& f : a.files) {
-    try {
-      if (!buildLevelFile(loadLevelSource(f), a.out)) ++failed;
-    } catch (const SourceError& e) {
-      std::fprintf(stderr, "quop_levels: %s\n", e.what());
-      ++failed;
-    }
-  }
+  for (const std::string& f : a.files)
+    if (!buildOne(f, a.out)) ++failed;
   endToolSession();
   if (failed) return 1;
   if (!a.stamp.empty()) std::ofstream(a.stamp) << "done\n";
   return 0;
+}
+
+bool buildLevel(const std::string& description, const std::string& outDir) {
+  try {
+    return buildLevelFile(loadLevelSource(description), outDir);
+  } catch (const SourceError& e) {
+    std::fprintf(stderr, "quop_levels: %s\n", e.what());
+    return false;
+  }
 }
 
 // Plays one level file with a tap script, printing the outcome (and with --trace the hero
@@ -240,9 +246,7 @@ int generate(const Args& a) {
     if (line.empty() || line[0] == '#') continue;
     try {
       LevelPlan plan = parsePlanLine(line);
-      std::string name = plan.level == 0
-                             ? "cheat"
-                             : std::to_string(plan.episode) + "-" + std::to_string(plan.level);
+      std::string name = levelName(plan.episode, plan.level);
       if (!a.files.empty() && std::find(a.files.begin(), a.files.end(), name) == a.files.end())
         continue;
       std::filesystem::path out = std::filesystem::path(a.out) / (name + ".yaml");
@@ -281,10 +285,7 @@ int soak(const Args& a) {
   for (const auto& e : std::filesystem::directory_iterator(a.levels)) {
     if (e.path().extension() != ".taps") continue;
     std::string name = e.path().stem().string();
-    std::string script;
-    std::istringstream lines(readTextFile(e.path().string()).value_or(""));
-    for (std::string l; std::getline(lines, l);)
-      if (!l.empty() && l[0] != '#') script += l;
+    std::string script = tapTextOfSolution(readTextFile(e.path().string()).value_or(""));
     Level lv{name, "data/level/level_" + name + ".dat", 1, 1, {}};
     if (name != "cheat" && std::sscanf(name.c_str(), "%d-%d", &lv.episode, &lv.level) != 2)
       continue;
@@ -341,26 +342,13 @@ int soak(const Args& a) {
   return failures ? 1 : 0;
 }
 
-// Builds each prefab description into --out.
-int prefab(const Args& a) {
-  if (a.out.empty() || a.files.empty()) return toolUsage();
-  if (!startToolSession(a.data)) return 1;
-  int failed = 0;
-  for (const std::string& f : a.files)
-    if (!buildPrefabFile(f, a.out)) ++failed;
-  endToolSession();
-  if (failed) return 1;
-  if (!a.stamp.empty()) std::ofstream(a.stamp) << "done\n";
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   auto args = parseArgs(argc, argv);
   if (!args) return toolUsage();
-  if (args->command == "build") return build(*args);
-  if (args->command == "prefab") return prefab(*args);
+  if (args->command == "build") return buildEach(*args, buildLevel);
+  if (args->command == "prefab") return buildEach(*args, buildPrefabFile);
   if (args->command == "play") return play(*args);
   if (args->command == "record") return record(*args);
   if (args->command == "generate") return generate(*args);

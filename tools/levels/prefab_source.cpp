@@ -1,7 +1,5 @@
 #include "tools/levels/prefab_source.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -24,7 +22,7 @@
 #include "mechanics/flip_marker.h"
 #include "mechanics/level_object.h"
 #include "mechanics/star_timer.h"
-#include "persist/pluto_persist.h"
+#include "tools/levels/description_io.h"
 #include "tools/levels/level_objects.h"
 #include "tools/levels/level_source.h"
 #include "tools/levels/mechanism_objects.h"
@@ -168,17 +166,23 @@ const std::map<std::string, Maker>& paletteObjects() {
   return objects;
 }
 
-struct Reader {
-  std::string file;
-
-  [[noreturn]] void fail(const YAML::Node& at, const std::string& what) const {
-    throw SourceError(file + ":" + std::to_string(at.Mark().line + 1) + ": " + what);
-  }
+struct Reader : DescriptionReader {
   double number(const YAML::Node& n, const char* what) const {
     try {
       return n.as<double>();
     } catch (const YAML::Exception&) {
       fail(n, std::string(what) + " must be a number");
+    }
+  }
+  std::string text(const YAML::Node& n, const char* what) const {
+    if (!n.IsScalar()) fail(n, std::string(what) + " must be a name");
+    return n.Scalar();
+  }
+  bool flag(const YAML::Node& n, const char* what) const {
+    try {
+      return n.as<bool>();
+    } catch (const YAML::Exception&) {
+      fail(n, std::string(what) + " must be true or false");
     }
   }
   Vec2 point(const YAML::Node& n, const char* what) const {
@@ -214,7 +218,7 @@ struct Reader {
       std::string k = it->first.as<std::string>();
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       if (k == "texture") {
-        pe->loadTexture(std::string(BITMAPSOURCE_FOLDER) + v.as<std::string>());
+        pe->loadTexture(std::string(BITMAPSOURCE_FOLDER) + text(v, "texture"));
       } else if (k == "circle") {
         pe->setShape(PARTICLE_SHAPE_CIRCLE_EDGE);
         pe->setRadius(number(v, "circle"));
@@ -231,7 +235,7 @@ struct Reader {
       } else if (k == "frequency") {
         pe->setFrequency(number(v, "frequency"));
       } else if (k == "paused") {
-        pe->setPaused(v.as<bool>());
+        pe->setPaused(flag(v, "paused"));
       } else {
         fail(it->first, "an emitter has no setting '" + k + "'");
       }
@@ -279,7 +283,7 @@ struct Reader {
     if (n["tile"]) {
       out->gameObject()->add<Sprite>();
       out->gameObject()->add<BitmapSource>()->load(std::string(BITMAPSOURCE_FOLDER) +
-                                                   n["tile"].as<std::string>());
+                                                   text(n["tile"], "tile"));
     }
     for (auto it = n.begin(); it != n.end(); ++it) {
       std::string k = it->first.as<std::string>();
@@ -291,7 +295,7 @@ struct Reader {
         out->transform()->setScale(v.IsSequence() ? point(v, "scale")
                                                   : Vec2{number(v, "scale"), number(v, "scale")});
       } else if (k == "flip") {
-        if (Sprite* s = out->gameObject()->get<Sprite>()) s->setFlipHorizontal(v.as<bool>());
+        if (Sprite* s = out->gameObject()->get<Sprite>()) s->setFlipHorizontal(flag(v, "flip"));
       } else if (k == "turn") {
         out->transform()->setRotation(number(v, "turn") * 3.14159265358979323846 / 180);
       } else if (k == "emitter") {
@@ -321,17 +325,12 @@ const std::vector<std::string>& prefabObjectNames() {
 }
 
 std::unique_ptr<Node> parsePrefab(const std::string& text, const std::string& fileName) {
-  Reader r{fileName};
-  YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    throw SourceError(fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
-  }
+  Reader r{{fileName}};
+  YAML::Node root = r.load(text);
   if (!root.IsMap() || (!root["object"] && !root["node"]) || (root["object"] && root["node"]))
     throw SourceError(fileName + ": a prefab is 'object: <name>' or 'node: {...}'");
   if (root["node"]) return r.node(root["node"]);
-  std::string name = root["object"].as<std::string>();
+  std::string name = r.text(root["object"], "object");
   auto it = paletteObjects().find(name);
   if (it == paletteObjects().end())
     r.fail(root["object"], "no level object is called '" + name + "'");
@@ -348,16 +347,8 @@ bool buildPrefabFile(const std::string& descriptionPath, const std::string& outD
     std::fprintf(stderr, "quop_levels: %s\n", e.what());
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
-  std::string path = (std::filesystem::path(outDir) /
-                      (std::filesystem::path(descriptionPath).stem().string() + ".prefab"))
-                         .string();
-  if (!PlutoPersist::save({}, Value(root.get()), path)) {
-    std::fprintf(stderr, "quop_levels: %s could not be written\n", path.c_str());
-    return false;
-  }
-  return true;
+  return writeNodeFile(*root, outDir,
+                       std::filesystem::path(descriptionPath).stem().string() + ".prefab");
 }
 
 }  // namespace quop::levels
