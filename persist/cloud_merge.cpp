@@ -59,9 +59,8 @@ void mergeSuits(const TablePtr& cloudItems) {
   for (const Value& v : cloudItems->listValues()) {
     auto item = v.asInstanceOf<GenericItem>();
     if (!item || item->getCategory() != ITEM_SUIT) continue;
-    bool owned = false;
-    for (const GenericItemPtr& mine : inventoryItems()) owned = owned || mine->equalTo(*item);
-    if (!owned) local->push(item);
+    if (!findInventoryItem([&item](const GenericItem& mine) { return mine.equalTo(*item); }))
+      local->push(item);
   }
 }
 

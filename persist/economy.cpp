@@ -27,9 +27,7 @@ bool ownedByEdition(int category, int id) {
 }
 
 GenericItemPtr entryEqualTo(const GenericItem& item) {
-  for (const GenericItemPtr& entry : inventoryItems())
-    if (entry->equalTo(item)) return entry;
-  return nullptr;
+  return findInventoryItem([&item](const GenericItem& entry) { return entry.equalTo(item); });
 }
 
 // Every costume but the default one owned: "item_1005".
@@ -74,24 +72,17 @@ void updateCoinCount(int64_t delta) {
 bool hasItem(const GenericItem& item) { return hasItemById(item.getCategory(), item.getId()); }
 
 bool hasItemById(int category, int id) {
-  if (ownedByEdition(category, id)) return true;
-  for (const GenericItemPtr& entry : inventoryItems())
-    if (entry->equalToById(category, id)) return true;
-  return false;
+  return ownedByEdition(category, id) || findInventoryItem([=](const GenericItem& entry) {
+           return entry.equalToById(category, id);
+         });
 }
 
 int getKeyCount() {
-  for (const GenericItemPtr& entry : inventoryItems())
-    if (entry->getCategory() == ITEM_KEY) return entry->getCount();
-  return 0;
+  GenericItemPtr key = firstItemOfCategory(ITEM_KEY);
+  return key ? key->getCount() : 0;
 }
 
-bool hasBombItem() {
-  if (ownedByEdition(ITEM_BOMB, 1)) return true;
-  for (const GenericItemPtr& entry : inventoryItems())
-    if (entry->getCategory() == ITEM_BOMB) return true;
-  return false;
-}
+bool hasBombItem() { return ownedByEdition(ITEM_BOMB, 1) || firstItemOfCategory(ITEM_BOMB); }
 
 void obtainItem(const GenericItemPtr& item) {
   if (!item) return;

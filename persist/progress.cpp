@@ -82,12 +82,7 @@ void unlockExtraLevel(int episode, int level) {
     logWarning("there is no itemList!");
     return;
   }
-  GenericItemPtr key;
-  for (const GenericItemPtr& item : inventoryItems())
-    if (item->getCategory() == ITEM_KEY) {
-      key = item;
-      break;
-    }
+  GenericItemPtr key = firstItemOfCategory(ITEM_KEY);
   if (!key || key->getCount() <= 0) {
     logWarning("Extra level ", episode, "-", level, " stays locked: there is no key");
     return;

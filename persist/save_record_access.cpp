@@ -72,6 +72,11 @@ std::vector<GenericItemPtr> inventoryItems() {
   return out;
 }
 
+GenericItemPtr firstItemOfCategory(int category) {
+  return findInventoryItem(
+      [category](const GenericItem& i) { return i.getCategory() == category; });
+}
+
 void removeInventoryEntry(const GenericItem& item) {
   TablePtr list = itemList();
   if (!list) return;

@@ -43,6 +43,15 @@ double realField(const Table& t, std::string_view key, double fallback = 0);
 TablePtr itemList(bool create = false);
 // The items of the inventory, in order (entries that are no item are skipped).
 std::vector<GenericItemPtr> inventoryItems();
+// The first item of the inventory that `match` accepts; null when none does.
+template <class Match>
+GenericItemPtr findInventoryItem(Match&& match) {
+  for (GenericItemPtr& item : inventoryItems())
+    if (match(*item)) return std::move(item);
+  return nullptr;
+}
+// The first item of the category (a key count is the first key entry's).
+GenericItemPtr firstItemOfCategory(int category);
 // Drops one entry from the inventory list, keeping the order of the rest.
 void removeInventoryEntry(const GenericItem& item);
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/game_object.h"
@@ -16,6 +19,14 @@
 #include "tests/engine/data_fixture.h"
 
 namespace quop {
+
+// A file's bytes; empty when it cannot be read.
+inline std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 class PersistTest : public DataTest {
  protected:

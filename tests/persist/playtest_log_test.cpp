@@ -1,7 +1,6 @@
 #include "persist/playtest_log.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "core/constants.h"
@@ -40,12 +39,7 @@ class PlayTestLogTest : public PersistTest {
       if (l.find(", " + level + ", ") != std::string::npos) return l.substr(l.find(level));
     return {};
   }
-  std::string fileText() {
-    std::ifstream in(playTestFilePath(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string fileText() { return readAll(playTestFilePath()); }
   double clock = 100;
 };
 

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,14 +16,6 @@
 #include "tests/persist/persist_fixture.h"
 
 namespace quop {
-
-// A file's bytes; empty when it cannot be read.
-inline std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The broken save files the game kept aside in `folder`.
 inline std::vector<std::filesystem::path> keptAside(const std::filesystem::path& folder) {
