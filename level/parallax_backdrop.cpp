@@ -170,8 +170,10 @@ void updateParallaxScroller(UserComponent& comp) {
   Vec2 c = camera ? camera->position() : Vec2{};
   bool worldUnits = cameraInWorldUnits();
   Vec2 cam = worldUnits ? c : c / s;
-  for (const Value& lv : layers->listValues()) {
-    const TablePtr& layer = lv.asTable();
+  // By index: listing the layers would copy the list every update.
+  size_t layerCount = layers->length();
+  for (size_t i = 1; i <= layerCount; ++i) {
+    TablePtr layer = layers->at(i).asTable();
     if (!layer) continue;
     double w = layer->getNumber("width");
     if (worldUnits) w /= s;
