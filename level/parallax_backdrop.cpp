@@ -59,18 +59,19 @@ std::unique_ptr<Node> descriptionTile(const std::string& filename, bool& loaded)
   return tile;
 }
 
-// The width a layer's file gives: its picture's, or the prefab root's.
-std::optional<double> measuredWidth(const ScrollerLayerDesc& d) {
-  std::unique_ptr<Node> probe;
-  if (isDescriptionLayer(d.filename)) {
-    bool loaded = false;
-    probe = descriptionTile(d.filename, loaded);
-    if (!loaded) return std::nullopt;
-  } else {
-    probe = loadPrefab(d.filename);
-    if (!probe) return std::nullopt;
-  }
-  auto* sprite = probe->gameObject() ? probe->gameObject()->get<Sprite>() : nullptr;
+// One tile of a layer, or null (logged) when its file cannot be loaded.
+std::unique_ptr<Node> layerTile(const std::string& filename) {
+  if (!isDescriptionLayer(filename)) return loadPrefab(filename);
+  bool loaded = false;
+  std::unique_ptr<Node> tile = descriptionTile(filename, loaded);
+  if (loaded) return tile;
+  logWarning("Backdrop: the layer ", filename, " cannot be loaded; left out");
+  return nullptr;
+}
+
+// The width a layer's tile gives: its picture's, or the prefab root's.
+double measuredWidth(Node& tile) {
+  auto* sprite = tile.gameObject() ? tile.gameObject()->get<Sprite>() : nullptr;
   return sprite ? sprite->contentSize().x : 0.0;
 }
 
@@ -80,30 +81,20 @@ double viewWidthInLayerUnits(double scale) {
 }
 
 TablePtr buildLayer(Node& backdrop, const ScrollerLayerDesc& d, int index) {
-  bool description = isDescriptionLayer(d.filename);
-  std::optional<double> width = d.width;
-  if (!width) width = measuredWidth(d);
-  if (!width) return nullptr;
-  if (!cameraInWorldUnits()) *width /= displayMetrics().worldUnit();
-  if (!(*width > 0) || !std::isfinite(*width)) {
+  // The first tile is loaded before the width is known: it is the one measured.
+  std::unique_ptr<Node> tile = layerTile(d.filename);
+  if (!tile) return nullptr;
+  double width = d.width ? *d.width : measuredWidth(*tile);
+  if (!cameraInWorldUnits()) width /= displayMetrics().worldUnit();
+  if (!(width > 0) || !std::isfinite(width)) {
     logWarning("Backdrop: the layer ", d.filename, " has no width; left out");
     return nullptr;
   }
-  int count = parallaxTileCount(*width, d.speedx);
+  int count = parallaxTileCount(width, d.speedx);
   auto layer = Table::make();
   for (int k = 0; k < count; ++k) {
-    std::unique_ptr<Node> tile;
-    if (description) {
-      bool loaded = false;
-      tile = descriptionTile(d.filename, loaded);
-      if (!loaded) {
-        logWarning("Backdrop: the layer ", d.filename, " cannot be loaded; left out");
-        return nullptr;
-      }
-    } else {
-      tile = loadPrefab(d.filename);
-      if (!tile) return nullptr;
-    }
+    if (!tile) tile = layerTile(d.filename);
+    if (!tile) return nullptr;
     tile->setZOrder(kLayerZStep * index);
     layer->push(Value(backdrop.addChild(std::move(tile))));
   }
@@ -112,7 +103,7 @@ TablePtr buildLayer(Node& backdrop, const ScrollerLayerDesc& d, int index) {
   layer->set("offsetx", d.offsetx);
   layer->set("offsety", d.offsety);
   layer->set("selfSpeedX", d.selfspeedx.value_or(0));
-  layer->set("width", *width);
+  layer->set("width", width);
   return layer;
 }
 
