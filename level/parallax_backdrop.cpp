@@ -50,12 +50,7 @@ std::unique_ptr<Node> descriptionTile(const std::string& filename, bool& loaded)
   GameObject* go = tile->gameObject();
   auto* sprite = go->add<Sprite>();
   loaded = go->add<BitmapSource>()->load(filename);
-  auto* r = go->add<EventReceiver>();
-  if (sprite->hasPicture()) {
-    Vec2 size = sprite->contentSize();
-    r->setBox(-size.x / 2, -size.y / 2, size.x, size.y);
-  }
-  installEditorReceivers(*r);
+  addPictureReceiver(*go, *sprite);
   return tile;
 }
 
