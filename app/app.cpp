@@ -99,7 +99,21 @@ void runWindow(PlaySession* session) {
   }
 }
 
+void closeDown() {
+  director().reset();
+  audio().shutdown();
+  platform().shutdown();
+}
+
 int runChecked(const Options& o) {
+  // Checked before anything is opened, so that nothing is left to close.
+  const bool scripted = o.until.kind != UntilRule::None;
+  if (o.headless && !o.steps && !scripted) {
+    std::fprintf(stderr,
+                 "quop: --headless needs --steps N or --until (a headless run has no end of its "
+                 "own)\n");
+    return 2;
+  }
   LogLevel level = LogLevel::Info;
   parseLogLevel(o.logLevel, level);
   setLogLevel(level);
@@ -127,13 +141,6 @@ int runChecked(const Options& o) {
   }
   // Silent when headless or without a sound device; the game runs either way.
   audio().start();
-  const bool scripted = o.until.kind != UntilRule::None;
-  if (o.headless && !o.steps && !scripted) {
-    std::fprintf(stderr,
-                 "quop: --headless needs --steps N or --until (a headless run has no end of its "
-                 "own)\n");
-    return 2;
-  }
   if (!mountDefaultDataFolder()) logWarning("quop: no data tree; art and sounds are placeholders");
   // A level named on the command line must be played; without one the game starts at level
   // 1-1 with its camera tour, and shows the demo scene while there are no level files.
@@ -144,13 +151,10 @@ int runChecked(const Options& o) {
   PlaySession* playing = &session;
   if (!session.start(run, scripted)) {
     if (levelAsked) {
+      LevelChoice level = run.level.value_or(LevelChoice{});
       std::fprintf(stderr, "quop: the level could not be loaded: %s is missing\n",
-                   GameArbiter::levelFileName(run.level.value_or(LevelChoice{}).episode,
-                                              run.level.value_or(LevelChoice{}).level)
-                       .c_str());
-      director().reset();
-      audio().shutdown();
-      platform().shutdown();
+                   GameArbiter::levelFileName(level.episode, level.level).c_str());
+      closeDown();
       return kLevelNotLoaded;
     }
     director().replaceScene(makeDemoScene());
@@ -161,9 +165,7 @@ int runChecked(const Options& o) {
     renderFrame();
     if (!platform().saveScreenshot(o.screenshot) && code == 0) code = 1;
   }
-  director().reset();
-  audio().shutdown();
-  platform().shutdown();
+  closeDown();
   return code;
 }
 

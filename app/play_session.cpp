@@ -147,18 +147,18 @@ bool PlaySession::start(const Options& o, bool observe) {
 }
 
 void PlaySession::postTapsDue(uint64_t s) {
-  // A release due at the same step as the next press goes first.
-  while (nextRelease_ < nextPress_ && taps_[nextRelease_].release == s) {
-    postKey(EventType::KeyUp);
-    ++nextRelease_;
-  }
-  while (nextPress_ < taps_.size() && taps_[nextPress_].press == s) {
-    postKey(EventType::KeyDown);
-    ++nextPress_;
+  auto releaseDue = [&] {
     while (nextRelease_ < nextPress_ && taps_[nextRelease_].release == s) {
       postKey(EventType::KeyUp);
       ++nextRelease_;
     }
+  };
+  // A release due at the same step as the next press goes first.
+  releaseDue();
+  while (nextPress_ < taps_.size() && taps_[nextPress_].press == s) {
+    postKey(EventType::KeyDown);
+    ++nextPress_;
+    releaseDue();
   }
 }
 

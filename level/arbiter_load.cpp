@@ -166,15 +166,9 @@ std::vector<CameraWaypoint> anchorTour(std::vector<Handle<Node>>& anchors) {
       anchors.begin(), anchors.end(),
       [](const Handle<Node>& a, const Handle<Node>& b) { return cameraAnchorNodeCompare(*a, *b); });
   std::vector<CameraWaypoint> waypoints;
-  double s = displayMetrics().rootScaleRatio();
-  for (const auto& a : anchors) {
-    Vec2 p = a->position();
-    Vec2 at = cameraInWorldUnits()
-                  ? Vec2{p.x - WORLD_PER_SCREEN_WIDTH / 2.0, p.y - WORLD_PER_SCREEN_HEIGHT / 2.0}
-                  : Vec2{p.x * s - displayConstants().SCREEN_WIDTH / 2.0,
-                         p.y * s - displayConstants().SCREEN_HEIGHT / 2.0};
-    waypoints.push_back({at, cameraAnchorOf(*a)->extraData(), Table::make()});
-  }
+  for (const auto& a : anchors)
+    waypoints.push_back(
+        {cameraPositionCentredOn(a->position()), cameraAnchorOf(*a)->extraData(), Table::make()});
   return waypoints;
 }
 

@@ -1,7 +1,9 @@
 #include "level/background_components.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "core/helpers.h"
@@ -208,7 +210,7 @@ struct Family {
   const Function* updateFn = nullptr;
 };
 
-Family* families() {
+std::span<Family> families() {
   static Family list[] = {
       {"BgRotation", GAMEPLAY_BG_ROTATION_TYPE, startRotation, updateRotation},
       {"BgSwing", GAMEPLAY_BG_SWING_TYPE, startSwing, updateSwing},
@@ -228,10 +230,11 @@ Family* families() {
   return list;
 }
 
+// Only the kinds of the list ask for their family.
 Family& family(int type) {
-  Family* list = families();
-  for (int i = 0;; ++i)
-    if (list[i].type == type) return list[i];
+  std::span<Family> list = families();
+  return *std::find_if(list.begin(), list.end(),
+                       [type](const Family& f) { return f.type == type; });
 }
 
 void bindFamily(UserComponent& comp, int type, TablePtr rec) {
@@ -308,9 +311,7 @@ void initParticleChangerComponent(UserComponent& comp) {
 }
 
 void setupBackgroundComponents() {
-  Family* list = families();
-  for (int i = 0; i < 5; ++i) {
-    const Family& f = list[i];
+  for (const Family& f : families()) {
     // The same start under "onPreStart" (1) and "onStart" (2): one object takes the last id
     // for saving, and both ids read back as it.
     PlutoPersist::declarePermanent(Value(f.startFn), userTypePermanentId(f.type, 1));

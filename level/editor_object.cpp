@@ -100,6 +100,15 @@ void installEditorReceivers(EventReceiver& receiver) {
   if (Node* n = receiver.node()) setMouseTracking(*n, false);
 }
 
+void addPictureReceiver(GameObject& object, const Sprite& sprite) {
+  auto* r = object.add<EventReceiver>();
+  if (sprite.hasPicture()) {
+    Vec2 size = sprite.contentSize();
+    r->setBox(-size.x / 2, -size.y / 2, size.x, size.y);
+  }
+  installEditorReceivers(*r);
+}
+
 std::unique_ptr<Node> createEmptyObject() {
   auto node = Node::create();
   auto* r = node->gameObject()->add<EventReceiver>();
@@ -119,12 +128,7 @@ std::unique_ptr<Node> createTileObject(std::string_view descFile) {
     source->load(std::string(BITMAPSOURCE_FOLDER) + std::string(descFile));
     if (source->kind() == BitmapSourceKind::Keyframe) source->setPaused(true);
   }
-  auto* r = go->add<EventReceiver>();
-  if (sprite->hasPicture()) {
-    Vec2 size = sprite->contentSize();
-    r->setBox(-size.x / 2, -size.y / 2, size.x, size.y);
-  }
-  installEditorReceivers(*r);
+  addPictureReceiver(*go, *sprite);
   return node;
 }
 

@@ -10,7 +10,9 @@
 namespace quop {
 
 class EventReceiver;
+class GameObject;
 class Node;
+class Sprite;
 struct Event;
 
 // A node with an event receiver of 200 x 75 centred on it and the five handlers.
@@ -20,6 +22,9 @@ std::unique_ptr<Node> createEmptyObject();
 std::unique_ptr<Node> createTileObject(std::string_view descFile);
 // Puts the five handlers into the receiver's slots.
 void installEditorReceivers(EventReceiver& receiver);
+// Adds a receiver with the five handlers, the size of the sprite's picture and centred on it
+// (of no size while the sprite has none).
+void addPictureReceiver(GameObject& object, const Sprite& sprite);
 
 // The receivers. The mouse handler claims nothing while the game runs; otherwise a left
 // press starts tracking and its release selects, re-parents or assigns a reference.

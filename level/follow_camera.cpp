@@ -51,14 +51,6 @@ void removeUserComponent(Node& node, int type) {
   if (UserComponent* c = userComponentOf(node, type)) node.gameObject()->releaseComponent(c);
 }
 
-// The camera position that puts a world point in the middle of the view.
-Vec2 centredOn(Vec2 world) {
-  if (cameraInWorldUnits())
-    return {world.x - WORLD_PER_SCREEN_WIDTH / 2.0, world.y - WORLD_PER_SCREEN_HEIGHT / 2.0};
-  double s = displayMetrics().rootScaleRatio();
-  return {world.x * s - cameraViewWidth() / 2, world.y * s - cameraViewHeight() / 2};
-}
-
 void clampToBounds(Vec2& p, const Table* bounds) {
   double w = cameraViewWidth(), h = cameraViewHeight();
   if (!bounds) {
@@ -83,6 +75,13 @@ void clampToBounds(Vec2& p, const Table* bounds) {
 double cameraMultiplierCap() { return 1.0 / FIXED_UPDATE_INTERVAL; }
 
 bool cameraInWorldUnits() { return displayConstants().ISLEVELMAPPING; }
+
+Vec2 cameraPositionCentredOn(Vec2 world) {
+  if (cameraInWorldUnits())
+    return {world.x - WORLD_PER_SCREEN_WIDTH / 2.0, world.y - WORLD_PER_SCREEN_HEIGHT / 2.0};
+  double s = displayMetrics().rootScaleRatio();
+  return {world.x * s - cameraViewWidth() / 2, world.y * s - cameraViewHeight() / 2};
+}
 
 double cameraViewWidth() {
   return cameraInWorldUnits() ? WORLD_PER_SCREEN_WIDTH : displayConstants().SCREEN_WIDTH;
@@ -155,7 +154,7 @@ void updateCameraSpring(UserComponent& comp) {
   if (!node || rec.getBool("pause")) return;
   Node* hero = GameArbiter::getPlayer();
   if (!hero) return;
-  Vec2 target = centredOn(hero->position());
+  Vec2 target = cameraPositionCentredOn(hero->position());
   const auto* heroComp =
       hero->gameObject()
           ? static_cast<const UserComponent*>(hero->gameObject()->find(GAMEPLAY_PLAYER_TYPE))

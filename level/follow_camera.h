@@ -5,6 +5,7 @@
 // units in level-mapping mode and in screen pixels otherwise.
 #pragma once
 
+#include "engine/geometry.h"
 #include "engine/value.h"
 
 namespace quop {
@@ -41,6 +42,8 @@ void updateCameraSpring(UserComponent& comp);
 double cameraViewWidth();
 double cameraViewHeight();
 bool cameraInWorldUnits();
+// The camera position that puts a world point in the middle of the view.
+Vec2 cameraPositionCentredOn(Vec2 world);
 
 // Registers the camera's functions. Calling it again changes nothing.
 void setupFollowCamera();

@@ -50,27 +50,23 @@ std::unique_ptr<Node> descriptionTile(const std::string& filename, bool& loaded)
   GameObject* go = tile->gameObject();
   auto* sprite = go->add<Sprite>();
   loaded = go->add<BitmapSource>()->load(filename);
-  auto* r = go->add<EventReceiver>();
-  if (sprite->hasPicture()) {
-    Vec2 size = sprite->contentSize();
-    r->setBox(-size.x / 2, -size.y / 2, size.x, size.y);
-  }
-  installEditorReceivers(*r);
+  addPictureReceiver(*go, *sprite);
   return tile;
 }
 
-// The width a layer's file gives: its picture's, or the prefab root's.
-std::optional<double> measuredWidth(const ScrollerLayerDesc& d) {
-  std::unique_ptr<Node> probe;
-  if (isDescriptionLayer(d.filename)) {
-    bool loaded = false;
-    probe = descriptionTile(d.filename, loaded);
-    if (!loaded) return std::nullopt;
-  } else {
-    probe = loadPrefab(d.filename);
-    if (!probe) return std::nullopt;
-  }
-  auto* sprite = probe->gameObject() ? probe->gameObject()->get<Sprite>() : nullptr;
+// One tile of a layer, or null (logged) when its file cannot be loaded.
+std::unique_ptr<Node> layerTile(const std::string& filename) {
+  if (!isDescriptionLayer(filename)) return loadPrefab(filename);
+  bool loaded = false;
+  std::unique_ptr<Node> tile = descriptionTile(filename, loaded);
+  if (loaded) return tile;
+  logWarning("Backdrop: the layer ", filename, " cannot be loaded; left out");
+  return nullptr;
+}
+
+// The width a layer's tile gives: its picture's, or the prefab root's.
+double measuredWidth(Node& tile) {
+  auto* sprite = tile.gameObject() ? tile.gameObject()->get<Sprite>() : nullptr;
   return sprite ? sprite->contentSize().x : 0.0;
 }
 
@@ -80,30 +76,20 @@ double viewWidthInLayerUnits(double scale) {
 }
 
 TablePtr buildLayer(Node& backdrop, const ScrollerLayerDesc& d, int index) {
-  bool description = isDescriptionLayer(d.filename);
-  std::optional<double> width = d.width;
-  if (!width) width = measuredWidth(d);
-  if (!width) return nullptr;
-  if (!cameraInWorldUnits()) *width /= displayMetrics().worldUnit();
-  if (!(*width > 0) || !std::isfinite(*width)) {
+  // The first tile is loaded before the width is known: it is the one measured.
+  std::unique_ptr<Node> tile = layerTile(d.filename);
+  if (!tile) return nullptr;
+  double width = d.width ? *d.width : measuredWidth(*tile);
+  if (!cameraInWorldUnits()) width /= displayMetrics().worldUnit();
+  if (!(width > 0) || !std::isfinite(width)) {
     logWarning("Backdrop: the layer ", d.filename, " has no width; left out");
     return nullptr;
   }
-  int count = parallaxTileCount(*width, d.speedx);
+  int count = parallaxTileCount(width, d.speedx);
   auto layer = Table::make();
   for (int k = 0; k < count; ++k) {
-    std::unique_ptr<Node> tile;
-    if (description) {
-      bool loaded = false;
-      tile = descriptionTile(d.filename, loaded);
-      if (!loaded) {
-        logWarning("Backdrop: the layer ", d.filename, " cannot be loaded; left out");
-        return nullptr;
-      }
-    } else {
-      tile = loadPrefab(d.filename);
-      if (!tile) return nullptr;
-    }
+    if (!tile) tile = layerTile(d.filename);
+    if (!tile) return nullptr;
     tile->setZOrder(kLayerZStep * index);
     layer->push(Value(backdrop.addChild(std::move(tile))));
   }
@@ -112,7 +98,7 @@ TablePtr buildLayer(Node& backdrop, const ScrollerLayerDesc& d, int index) {
   layer->set("offsetx", d.offsetx);
   layer->set("offsety", d.offsety);
   layer->set("selfSpeedX", d.selfspeedx.value_or(0));
-  layer->set("width", *width);
+  layer->set("width", width);
   return layer;
 }
 
@@ -170,8 +156,10 @@ void updateParallaxScroller(UserComponent& comp) {
   Vec2 c = camera ? camera->position() : Vec2{};
   bool worldUnits = cameraInWorldUnits();
   Vec2 cam = worldUnits ? c : c / s;
-  for (const Value& lv : layers->listValues()) {
-    const TablePtr& layer = lv.asTable();
+  // By index: listing the layers would copy the list every update.
+  size_t layerCount = layers->length();
+  for (size_t i = 1; i <= layerCount; ++i) {
+    TablePtr layer = layers->at(i).asTable();
     if (!layer) continue;
     double w = layer->getNumber("width");
     if (worldUnits) w /= s;
