@@ -55,9 +55,9 @@ void endRope(UserComponent& comp) {
 }
 
 void ropeContact(Fixture& own, Fixture& other, ContactPoints, double) {
-  GameObject* hero = other.gameObject();
-  if (!hero || !hero->find(GAMEPLAY_PLAYER_TYPE)) return;
+  // The hero's body only: his sensors and everything else pass by.
   if (!actor::player::isRealPlayerFixture(other)) return;
+  GameObject* hero = other.gameObject();
   auto pawn = legacy::getPawn(hero);
   // A hero already hanging is paused: a second segment does not take him.
   if (!pawn || pawn->isPaused()) return;
