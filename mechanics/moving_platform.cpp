@@ -140,13 +140,13 @@ void carryPawns(const Table& r, Vec2 velocity) {
 }
 
 void changeArt(Node& node, bool unlocked) {
-  constexpr std::string_view kLocked = "_locked.yaml", kUnlocked = "_unlocked.yaml";
-  std::string_view from = unlocked ? kLocked : kUnlocked;
   if (GameObject* go = node.gameObject())
     for (const auto& c : go->components())
       if (c->type() == BitmapSource::TYPE) {
+        // Only art of the other state loads again.
         auto& source = static_cast<BitmapSource&>(*c);
-        if (source.descFilename().find(from) != std::string::npos) showLockedArt(source, unlocked);
+        std::string name = lockedArtName(source.descFilename(), unlocked);
+        if (name != source.descFilename()) source.load(name);
       }
   for (const auto& child : node.children())
     if (!userComponentOf(child->gameObject(), GAMEPLAY_BOXMAKER_TYPE)) changeArt(*child, unlocked);

@@ -1,11 +1,10 @@
 #include "mechanics/portal_passage.h"
 
-#include <numbers>
-
 #include "actor/actor_interface.h"
 #include "actor/actor_record.h"
 #include "core/audio_manager.h"
 #include "core/constants.h"
+#include "core/helpers.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -32,7 +31,7 @@ void spinPortal(UserComponent& portal) {
   Transform* t = n ? n->transform() : nullptr;
   if (!t) return;
   double degrees = portal.extraData()->getNumber("speed", 760);
-  t->setRotation(t->rotation() + FIXED_UPDATE_INTERVAL * degrees * std::numbers::pi / 180);
+  t->setRotation(t->rotation() + degree2Rad(FIXED_UPDATE_INTERVAL * degrees));
 }
 
 bool isPassing(const Table& r, const GameObject& go) {

@@ -6,6 +6,7 @@
 #include "actor/actor_interface.h"
 #include "actor/actor_record.h"
 #include "actor/player/player_controller.h"
+#include "core/helpers.h"
 #include "core/user_component_types.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -54,9 +55,9 @@ void endRope(UserComponent& comp) {
 }
 
 void ropeContact(Fixture& own, Fixture& other, ContactPoints, double) {
-  GameObject* hero = other.gameObject();
-  if (!hero || !hero->find(GAMEPLAY_PLAYER_TYPE)) return;
+  // The hero's body only: his sensors and everything else pass by.
   if (!actor::player::isRealPlayerFixture(other)) return;
+  GameObject* hero = other.gameObject();
   auto pawn = legacy::getPawn(hero);
   // A hero already hanging is paused: a second segment does not take him.
   if (!pawn || pawn->isPaused()) return;
@@ -112,10 +113,7 @@ void updateRope(UserComponent& comp) {
   Node* heroNode = hero->node();
   if (heroNode) {
     double rot = segment->localToWorldRotation(0);
-    Vec2 o = actor::readVec(r, "attachOffset");
-    Vec2 turned{std::cos(rot) * o.x - std::sin(rot) * o.y,
-                std::sin(rot) * o.x + std::cos(rot) * o.y};
-    Vec2 at = segment->worldPosition() + turned;
+    Vec2 at = segment->worldPosition() + rotateVec2(actor::readVec(r, "attachOffset"), rot);
     // The hero is a child of the level: his parent's space is the world.
     if (Node* level = heroNode->parent()) at = level->worldToLocal(at);
     heroNode->setPosition(at);

@@ -1,7 +1,6 @@
 #include "mechanics/speed_platform.h"
 
 #include <cmath>
-#include <vector>
 
 #include "actor/actor_interface.h"
 #include "core/constants.h"
@@ -12,11 +11,13 @@
 #include "engine/sprite.h"
 #include "engine/time.h"
 #include "mechanics/level_object.h"
+#include "mechanics/touch_list.h"
 
 namespace quop {
 namespace {
 
 constexpr const char* kNoFixture = "No fixture found. Speed platform cannot proceed.";
+constexpr const char* kList = "affectingFixtures";
 constexpr double kBodyImpulse = 0.001;  // of the push, for a loose body each step
 
 void startSpeedPlatform(UserComponent& comp);
@@ -50,18 +51,16 @@ bool onDynamicBody(const Fixture& f) {
   return body && body->type() == BodyType::Dynamic;
 }
 
-TablePtr listOf(UserComponent& comp) { return comp.extraData()->ensureTable("affectingFixtures"); }
-
-bool listed(const Table& list, const Fixture& f) {
-  for (const Value& v : list.listValues())
-    if (v.asComponent() == &f) return true;
+bool listed(const Table& r, const Fixture& f) {
+  for (EngineObject* o : touches(r, kList))
+    if (o == &f) return true;
   return false;
 }
 
 void startSpeedPlatform(UserComponent& comp) {
   Table& r = *comp.extraData();
   r.set("started", true);
-  r.set("affectingFixtures", Table::make());
+  r.set(kList, Table::make());
   auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
   auto* sprite = comp.gameObject()->get<Sprite>();
   if (sprite && sprite->flippedHorizontally()) r.set("speed", -std::abs(r.getNumber("speed", 150)));
@@ -78,8 +77,8 @@ void endSpeedPlatform(UserComponent& comp) {
 void contactBegins(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_SPEEDPLATFORM_TYPE);
   if (!comp || !onDynamicBody(other)) return;
-  TablePtr list = listOf(*comp);
-  if (listed(*list, other)) return;
+  Table& r = *comp->extraData();
+  if (listed(r, other)) return;
   GameObject* go = other.gameObject();
   if (PawnHandle pawn = get_pawn(go)) {
     // The hero is carried by his feet: his body touching the side does not count.
@@ -88,30 +87,19 @@ void contactBegins(Fixture& own, Fixture& other, ContactPoints, double) {
     Vec2 push = pushOf(*comp);
     pawn_addvelocityimpulse(pawn, push.x, push.y);
   }
-  list->push(Value(&other));
+  appendTouch(r, kList, &other);
 }
 
 void contactEnds(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_SPEEDPLATFORM_TYPE);
-  if (!comp || !onDynamicBody(other)) return;
-  TablePtr list = listOf(*comp);
-  std::vector<Value> kept;
-  bool removed = false;
-  for (const Value& v : list->listValues()) {
-    if (!removed && v.asComponent() == &other) {
-      removed = true;
-      continue;
-    }
-    kept.push_back(v);
-  }
-  comp->extraData()->set("affectingFixtures", Table::list(kept));
+  if (comp && onDynamicBody(other)) removeFirstTouch(*comp->extraData(), kList, &other);
 }
 
 void updateSpeedPlatform(UserComponent& comp) {
   if (!comp.extraData()->getBool("started")) return;
   Vec2 push = pushOf(comp);
-  for (const Value& v : listOf(comp)->listValues()) {
-    auto* f = v.asComponentOf<Fixture>();
+  for (EngineObject* o : touches(*comp.extraData(), kList)) {
+    auto* f = dynamic_cast<Fixture*>(o);
     if (!f) continue;  // gone with its object
     if (PawnHandle pawn = get_pawn(f->gameObject()))
       pawn_addvelocityimpulse(pawn, push.x, push.y);
@@ -126,7 +114,7 @@ void initSpeedPlatformComponent(UserComponent& comp) {
   auto r = Table::make();
   r->set("started", false);
   r->set("speed", 150);
-  r->set("affectingFixtures", Table::make());
+  r->set(kList, Table::make());
   comp.setExtraData(r);
   const SpeedPlatformFunctions& f = speedPlatform();
   bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});

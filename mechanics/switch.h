@@ -7,14 +7,16 @@
 // that switches loaded from a level file draw it too (render functions are not stored).
 #pragma once
 
+#include <numbers>
+
 namespace quop {
 
 class Fixture;
 class UserComponent;
 
 // The lever's two ends, in radians: off and on.
-inline constexpr double SWITCH_OFF_ANGLE = -3.14159265358979323846 / 6;
-inline constexpr double SWITCH_ON_ANGLE = 3.14159265358979323846 / 6;
+inline constexpr double SWITCH_OFF_ANGLE = -std::numbers::pi / 6;
+inline constexpr double SWITCH_ON_ANGLE = std::numbers::pi / 6;
 
 // Logs "initSwitchComponent"; the record {speed 1, moving false, responder, direction 1,
 // target pi/6, state false, needConnLine true, connLineMajorY false}, the update and render
