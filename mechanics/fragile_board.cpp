@@ -34,8 +34,7 @@ struct BoardFunctions {
   const Function* animationEnd =
       defineComponentFunction("FragileBoard.onAnimationEnd", [](UserComponent& comp) {
         // Only the crack's end: a board that never cracked stays.
-        Node* n = comp.node();
-        if (n && comp.extraData()->getNumber("animationTakeEffectTimer") > 0) n->release();
+        if (comp.extraData()->getNumber("animationTakeEffectTimer") > 0) releaseNodeOf(comp);
       });
   PreSolveHandler presolve = definePreSolveHandler(
       "FragileBoard.onPresolve", [](Fixture& own, Fixture& other, ContactPoints p, double) {

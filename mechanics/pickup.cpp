@@ -28,8 +28,7 @@ void watchPop(UserComponent& comp) {
   GameObject* go = comp.gameObject();
   auto* animation = go ? go->get<KeyframeAnimation>() : nullptr;
   if (animation && animation->isPlaying()) return;
-  Node* n = comp.node();
-  if (n && !n->releasePending()) n->release();
+  releaseNodeOf(comp);
 }
 
 void pop(UserComponent& comp, const Function* watcher) {
@@ -93,7 +92,7 @@ VanishingPickupKind defineVanishingPickup(VanishingPickupSpec spec) {
         UserComponent* comp = touchedByHero(own, other, s->type, "got");
         if (!comp) return;
         // Freed at the step's commit point, which is safe inside the contact.
-        if (Node* n = comp->node()) n->release();
+        releaseNodeOf(*comp);
         s->collect(*comp);
         comp->extraData()->set("got", true);
       });
