@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actor/actor_interface.h"
+#include "actor/actor_record.h"
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
@@ -189,11 +190,7 @@ void setupBoot() {
   functions().define("getKickAssVelocity", [](CallArgs a) -> Value {
     UserComponent* comp = bootOf(arg(a, 0).asGameObject());
     if (!comp) return {};
-    Vec2 v = kickVelocity(*comp->extraData());
-    auto xy = Table::make();
-    xy->set("x", v.x);
-    xy->set("y", v.y);
-    return Value(xy);
+    return Value(actor::makeVec(kickVelocity(*comp->extraData())));
   });
 }
 

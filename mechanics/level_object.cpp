@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "actor/actor_record.h"
 #include "actor/pawn.h"
 #include "core/user_component_types.h"
 #include "core/user_data_desc.h"
@@ -14,17 +15,12 @@
 namespace quop {
 namespace {
 
-Vec2 pointOf(const Table& entry, const char* key) {
-  TablePtr xy = entry.getTable(key);
-  return xy ? Vec2{xy->getNumber("x"), xy->getNumber("y")} : Vec2{};
-}
-
 std::vector<ContactPoint> pointsOf(const Value& v) {
   std::vector<ContactPoint> out;
   if (const TablePtr& list = v.asTable())
     for (const Value& e : list->listValues())
       if (const TablePtr& entry = e.asTable())
-        out.push_back({pointOf(*entry, "position"), pointOf(*entry, "normal")});
+        out.push_back({actor::readVec(*entry, "position"), actor::readVec(*entry, "normal")});
   return out;
 }
 
