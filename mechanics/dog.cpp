@@ -1,10 +1,8 @@
 #include "mechanics/dog.h"
 
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/time.h"
 #include "mechanics/level_object.h"
 
 namespace quop {
@@ -29,29 +27,14 @@ const DogFunctions& dog() {
   return f;
 }
 
-void startDog(UserComponent& comp) {
-  Table& r = *comp.extraData();
-  r.set("bitmapsource", Value(comp.gameObject()->get<BitmapSource>()));
-  r.set("doingAction", false);
-  handleAnimationEnd(comp, "onAnimationEnd", dog().animationEnd);
-}
+void startDog(UserComponent& comp) { startIdleClock(comp, "onAnimationEnd", dog().animationEnd); }
 
 void updateDog(UserComponent& comp) {
-  Table& r = *comp.extraData();
-  double timer = r.getNumber("animationTimer") + FIXED_UPDATE_INTERVAL;
-  if (timer > kIdleEvery) {
-    // Before the start there is nothing to choose with (the flag is set there).
-    Value doing = r.get("doingAction");
-    auto* source = r.get("bitmapsource").asComponentOf<BitmapSource>();
-    if (doing.isBool() && !doing.asBool() && source) {
-      source->load(rng().range(0, 3) >= 2 ? "data/gfx/dog/dog_waiting_1.yaml"
-                                          : "data/gfx/dog/dog_waiting_2.yaml");
-      r.set("doingAction", true);
-      logInfo("Change dog animation");
-    }
-    timer = 0;
-  }
-  r.set("animationTimer", timer);
+  if (stepIdleClock(*comp.extraData(), kIdleEvery, [] {
+        return rng().range(0, 3) >= 2 ? "data/gfx/dog/dog_waiting_1.yaml"
+                                      : "data/gfx/dog/dog_waiting_2.yaml";
+      }))
+    logInfo("Change dog animation");
 }
 
 }  // namespace

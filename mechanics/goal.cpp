@@ -5,7 +5,6 @@
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/random.h"
@@ -41,9 +40,7 @@ void startGoal(UserComponent& comp) {
   GameObject& go = *comp.gameObject();
   r.set("loadNext", false);
   r.set("elapsedTime", 0);
-  r.set("bitmapsource", Value(go.get<BitmapSource>()));
-  r.set("doingAction", false);
-  handleAnimationEnd(comp, "goalAnimationEnd", goal().animationEnd);
+  startIdleClock(comp, "goalAnimationEnd", goal().animationEnd);
   setBeginContact(
       requireComponent<Fixture>(comp, "No physics fixture attached. Goal cannot proceed."),
       goal().contact);
@@ -75,18 +72,7 @@ void updateGoal(UserComponent& comp) {
     // Once: on the update that passes the wait, however long play goes on afterwards.
     if (before <= wait && now > wait) GameArbiter::levelClear();
   }
-  double timer = r.getNumber("animationTimer") + FIXED_UPDATE_INTERVAL;
-  if (timer > kIdleEvery) {
-    // Before the start there is no idle choice (the flag is set there).
-    Value doing = r.get("doingAction");
-    auto* source = r.get("bitmapsource").asComponentOf<BitmapSource>();
-    if (doing.isBool() && !doing.asBool() && source) {
-      source->load(idleAnimation(rng().range(0, 6)));
-      r.set("doingAction", true);
-    }
-    timer = 0;
-  }
-  r.set("animationTimer", timer);
+  stepIdleClock(r, kIdleEvery, [] { return idleAnimation(rng().range(0, 6)); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/bitmap_source.h"
 #include "engine/keyframe_animation.h"
 #include "engine/node.h"
+#include "engine/time.h"
 #include "level/game_arbiter.h"
 #include "persist/pluto_persist.h"
 
@@ -184,6 +185,31 @@ void showLockedArtInTree(Node& root, bool unlocked) {
           showLockedArt(static_cast<BitmapSource&>(*c), unlocked);
     for (size_t i = n->childCount(); i-- > 0;) stack.push_back(n->child(i));
   }
+}
+
+void startIdleClock(UserComponent& comp, std::string_view endName, const Function* handler) {
+  Table& r = *comp.extraData();
+  GameObject* go = comp.gameObject();
+  r.set("bitmapsource", Value(go ? go->get<BitmapSource>() : nullptr));
+  r.set("doingAction", false);
+  handleAnimationEnd(comp, endName, handler);
+}
+
+bool stepIdleClock(Table& record, double every, const char* (*pick)()) {
+  double timer = record.getNumber("animationTimer") + FIXED_UPDATE_INTERVAL;
+  bool loaded = false;
+  if (timer > every) {
+    Value doing = record.get("doingAction");
+    auto* source = record.get("bitmapsource").asComponentOf<BitmapSource>();
+    if (doing.isBool() && !doing.asBool() && source) {
+      source->load(pick());
+      record.set("doingAction", true);
+      loaded = true;
+    }
+    timer = 0;
+  }
+  record.set("animationTimer", timer);
+  return loaded;
 }
 
 UserComponent* userComponentOf(const GameObject* go, int type) {

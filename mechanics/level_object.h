@@ -1,7 +1,8 @@
 // What every level object shares: its functions bound by name and named in level files by
 // permanent id, its designer fields (typed parameters and references), the trigger protocol
 // by which a sender (switch, plate) drives its responder (door, platform), the locked and
-// unlocked art of responders, the errors of broken level data and the pick-up moves.
+// unlocked art of responders, the idle clock of decorations, the errors of broken level data
+// and the pick-up moves.
 //
 // Calls across the layers: the level objects define their functions in the function
 // registry (the hero and the level runtime reach them by name), and call the level runtime
@@ -125,6 +126,16 @@ void guardBrokenData(std::string_view label, F&& fn) {
     logError(label, ": ", e.what());
   }
 }
+
+// --- Idle animations of the decorations (the dog, the girl at the goal).
+
+// Starts the idle clock: the object's bitmap source kept in `bitmapsource`, no idle playing
+// (`doingAction`), and `handler` bound under `endName` for the end of an idle's play.
+void startIdleClock(UserComponent& comp, std::string_view endName, const Function* handler);
+// One step of the idle clock (`animationTimer`): past `every` seconds it starts over, and
+// loads `pick()` into the kept source when no idle plays. Before the start (`doingAction`
+// unset) nothing is chosen. True when an idle was loaded.
+bool stepIdleClock(Table& record, double every, const char* (*pick)());
 
 // --- Objects and their components.
 
