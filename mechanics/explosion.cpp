@@ -1,6 +1,7 @@
 #include "mechanics/explosion.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "actor/actor_record.h"
@@ -137,6 +138,11 @@ void leaveRange(Fixture& own, Fixture& other, ContactPoints, double) {
   for (Value& v : kept) list->push(std::move(v));
 }
 
+// The pawn of an object with an actor component; nothing for any other.
+std::optional<legacy::PawnAdapter> actorPawn(const GameObject* go) {
+  return legacy::pawnGetType(go) != 0 ? legacy::getPawn(go) : std::nullopt;
+}
+
 double thrownSideways(double vx, double dx, double power) {
   return dx > 0 ? vx + power - dx : vx - power - dx;
 }
@@ -149,7 +155,7 @@ double thrownUp(double vy, double dy, double push) {
 }
 
 void fling(GameObject& g, Vec2 offset, double power) {
-  if (auto pawn = legacy::pawnGetType(&g) != 0 ? legacy::getPawn(&g) : std::nullopt) {
+  if (auto pawn = actorPawn(&g)) {
     Vec2 v = pawn->velocity();
     pawn->setVelocity(thrownSideways(v.x, offset.x, power), thrownUp(v.y, offset.y, power));
     pawn->changeAction(legacy::BOUNCEAWAY);
@@ -183,7 +189,7 @@ bool explosionWillExplode(Fixture& self, Fixture& other, Vec2 normal) {
   logDebug("Linear velocity x: ", a.x, " y: ", a.y);
   GameObject* go = other.gameObject();
   Vec2 b;
-  if (auto pawn = legacy::pawnGetType(go) != 0 ? legacy::getPawn(go) : std::nullopt)
+  if (auto pawn = actorPawn(go))
     b = pawn->velocity();
   else if (Body* otherBody = other.body())
     b = otherBody->linearVelocity();
