@@ -26,16 +26,6 @@ class GoalTest : public ItemsTest {
   }
   Node* camera = nullptr;
   static Table& record(Node* goal) { return *comp(goal, GAMEPLAY_GOAL_TYPE)->extraData(); }
-  // Fixed steps after the arrival until the wait is passed, summed as the goal sums them.
-  static int stepsToPass(double wait) {
-    double t = 0;
-    int n = 0;
-    while (!(t > wait)) {
-      t += FIXED_UPDATE_INTERVAL;
-      ++n;
-    }
-    return n;
-  }
 };
 
 TEST_F(GoalTest, TheHeroArrivesThrowsHisStarsAndTheLevelClearsAfterTheWait) {

@@ -28,6 +28,7 @@
 #include "engine/time.h"
 #include "level/arbiter_state.h"
 #include "level/game_arbiter.h"
+#include "mechanics/level_object.h"
 #include "mechanics/mechanics_setup.h"
 #include "persist/pluto_persist.h"
 #include "tests/actor/actor_world.h"
@@ -71,8 +72,7 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
     return comp;
   }
   static UserComponent* comp(Node* n, int type) {
-    return n && n->gameObject() ? dynamic_cast<UserComponent*>(n->gameObject()->find(type))
-                                : nullptr;
+    return userComponentOf(n ? n->gameObject() : nullptr, type);
   }
   // Between the cases of a table: a new empty level as the current scene, or the same one
   // emptied (its objects freed at the next step).
