@@ -103,11 +103,9 @@ struct BoxMakerFunctions {
     auto* maker = arg(args, 0).asComponentOf<UserComponent>();
     if (!maker) return {};
     bool fromPrefab = arg(args, 1).asFunction() == functions().find("BoxMaker.createBoxFromPrefab");
-    try {
+    guardBrokenData(concat("BoxMaker.produceBox of ", maker->describe()), [&] {
       produceBox(*maker, fromPrefab ? BoxMakerFunction(createBoxFromPrefab) : createBox);
-    } catch (const ProgrammingError& e) {
-      logError("BoxMaker.produceBox of ", maker->describe(), ": ", e.what());
-    }
+    });
     return {};
   });
   const Function* start = defineComponentFunction("BoxMaker.start", startBoxMaker);
