@@ -39,10 +39,7 @@ const Function* definePackageFunction(std::string_view package, std::string_view
 
 const Function* defineComponentFunction(std::string_view package, std::string_view name,
                                         void (*fn)(UserComponent&)) {
-  return definePackageFunction(package, name, [fn](CallArgs args) -> Value {
-    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
-    return {};
-  });
+  return defineBoundFunction(std::string(package) + "." + std::string(name), fn);
 }
 
 const Function* findPackageFunction(std::string_view package, std::string_view name) {

@@ -121,4 +121,11 @@ void visit(Node& root, std::string_view name, std::initializer_list<Value> extra
   }
 }
 
+const Function* defineBoundFunction(std::string_view name, void (*fn)(UserComponent&)) {
+  return functions().define(name, [fn](CallArgs args) -> Value {
+    if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) fn(*comp);
+    return {};
+  });
+}
+
 }  // namespace quop

@@ -98,4 +98,8 @@ UserComponent* addUserComponent(GameObject& go, int type);
 // added during the visit are not visited; removed ones are skipped.
 void visit(Node& root, std::string_view name, std::initializer_list<Value> extraArgs = {});
 
+// Registers `name` as a call of `fn` with the user component it is given (components bind
+// such functions and level files name them); a call without a user component does nothing.
+const Function* defineBoundFunction(std::string_view name, void (*fn)(UserComponent&));
+
 }  // namespace quop

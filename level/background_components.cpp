@@ -19,7 +19,6 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/user_component.h"
-#include "level/bound_functions.h"
 #include "persist/pluto_persist.h"
 
 namespace quop {

@@ -12,7 +12,6 @@
 #include "engine/node.h"
 #include "engine/render.h"
 #include "engine/user_component.h"
-#include "level/bound_functions.h"
 #include "level/follow_camera.h"
 #include "persist/pluto_persist.h"
 

@@ -15,7 +15,6 @@
 #include "engine/text_drawer.h"
 #include "engine/time.h"
 #include "engine/user_component.h"
-#include "level/bound_functions.h"
 #include "level/follow_camera.h"
 #include "persist/pluto_persist.h"
 

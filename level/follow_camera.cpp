@@ -13,7 +13,6 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/user_component.h"
-#include "level/bound_functions.h"
 #include "level/game_arbiter.h"
 
 namespace quop {

@@ -3,7 +3,6 @@
 #include "engine/user_component.h"
 #include "engine/value.h"
 #include "level/background_components.h"
-#include "level/bound_functions.h"
 #include "level/camera_area.h"
 #include "level/camera_tour.h"
 #include "level/editor_object.h"

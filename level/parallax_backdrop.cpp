@@ -14,7 +14,6 @@
 #include "engine/sprite.h"
 #include "engine/time.h"
 #include "engine/user_component.h"
-#include "level/bound_functions.h"
 #include "level/editor_object.h"
 #include "level/follow_camera.h"
 #include "persist/pluto_persist.h"
