@@ -2,7 +2,7 @@
 # A level with a backdrop and a camera tour in a real window under Xvfb: a screenshot at the
 # tour's start (the view on the first anchor, a coin in its middle) and one after the first
 # tap (the follow camera back on the hero, at the left of the level).
-# Usage: camera_tour.sh QUOP_BINARY BUILD_DIR (exit 77: skipped)
+# Usage: camera_tour.sh QUOP_BINARY BUILD_DIR
 set -euo pipefail
 quop=$1
 source "$(dirname "$0")/window_test.bash" "$2" tour_level

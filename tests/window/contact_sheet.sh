@@ -2,7 +2,7 @@
 # Shows every picture of the data tree frame by frame, and the episodes' backdrops, in a real
 # window under Xvfb; keeps the screenshots in <build>/artifacts/contact_sheet/ and checks
 # colours of them.
-# Usage: contact_sheet.sh QUOP_BINARY BUILD_DIR (exit 77: skipped)
+# Usage: contact_sheet.sh QUOP_BINARY BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_test.bash" "$2" contact_sheet
 [ -d "$build/data/gfx" ] || { echo "no data tree in $build/data"; exit 1; }

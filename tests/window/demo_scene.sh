@@ -5,15 +5,8 @@
 set -u
 quop=$1
 build=$2
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "SKIP: xvfb-run is not installed (apt-get install xvfb)"
-  exit 77
-fi
-# The X and GL drivers keep allocations that they never free (dlopened, so no suppression
-# can name them); leaks of the game itself are caught by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+source "$(dirname "$0")/window_test.bash" "$build"
+out=$work
 mkdir -p "$out/nolevels"
 if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 30 \
     --screenshot "$out/demo.png" --device "documents=$out/docs" --device "data=$out/nolevels"; then

@@ -4,27 +4,22 @@
 # Usage: display_mode.sh QUOP_BINARY BUILD_DIR
 set -u
 quop=$1
+here=$(dirname "$0")
 if [ "${3:-}" != "--inside" ]; then
-  for tool in xvfb-run evilwm xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed (scripts/setup installs it)"
-      exit 77
-    fi
-  done
-  # The X and GL drivers keep allocations that they never free; see demo_scene.sh.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  source "$here/window_test.bash" "$2"
+  need_tools evilwm xdotool xwininfo
+  rm -rf "$work" && trap - EXIT
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$1" "$2" --inside
 fi
 
 # Inside Xvfb: a window manager, so that full screen means something.
+source "$here/window_test.bash" --inside
 work=$(mktemp -d)
 docs="$work/docs"
 config="$docs/quop.config"
-evilwm >/dev/null 2>&1 &
-wm=$!
+start_wm
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
-sleep 0.5
 
 fail=0
 window=""

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws a scene with an animated sprite, a tiled sprite, English and Chinese text and
 # particles in a real window under Xvfb, and checks colours of the screenshot.
-# Usage: draw_scene.sh QUOP_BINARY BUILD_DIR (exit 77: skipped)
+# Usage: draw_scene.sh QUOP_BINARY BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_test.bash" "$2" draw_scene
 

@@ -3,7 +3,7 @@
 # tour's start (the hero's figure at the spawn point), the jump over the spiked gap from its
 # recorded solution, and the walk up to the goal. Each shot shows the level on the episode's
 # backdrop with the hero; the shots are kept in <build>/artifacts/first_level/.
-# Usage: first_level.sh QUOP_BINARY BUILD_DIR (exit 77: skipped)
+# Usage: first_level.sh QUOP_BINARY BUILD_DIR
 set -euo pipefail
 quop=$1
 source "$(dirname "$0")/window_test.bash" "$2"
