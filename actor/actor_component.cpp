@@ -3,10 +3,10 @@
 #include "actor/actor_package.h"
 #include "actor/controller.h"
 #include "actor/pawn.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/time.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
 
 namespace quop::actor {
 namespace {

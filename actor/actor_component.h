@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/fsm.h"
-#include "engine/physics_fixture.h"
-#include "engine/value.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 class RenderContext;

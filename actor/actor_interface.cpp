@@ -5,10 +5,10 @@
 #include "actor/pawn.h"
 #include "actor/player/player.h"
 #include "actor/player/player_taps.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
 
 namespace quop {
 

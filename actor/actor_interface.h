@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/actor_states.h"
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace quop {
 

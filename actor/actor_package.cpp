@@ -6,8 +6,8 @@
 #include "actor/controller.h"
 #include "actor/pawn.h"
 #include "core/actor_states.h"
-#include "engine/log.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/user_component.h"
 #include "persist/user_component_persist.h"
 
 namespace quop::actor {

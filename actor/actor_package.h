@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/fsm.h"
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 class UserComponent;

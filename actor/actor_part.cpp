@@ -1,8 +1,8 @@
 #include "actor/actor_part.h"
 
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 namespace quop::actor {
 

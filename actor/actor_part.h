@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/fsm.h"
-#include "engine/handle.h"
-#include "engine/user_component.h"
-#include "engine/value.h"
+#include "engine/base/handle.h"
+#include "engine/scene/user_component.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 class GameObject;

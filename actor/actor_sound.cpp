@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/audio_manager.h"
-#include "engine/random.h"
+#include "engine/base/random.h"
 
 namespace quop::actor {
 

@@ -3,7 +3,7 @@
 #include "actor/pawn.h"
 #include "actor/state_dispatch.h"
 #include "core/constants.h"
-#include "engine/game_object.h"
+#include "engine/scene/game_object.h"
 
 namespace quop::actor {
 

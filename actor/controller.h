@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "actor/actor_part.h"
-#include "engine/physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace quop {
 class RenderContext;

@@ -1,10 +1,10 @@
 #include "actor/level_services.h"
 
 #include "actor/actor_record.h"
-#include "engine/game_object.h"
-#include "engine/physics_fixture.h"
-#include "engine/user_component.h"
-#include "engine/value.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
+#include "engine/scene/value.h"
 
 namespace quop::actor::services {
 

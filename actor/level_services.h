@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace quop {
 class Fixture;

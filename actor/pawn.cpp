@@ -9,12 +9,12 @@
 #include "actor/state_dispatch.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/sprite.h"
-#include "engine/transform.h"
+#include "engine/base/log.h"
+#include "engine/gfx/sprite.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 
 namespace quop::actor {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "actor/actor_part.h"
-#include "engine/geometry.h"
-#include "engine/physics_fixture.h"
+#include "engine/base/geometry.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace quop {
 class RenderContext;

@@ -14,11 +14,11 @@
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/director.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/transform.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 
 namespace quop::actor {
 namespace {

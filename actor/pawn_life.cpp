@@ -7,14 +7,14 @@
 #include "actor/pawn.h"
 #include "actor/state_dispatch.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/director.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/render.h"
-#include "engine/transform.h"
+#include "engine/base/log.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/render.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 
 namespace quop::actor {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop::actor {
 

@@ -3,22 +3,21 @@
 #include <cstdio>
 #include <exception>
 
-#include <allegro5/allegro.h>
 
 #include "app/demo_scene.h"
 #include "app/options.h"
 #include "app/play_session.h"
 #include "core/config.h"
-#include "engine/audio.h"
-#include "engine/data_files.h"
-#include "engine/device.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/loop.h"
-#include "engine/platform.h"
-#include "engine/random.h"
-#include "engine/render.h"
-#include "engine/time.h"
+#include "engine/audio/audio.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/gfx/render.h"
+#include "engine/scene/data_files.h"
+#include "engine/scene/director.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/platform.h"
+#include "engine/services/device.h"
 #include "level/game_arbiter.h"
 
 namespace quop {
@@ -94,7 +93,7 @@ void runWindow(PlaySession* session) {
       renderFrame();
       p.flip();
     } else {
-      al_rest(FIXED_UPDATE_INTERVAL * (1.0 - loop.alpha()) * 0.5);
+      p.rest(FIXED_UPDATE_INTERVAL * (1.0 - loop.alpha()) * 0.5);
     }
   }
 }

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/event.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/render.h"
-#include "engine/transform.h"
-#include "engine/user_component.h"
+#include "engine/gfx/render.h"
+#include "engine/scene/action.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 
 namespace quop {
 namespace {

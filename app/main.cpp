@@ -1,4 +1,5 @@
-#include <allegro5/allegro.h>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 

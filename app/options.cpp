@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace quop {
 namespace {

@@ -9,13 +9,13 @@
 
 #include <memory>
 
-#include "engine/bitmap.h"
-#include "engine/director.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/random.h"
-#include "engine/render.h"
-#include "engine/sprite.h"
+#include "engine/base/random.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/gfx/render.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 using namespace quop;
 

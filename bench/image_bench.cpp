@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "bench/best_times.h"
-#include "engine/image.h"
+#include "engine/image/image.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/time.h"
 #include "engine/engine.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/physics_fixture.h"
-#include "engine/physics_world.h"
-#include "engine/time.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 namespace {
 

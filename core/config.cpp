@@ -1,15 +1,15 @@
 #include "core/config.h"
 
-#include <allegro5/keycodes.h>
 
 #include <fstream>
 #include <string>
 
 #include "core/module_state.h"
-#include "engine/device.h"
-#include "engine/event.h"
-#include "engine/log.h"
-#include "engine/platform.h"
+#include "engine/base/log.h"
+#include "engine/scene/event.h"
+#include "engine/scene/keys.h"
+#include "engine/scene/platform.h"
+#include "engine/services/device.h"
 
 namespace quop {
 namespace {
@@ -123,14 +123,14 @@ bool toggleFullscreen() {
 
 bool displayModeKeyFilter(const Event& e) {
   State& s = state();
-  const bool alt = e.keycode == ALLEGRO_KEY_ALT || e.keycode == ALLEGRO_KEY_ALTGR;
+  const bool alt = e.keycode == KEY_ALT || e.keycode == KEY_ALTGR;
   if (e.type == EventType::KeyDown && alt) s.altHeld = true;
   if (e.type == EventType::KeyUp && alt) s.altHeld = false;
   // Focus moved away with Alt held: its release goes elsewhere.
   if (e.type == EventType::DisplaySwitchOut || e.type == EventType::DisplaySwitchIn)
     s.altHeld = false;
   if (e.type == EventType::KeyDown &&
-      (e.keycode == ALLEGRO_KEY_F11 || (e.keycode == ALLEGRO_KEY_ENTER && s.altHeld))) {
+      (e.keycode == KEY_F11 || (e.keycode == KEY_ENTER && s.altHeld))) {
     s.switchKey = e.keycode;
     toggleFullscreen();
     return true;

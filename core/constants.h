@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "engine/physics_world.h"  // physicsToPixelScale, shared with the engine
+#include "engine/physics/physics_world.h"  // physicsToPixelScale, shared with the engine
 
 namespace quop {
 

@@ -6,10 +6,10 @@
 
 #include "core/constants.h"
 #include "core/module_state.h"
-#include "engine/device.h"
-#include "engine/display_metrics.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/base/log.h"
+#include "engine/gfx/display_metrics.h"
+#include "engine/gfx/resources.h"
+#include "engine/services/device.h"
 
 // The publisher's bundle identifiers of the game, comma separated: a build setting
 // (-DQUOP_PUBLISHER_BUNDLE_IDS=\"id1,id2\").

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace quop {
 

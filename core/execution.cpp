@@ -1,7 +1,7 @@
 #include "core/execution.h"
 
-#include "engine/log.h"
-#include "engine/time.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
 
 namespace quop {
 namespace {

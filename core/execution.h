@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/action.h"
+#include "engine/scene/action.h"
 
 namespace quop {
 

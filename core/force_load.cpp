@@ -2,8 +2,8 @@
 
 #include "core/display.h"
 #include "core/module_state.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/base/log.h"
+#include "engine/gfx/resources.h"
 
 namespace quop {
 namespace {

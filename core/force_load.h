@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/bitmap.h"
+#include "engine/gfx/bitmap.h"
 
 namespace quop {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace quop {
 namespace {

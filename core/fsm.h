@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/user_data_desc.h"
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

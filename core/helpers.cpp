@@ -1,16 +1,16 @@
 #include "core/helpers.h"
 
-#include <allegro5/allegro.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "core/constants.h"
-#include "engine/director.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/random.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 namespace quop {
 
@@ -109,7 +109,7 @@ void tileRun(const char* who, ALLEGRO_BITMAP* bitmap, double from, double to, do
     logWarning(who, ": no bitmap to tile");
     return;
   }
-  const double w = al_get_bitmap_width(bitmap), h = al_get_bitmap_height(bitmap);
+  const double w = rawBitmapWidth(bitmap), h = rawBitmapHeight(bitmap);
   const double along = horizontal ? w : h;
   if (!(along > 0)) return;
   const double count = std::fabs(to - from) / along;
@@ -120,9 +120,9 @@ void tileRun(const char* who, ALLEGRO_BITMAP* bitmap, double from, double to, do
   auto place = [&](double at, double cut, double length) {
     const auto f = [](double v) { return static_cast<float>(v); };
     if (horizontal)
-      al_draw_bitmap_region(bitmap, f(cut), 0, f(length), f(h), f(at), f(across), 0);
+      drawRawRegion(bitmap, f(cut), 0, f(length), f(h), f(at), f(across));
     else
-      al_draw_bitmap_region(bitmap, 0, f(cut), f(w), f(length), f(across), f(at), 0);
+      drawRawRegion(bitmap, 0, f(cut), f(w), f(length), f(across), f(at));
   };
   const double whole = std::floor(count);
   const long n = static_cast<long>(whole);

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/handle.h"
+#include "engine/base/geometry.h"
+#include "engine/base/handle.h"
 
 struct ALLEGRO_BITMAP;
 

@@ -4,8 +4,8 @@
 
 #include "core/constants.h"
 #include "core/module_state.h"
-#include "engine/director.h"
-#include "engine/event.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event.h"
 
 namespace quop {
 namespace {

@@ -9,7 +9,7 @@
 // name nobody defined does nothing.
 #pragma once
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

@@ -2,7 +2,7 @@
 // on first use, reset between tests along with the engine.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/base/reset_hooks.h"
 
 namespace quop {
 

@@ -5,13 +5,13 @@
 #include "core/constants.h"
 #include "core/module_state.h"
 #include "core/user_component_types.h"
-#include "engine/device.h"
-#include "engine/director.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/time.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
+#include "engine/services/device.h"
 
 namespace quop {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 
 namespace quop {
 

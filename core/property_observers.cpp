@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/module_state.h"
-#include "engine/component.h"
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/observe.h"
+#include "engine/base/log.h"
+#include "engine/base/reset_hooks.h"
+#include "engine/scene/component.h"
+#include "engine/scene/observe.h"
 
 namespace quop {
 namespace {

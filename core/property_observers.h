@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

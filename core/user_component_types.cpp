@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "core/module_state.h"
-#include "engine/log.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/user_component.h"
 
 namespace quop {
 namespace {

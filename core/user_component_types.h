@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/constants.h"
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 namespace quop {
 

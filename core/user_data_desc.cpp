@@ -1,8 +1,8 @@
 #include "core/user_data_desc.h"
 
 #include "core/user_component_types.h"
-#include "engine/component.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/component.h"
 
 namespace quop {
 namespace {

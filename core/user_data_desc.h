@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

@@ -5,14 +5,14 @@
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/helpers.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/random.h"
-#include "engine/sprite.h"
-#include "engine/text_drawer.h"
-#include "engine/time.h"
-#include "engine/transform.h"
-#include "engine/value.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text_drawer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/execution.h"
-#include "engine/audio.h"
-#include "engine/geometry.h"
-#include "engine/handle.h"
+#include "engine/audio/audio.h"
+#include "engine/base/geometry.h"
+#include "engine/base/handle.h"
 
 namespace quop {
 

@@ -1,16 +1,14 @@
-// The engine's global state as one unit: reset between tests, and the hooks with which
-// engine modules reset their own state along with it.
+// The engine's global state as one unit, reset between tests. It sits above every engine
+// folder: it resets the director, the device overrides, the random source and every module
+// that registered a hook (engine/base/reset_hooks.h).
 #pragma once
 
-#include <functional>
-#include <string>
+#include "engine/base/reset_hooks.h"
 
 namespace quop {
 
 // Back to a fresh engine: director, actions, device overrides, random seed, and every
 // module that registered a reset hook (physics, resources, audio ...).
 void resetEngine();
-// Registers a function run by resetEngine(); registering a name again replaces it.
-void addResetHook(const std::string& name, std::function<void()> fn);
 
 }  // namespace quop

@@ -3,7 +3,7 @@
 #include "level/arbiter_records.h"
 
 #include "core/constants.h"
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop::arbiter_records {
 

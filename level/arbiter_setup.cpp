@@ -1,8 +1,8 @@
 // The level runtime's functions that the layers below it call by name: the input router,
 // the start-up, the hero.
-#include "engine/component.h"
-#include "engine/node.h"
-#include "engine/value.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/value.h"
 #include "level/game_arbiter.h"
 
 namespace quop {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/handle.h"
-#include "engine/value.h"
+#include "engine/base/handle.h"
+#include "engine/scene/value.h"
 #include "level/game_arbiter.h"
 
 namespace quop::arbiter {

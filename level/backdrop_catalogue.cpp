@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/constants.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
 
 namespace quop {
 namespace {

@@ -2,7 +2,7 @@
 // span the level's camera bounds; the trigger carries a sender's fields and does nothing.
 #pragma once
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/value.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

@@ -7,12 +7,12 @@
 #include "core/constants.h"
 #include "core/display.h"
 #include "core/user_component_types.h"
-#include "engine/display_metrics.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/time.h"
-#include "engine/transform.h"
-#include "engine/user_component.h"
+#include "engine/base/time.h"
+#include "engine/gfx/display_metrics.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 #include "level/game_arbiter.h"
 
 namespace quop {

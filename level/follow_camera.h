@@ -5,8 +5,8 @@
 // units in level-mapping mode and in screen pixels otherwise.
 #pragma once
 
-#include "engine/geometry.h"
-#include "engine/value.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/handle.h"
+#include "engine/base/handle.h"
 
 namespace quop {
 

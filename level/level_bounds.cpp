@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/display_metrics.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/physics_fixture.h"
+#include "engine/gfx/display_metrics.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 namespace quop {
 namespace {

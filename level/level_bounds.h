@@ -2,7 +2,7 @@
 // in the level's own space. The camera tour of a level without anchors flies round it.
 #pragma once
 
-#include "engine/sprite.h"
+#include "engine/gfx/sprite.h"
 
 namespace quop {
 

@@ -1,8 +1,8 @@
 #include "level/level_designer.h"
 
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
 
 namespace quop::LevelDesigner {
 

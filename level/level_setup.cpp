@@ -1,7 +1,7 @@
 #include "level/level_setup.h"
 
-#include "engine/user_component.h"
-#include "engine/value.h"
+#include "engine/scene/user_component.h"
+#include "engine/scene/value.h"
 #include "level/background_components.h"
 #include "level/camera_area.h"
 #include "level/camera_tour.h"

@@ -2,10 +2,10 @@
 
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
+#include "engine/base/log.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/node.h"
 #include "mechanics/legacy_pawn.h"
 #include "mechanics/level_object.h"
 

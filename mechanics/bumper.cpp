@@ -5,8 +5,8 @@
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/node.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/scene/node.h"
 #include "level/game_arbiter.h"
 #include "mechanics/level_object.h"
 

@@ -3,7 +3,7 @@
 #include "core/constants.h"
 #include "core/module_state.h"
 #include "core/user_component_types.h"
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 #include "level/game_arbiter.h"
 #include "mechanics/pickup.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/bitmap.h"
-#include "engine/bitmap_source.h"
-#include "engine/director.h"
-#include "engine/display_metrics.h"
-#include "engine/node.h"
-#include "engine/render.h"
-#include "engine/user_component.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/display_metrics.h"
+#include "engine/gfx/render.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

@@ -1,6 +1,6 @@
 #include "mechanics/constant_force.h"
 
-#include "engine/physics_body.h"
+#include "engine/physics/physics_body.h"
 #include "mechanics/level_object.h"
 #include "persist/permanent_ids.h"
 #include "persist/pluto_persist.h"

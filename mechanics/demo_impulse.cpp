@@ -1,9 +1,9 @@
 #include "mechanics/demo_impulse.h"
 
 #include "core/constants.h"
-#include "engine/physics_body.h"
-#include "engine/random.h"
-#include "engine/time.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/physics/physics_body.h"
 #include "mechanics/level_object.h"
 #include "persist/permanent_ids.h"
 #include "persist/pluto_persist.h"

@@ -1,8 +1,8 @@
 #include "mechanics/dog.h"
 
 #include "core/user_component_types.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

@@ -4,10 +4,10 @@
 #include <numbers>
 
 #include "core/user_component_types.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/base/time.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

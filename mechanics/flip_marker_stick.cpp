@@ -4,8 +4,8 @@
 
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/node.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/scene/node.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

@@ -8,11 +8,11 @@
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/base/time.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

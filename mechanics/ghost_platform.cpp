@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/node.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

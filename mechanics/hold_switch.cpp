@@ -3,9 +3,9 @@
 #include <numbers>
 
 #include "core/user_component_types.h"
-#include "engine/node.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/base/time.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 #include "mechanics/connection_line.h"
 #include "mechanics/level_object.h"
 

@@ -3,8 +3,8 @@
 #include "actor/pawn.h"
 #include "actor/player/player_constants.h"
 #include "actor/player/player_pawn.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
 
 namespace quop::legacy {
 

@@ -9,8 +9,8 @@
 
 #include "actor/actor_interface.h"
 #include "core/actor_states.h"
-#include "engine/geometry.h"
-#include "engine/value.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 class GameObject;

@@ -17,11 +17,11 @@
 #include <utility>
 
 #include "core/user_data_desc.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/physics_fixture.h"
-#include "engine/user_component.h"
-#include "engine/value.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

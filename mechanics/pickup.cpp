@@ -4,9 +4,9 @@
 
 #include "actor/player/player_controller.h"
 #include "core/audio_manager.h"
-#include "engine/bitmap_source.h"
-#include "engine/keyframe_animation.h"
-#include "engine/node.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/keyframe_animation.h"
+#include "engine/scene/node.h"
 
 namespace quop {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "actor/actor_record.h"
 #include "core/helpers.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/transform.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

@@ -2,7 +2,7 @@
 // travels (50 units along its own down) and the test of a press from above.
 #pragma once
 
-#include "engine/physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace quop {
 

@@ -6,9 +6,9 @@
 #include "actor/actor_record.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/node.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/base/time.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 #include "mechanics/level_object.h"
 #include "mechanics/portal_passage.h"
 

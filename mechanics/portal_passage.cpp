@@ -5,13 +5,13 @@
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/helpers.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/time.h"
-#include "engine/transform.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 
 namespace quop {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/value.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

@@ -1,7 +1,7 @@
 #include "mechanics/push_trigger.h"
 
 #include "core/user_component_types.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "mechanics/level_object.h"
 #include "mechanics/plate.h"
 #include "persist/permanent_ids.h"

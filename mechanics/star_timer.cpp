@@ -5,8 +5,8 @@
 
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
+#include "engine/gfx/bitmap_source.h"
 #include "mechanics/level_object.h"
 #include "mechanics/star.h"
 

@@ -5,9 +5,9 @@
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/node.h"
-#include "engine/time.h"
-#include "engine/transform.h"
+#include "engine/base/time.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 #include "mechanics/connection_line.h"
 #include "mechanics/level_object.h"
 

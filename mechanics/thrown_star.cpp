@@ -4,9 +4,9 @@
 
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/node.h"
-#include "engine/physics_world.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/node.h"
 #include "mechanics/level_object.h"
 
 namespace quop {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

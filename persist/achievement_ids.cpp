@@ -4,7 +4,7 @@
 
 #include "core/constants.h"
 #include "core/display.h"
-#include "engine/device.h"
+#include "engine/services/device.h"
 
 namespace quop {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/constants.h"
-#include "engine/device.h"
-#include "engine/game_service.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/services/device.h"
+#include "engine/services/game_service.h"
 #include "persist/achievement_ids.h"
 #include "persist/editions.h"
 #include "persist/persist_values.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/constants.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "persist/generic_item.h"
 #include "persist/persist_values.h"
 #include "persist/pluto_persist.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

@@ -1,10 +1,10 @@
 // Capture and rebuild of the physics components: body, fixture and joint, and the two joint
 // rebuilds that images of older programs still name.
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/physics_body.h"
-#include "engine/physics_fixture.h"
-#include "engine/physics_joint.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/physics/physics_joint.h"
+#include "engine/scene/game_object.h"
 #include "persist/component_persist.h"
 #include "persist/permanent_ids.h"
 #include "persist/persist_capture.h"

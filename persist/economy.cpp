@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/constants.h"
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
 #include "persist/achievements.h"
 #include "persist/editions.h"
 #include "persist/generic_item.h"

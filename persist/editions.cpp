@@ -2,7 +2,7 @@
 
 #include "core/constants.h"
 #include "core/module_state.h"
-#include "engine/device.h"
+#include "engine/services/device.h"
 
 namespace quop {
 

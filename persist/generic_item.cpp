@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/constants.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "persist/economy.h"
 #include "persist/persist_values.h"
 

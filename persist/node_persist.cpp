@@ -3,11 +3,11 @@
 #include <unordered_set>
 
 #include "core/user_data_desc.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/transform.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 #include "persist/permanent_ids.h"
 #include "persist/persist_capture.h"
 #include "persist/persist_values.h"

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include "engine/image_rebuild.h"
-#include "engine/value.h"
+#include "engine/image/image_rebuild.h"
+#include "engine/scene/value.h"
 #include "persist/persist_values.h"
 
 namespace quop {

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/data_files.h"
-#include "engine/device.h"
-#include "engine/log.h"
-#include "engine/services_file.h"
+#include "engine/base/log.h"
+#include "engine/scene/data_files.h"
+#include "engine/services/device.h"
+#include "engine/services/services_file.h"
 
 namespace quop {
 

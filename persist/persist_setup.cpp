@@ -1,6 +1,6 @@
 // The persistence module's setup: the node-tree tables and the entry points that the
 // platform calls by name.
-#include "engine/cloud_save.h"
+#include "engine/services/cloud_save.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
 #include "persist/persist_by_name.h"

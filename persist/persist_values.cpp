@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/game_object.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
 
 namespace quop {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/geometry.h"
-#include "engine/image_rebuild.h"
-#include "engine/value.h"
+#include "engine/base/geometry.h"
+#include "engine/image/image_rebuild.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

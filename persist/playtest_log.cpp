@@ -1,15 +1,14 @@
 #include "persist/playtest_log.h"
 
-#include <allegro5/allegro.h>
 
 #include <cstdio>
 #include <map>
 #include <optional>
 
 #include "core/module_state.h"
-#include "engine/clock.h"
-#include "engine/device.h"
-#include "engine/services_file.h"
+#include "engine/base/clock.h"
+#include "engine/services/device.h"
+#include "engine/services/services_file.h"
 #include "persist/editions.h"
 
 namespace quop {
@@ -32,7 +31,7 @@ PlayTestState& state() { return resettableState<PlayTestState>("persist.playTest
 
 double now() {
   const auto& clock = state().clock;
-  return clock ? clock() : al_get_time();
+  return clock ? clock() : realTimeSeconds();
 }
 
 bool on() { return persistSwitches().playTest; }

@@ -4,8 +4,8 @@
 
 #include "core/fsm.h"
 #include "core/user_data_desc.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
 #include "persist/generic_item.h"
 #include "persist/permanent_ids.h"
 #include "persist/persist_capture.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
-#include "engine/node.h"
-#include "engine/value.h"
+#include "engine/image/image.h"
+#include "engine/scene/node.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

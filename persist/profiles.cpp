@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/constants.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "persist/economy.h"
 #include "persist/editions.h"
 #include "persist/progress.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/constants.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "persist/achievements.h"
 #include "persist/economy.h"
 #include "persist/generic_item.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 

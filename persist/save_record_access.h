@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 #include "persist/generic_item.h"
 
 namespace quop {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/user_component_types.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
 #include "persist/component_persist.h"
 #include "persist/permanent_ids.h"
 #include "persist/persist_capture.h"

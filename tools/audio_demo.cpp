@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio.h"
-#include "engine/audio_wav.h"
-#include "engine/device.h"
-#include "engine/director.h"
-#include "engine/time.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_wav.h"
+#include "engine/base/time.h"
+#include "engine/scene/director.h"
+#include "engine/services/device.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "actor/player/player_controller.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 namespace quop::actor::enemy {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "actor/controller.h"
-#include "engine/geometry.h"
-#include "engine/physics_world.h"
+#include "engine/base/geometry.h"
+#include "engine/physics/physics_world.h"
 
 namespace quop::actor::enemy {
 

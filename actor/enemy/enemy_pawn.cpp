@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
 
 namespace quop::actor::enemy {
 namespace {

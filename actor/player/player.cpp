@@ -13,14 +13,14 @@
 #include "actor/player/player_taps.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/physics_fixture.h"
-#include "engine/sprite.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/sprite.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
 
 namespace quop::actor::player {
 namespace {

@@ -15,9 +15,9 @@
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 namespace quop::actor::player {
 namespace {

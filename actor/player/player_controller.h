@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "actor/controller.h"
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace quop::actor::player {
 

@@ -8,8 +8,8 @@
 #include "actor/actor_sound.h"
 #include "actor/player/player_constants.h"
 #include "actor/player/player_pawn.h"
-#include "engine/game_object.h"
-#include "engine/user_component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
 
 namespace quop::actor::player {
 namespace {

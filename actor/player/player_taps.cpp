@@ -12,9 +12,9 @@
 #include "actor/player/player_pawn.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 
 namespace quop::actor::player {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "actor/actor_record.h"
-#include "engine/log.h"
-#include "engine/time.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "tests/actor/actor_world.h"
 #include "tests/actor/test_actor.h"
 

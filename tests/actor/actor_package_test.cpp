@@ -6,8 +6,8 @@
 
 #include "actor/actor_interface.h"
 #include "core/helpers.h"
-#include "engine/image.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/image/image.h"
 #include "persist/pluto_persist.h"
 #include "tests/actor/actor_world.h"
 #include "tests/actor/test_actor.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "tests/actor/hero_world.h"
 
 namespace quop::actor::testing {

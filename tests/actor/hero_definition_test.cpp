@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "actor/actor_package.h"
-#include "engine/bitmap_source.h"
-#include "engine/physics_body.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/physics/physics_body.h"
 #include "tests/actor/hero_world.h"
 #include "tests/actor/state_table_check.h"
 

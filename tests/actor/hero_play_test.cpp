@@ -3,7 +3,7 @@
 // a goal throwing the stars he took. Each asserts where he is and in which state.
 #include <gtest/gtest.h>
 
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "tests/actor/hero_world.h"
 
 namespace quop::actor::testing {

@@ -14,9 +14,9 @@
 #include "actor/player/player_controller.h"
 #include "actor/player/player_pawn.h"
 #include "core/constants.h"
-#include "engine/game_object.h"
-#include "engine/sprite.h"
-#include "engine/user_component.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
 #include "tests/actor/actor_world.h"
 
 namespace quop::actor::testing {

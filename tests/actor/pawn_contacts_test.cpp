@@ -9,8 +9,8 @@
 #include "actor/actor_record.h"
 #include "actor/pawn.h"
 #include "core/constants.h"
-#include "engine/log.h"
-#include "engine/sprite.h"
+#include "engine/base/log.h"
+#include "engine/gfx/sprite.h"
 #include "tests/actor/actor_world.h"
 #include "tests/actor/test_actor.h"
 

@@ -4,8 +4,8 @@
 #include "actor/actor_interface.h"
 #include "actor/actor_record.h"
 #include "actor/pawn.h"
-#include "engine/bitmap_source.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/gfx/bitmap_source.h"
 #include "tests/actor/actor_world.h"
 #include "tests/actor/test_actor.h"
 

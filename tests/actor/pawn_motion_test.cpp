@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "actor/actor_record.h"
-#include "engine/sprite.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
+#include "engine/gfx/sprite.h"
 #include "tests/actor/actor_world.h"
 #include "tests/actor/test_actor.h"
 

@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "engine/bitmap_source.h"
-#include "engine/log.h"
-#include "engine/time.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/gfx/bitmap_source.h"
 #include "persist/pluto_persist.h"
 #include "tests/actor/redapple_world.h"
 #include "tests/actor/state_table_check.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/audio_manager.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "tests/actor/redapple_world.h"
 
 namespace quop::actor::testing {

@@ -17,7 +17,7 @@
 #include "actor/enemy/redapple/redapple_knobs.h"
 #include "actor/enemy/redapple/redapple_pawn.h"
 #include "core/helpers.h"
-#include "engine/bitmap_source.h"
+#include "engine/gfx/bitmap_source.h"
 #include "tests/actor/hero_world.h"
 
 namespace quop::actor::testing {

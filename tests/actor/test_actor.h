@@ -15,13 +15,13 @@
 #include "actor/pawn.h"
 #include "actor/state_dispatch.h"
 #include "core/user_component_types.h"
-#include "engine/bitmap_source.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/physics_fixture.h"
-#include "engine/sprite.h"
-#include "engine/user_component.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/sprite.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
 
 namespace quop::actor::testing {
 

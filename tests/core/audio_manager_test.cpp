@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio.h"
-#include "engine/node.h"
-#include "engine/transform.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sound_files.h"
 

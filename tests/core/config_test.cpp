@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/config.h"
-#include "engine/event.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/event.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

@@ -7,11 +7,11 @@
 
 #include "core/constants.h"
 #include "core/display.h"
-#include "engine/device.h"
-#include "engine/display_metrics.h"
+#include "engine/base/log.h"
 #include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/gfx/display_metrics.h"
+#include "engine/gfx/resources.h"
+#include "engine/services/device.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

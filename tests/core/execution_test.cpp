@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

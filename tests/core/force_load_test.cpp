@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/device.h"
+#include "engine/base/log.h"
 #include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "tests/engine/data_fixture.h"
+#include "engine/gfx/resources.h"
+#include "engine/services/device.h"
+#include "tests/engine/gfx/data_fixture.h"
 
 namespace quop {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/image/image.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

@@ -12,12 +12,12 @@
 
 #include "core/constants.h"
 #include "core/helpers.h"
-#include "engine/director.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/random.h"
-#include "engine/transform.h"
-#include "engine/user_component.h"
+#include "engine/base/random.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "engine/director.h"
-#include "engine/event.h"
+#include "engine/scene/director.h"
+#include "engine/scene/event.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

@@ -6,12 +6,12 @@
 
 #include "core/audio_manager.h"
 #include "core/sound_settings.h"
-#include "engine/audio.h"
-#include "engine/device.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "tests/engine/data_fixture.h"
+#include "engine/audio/audio.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "engine/services/device.h"
+#include "tests/engine/gfx/data_fixture.h"
 #include "tests/support/sound_files.h"
 
 namespace quop {

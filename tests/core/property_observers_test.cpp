@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "core/property_observers.h"
-#include "engine/bitmap_source.h"
+#include "engine/base/log.h"
 #include "engine/engine.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/observe.h"
-#include "engine/particle_emitter.h"
-#include "engine/sprite.h"
-#include "engine/transform.h"
-#include "engine/user_component.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/particle_emitter.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/observe.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/user_component_types.h"
+#include "engine/base/log.h"
 #include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/user_component.h"
+#include "engine/scene/user_component.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

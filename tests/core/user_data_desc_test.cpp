@@ -7,10 +7,10 @@
 
 #include "core/user_component_types.h"
 #include "core/user_data_desc.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {

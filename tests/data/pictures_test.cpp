@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/data_files.h"
-#include "engine/description.h"
-#include "engine/font.h"
-#include "engine/resources.h"
+#include "engine/gfx/description.h"
+#include "engine/gfx/font.h"
+#include "engine/gfx/resources.h"
+#include "engine/scene/data_files.h"
 #include "tests/data/tree.h"
 #include "tests/support/engine_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/description.h"
+#include "engine/gfx/description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

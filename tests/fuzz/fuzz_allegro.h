@@ -8,7 +8,7 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace quop {
 

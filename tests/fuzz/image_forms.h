@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/image_format.h"
+#include "engine/image/image_format.h"
 
 namespace quop {
 

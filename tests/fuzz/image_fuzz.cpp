@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/engine/image_test_world.h"
+#include "tests/engine/image/image_test_world.h"
 #include "tests/fuzz/image_forms.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
 #include "persist/pluto_persist.h"
 #include "tests/fuzz/fuzz_allegro.h"
 #include "tests/fuzz/image_forms.h"

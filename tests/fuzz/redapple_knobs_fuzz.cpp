@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "actor/enemy/redapple/redapple_knobs.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quop::setLogLevel(quop::LogLevel::Off);

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/constants.h"
-#include "engine/device.h"
-#include "engine/director.h"
+#include "engine/base/log.h"
 #include "engine/engine.h"
-#include "engine/log.h"
+#include "engine/scene/director.h"
+#include "engine/services/device.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
 #include "persist/economy.h"

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "core/user_data_desc.h"
-#include "engine/bitmap_source.h"
-#include "engine/keyframe_animation.h"
-#include "engine/particle_emitter.h"
-#include "engine/sprite.h"
-#include "engine/transform.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/keyframe_animation.h"
+#include "engine/gfx/particle_emitter.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/transform.h"
 #include "level/background_components.h"
 #include "tests/level/level_fixture.h"
 

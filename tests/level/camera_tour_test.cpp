@@ -4,8 +4,8 @@
 
 #include "core/user_data_desc.h"
 #include "engine/engine.h"
-#include "engine/text_drawer.h"
-#include "engine/transform.h"
+#include "engine/gfx/text_drawer.h"
+#include "engine/scene/transform.h"
 #include "level/arbiter_state.h"
 #include "level/camera_tour.h"
 #include "level/level_designer.h"

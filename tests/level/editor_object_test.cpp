@@ -6,9 +6,9 @@
 
 #include "core/constants.h"
 #include "core/user_data_desc.h"
-#include "engine/event.h"
-#include "engine/sprite.h"
-#include "engine/transform.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/event.h"
+#include "engine/scene/transform.h"
 #include "level/camera_area.h"
 #include "level/editor_hooks.h"
 #include "level/editor_object.h"

@@ -6,7 +6,7 @@
 
 #include "actor/actor_record.h"
 #include "core/display.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "level/arbiter_state.h"
 #include "tests/level/level_fixture.h"
 

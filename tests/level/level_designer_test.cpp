@@ -1,8 +1,8 @@
 // LevelDesigner: the current level, and nodes added, removed and destroyed in it.
 #include <gtest/gtest.h>
 
-#include "engine/director.h"
-#include "engine/node.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
 #include "level/level_designer.h"
 #include "tests/support/engine_fixture.h"
 

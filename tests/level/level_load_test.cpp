@@ -5,7 +5,7 @@
 
 #include "actor/actor_interface.h"
 #include "core/constants.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "level/arbiter_state.h"
 #include "level/level_designer.h"
 #include "tests/level/level_fixture.h"

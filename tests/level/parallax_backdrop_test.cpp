@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "core/display.h"
-#include "engine/bitmap_source.h"
-#include "engine/device.h"
-#include "engine/display_metrics.h"
-#include "engine/event.h"
-#include "engine/random.h"
-#include "engine/sprite.h"
+#include "engine/base/random.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/display_metrics.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/event.h"
+#include "engine/services/device.h"
 #include "level/backdrop_catalogue.h"
 #include "level/parallax_backdrop.h"
 #include "tests/level/level_fixture.h"

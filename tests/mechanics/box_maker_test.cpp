@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "mechanics/box.h"
 #include "tests/mechanics/mechanics_world.h"
 

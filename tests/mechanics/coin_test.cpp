@@ -3,7 +3,7 @@
 // within two seconds of real time and starts again at every level start.
 #include "mechanics/coin.h"
 
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 #include "tests/mechanics/items_world.h"
 
 namespace quop::testing {

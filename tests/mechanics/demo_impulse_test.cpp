@@ -2,8 +2,8 @@
 // twice as often, each 0.8 to 1.2 times 40 newtons); draws go on without a body; its ids.
 #include "mechanics/demo_impulse.h"
 
-#include "engine/random.h"
-#include "engine/time.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
 #include "persist/permanent_ids.h"
 #include "tests/mechanics/mechanics_world.h"
 

@@ -2,8 +2,8 @@
 // about half of the time; a dog through a level file.
 #include "mechanics/dog.h"
 
-#include "engine/random.h"
-#include "engine/time.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
 #include "tests/mechanics/mechanics_world.h"
 
 namespace quop::testing {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "mechanics/flip_marker_stick.h"
 #include "tests/mechanics/mechanics_world.h"
 

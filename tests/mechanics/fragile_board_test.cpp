@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "actor/actor_record.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "mechanics/level_object.h"
 #include "tests/mechanics/mechanics_world.h"
 

@@ -3,9 +3,9 @@
 // start nothing; her idle animations; her fields and references survive a level file.
 #include "mechanics/goal.h"
 
-#include "engine/camera.h"
-#include "engine/random.h"
-#include "engine/time.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/gfx/camera.h"
 #include "level/follow_camera.h"
 #include "mechanics/star.h"
 #include "tests/mechanics/items_world.h"

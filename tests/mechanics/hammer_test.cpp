@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "core/constants.h"
-#include "engine/particle_emitter.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
+#include "engine/gfx/particle_emitter.h"
 #include "mechanics/level_object.h"
 #include "tests/mechanics/mechanics_world.h"
 

@@ -8,7 +8,7 @@
 
 #include <numbers>
 
-#include "engine/render.h"
+#include "engine/gfx/render.h"
 #include "tests/mechanics/trigger_world.h"
 
 namespace quop::testing {

@@ -4,7 +4,7 @@
 #include "mechanics/level_object.h"
 
 #include "core/user_data_desc.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "mechanics/hit_trigger.h"
 #include "persist/pluto_persist.h"
 #include "tests/mechanics/mechanics_world.h"

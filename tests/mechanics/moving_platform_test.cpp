@@ -5,7 +5,7 @@
 #include "mechanics/moving_platform.h"
 
 #include "core/user_data_desc.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "mechanics/level_object.h"
 #include "tests/mechanics/trigger_world.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/device.h"
+#include "engine/services/device.h"
 #include "mechanics/hit_trigger.h"
 #include "persist/economy.h"
 #include "persist/progress.h"

@@ -6,7 +6,7 @@
 
 #include "core/constants.h"
 #include "core/user_data_desc.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "mechanics/level_object.h"
 #include "mechanics/portal_in.h"
 #include "mechanics/portal_out.h"

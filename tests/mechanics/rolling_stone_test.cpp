@@ -8,8 +8,8 @@
 
 #include "actor/enemy/redapple/redapple.h"
 #include "actor/enemy/redapple/redapple_constants.h"
-#include "engine/particle_emitter.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
+#include "engine/gfx/particle_emitter.h"
 #include "tests/mechanics/mechanics_world.h"
 
 namespace quop::testing {

@@ -7,7 +7,7 @@
 
 #include "actor/actor_record.h"
 #include "actor/pawn.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "persist/permanent_ids.h"
 #include "tests/mechanics/mechanics_world.h"
 

@@ -5,7 +5,7 @@
 
 #include <numbers>
 
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "tests/mechanics/mechanics_world.h"
 
 namespace quop::testing {

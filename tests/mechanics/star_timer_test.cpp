@@ -4,7 +4,7 @@
 #include "mechanics/star_timer.h"
 
 #include "core/user_data_desc.h"
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "mechanics/level_object.h"
 #include "mechanics/star.h"
 #include "tests/mechanics/items_world.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/render.h"
+#include "engine/gfx/render.h"
 #include "mechanics/connection_line.h"
 #include "tests/mechanics/trigger_world.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/time.h"
+#include "engine/base/time.h"
 #include "tests/mechanics/mechanics_world.h"
 
 namespace quop::testing {

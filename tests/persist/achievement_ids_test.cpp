@@ -2,7 +2,7 @@
 
 #include "core/constants.h"
 #include "core/display.h"
-#include "engine/device.h"
+#include "engine/services/device.h"
 #include "tests/persist/persist_fixture.h"
 
 namespace quop {

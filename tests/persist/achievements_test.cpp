@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/constants.h"
-#include "engine/game_service.h"
+#include "engine/services/game_service.h"
 #include "persist/editions.h"
 #include "persist/progress.h"
 #include "tests/persist/save_fixture.h"

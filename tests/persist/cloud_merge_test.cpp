@@ -1,7 +1,7 @@
 #include "persist/cloud_merge.h"
 
 #include "core/constants.h"
-#include "engine/cloud_save.h"
+#include "engine/services/cloud_save.h"
 #include "persist/economy.h"
 #include "persist/generic_item.h"
 #include "persist/progress.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/constants.h"
-#include "engine/clock.h"
-#include "engine/game_service.h"
+#include "engine/base/clock.h"
+#include "engine/services/game_service.h"
 #include "persist/editions.h"
 #include "persist/generic_item.h"
 #include "tests/persist/save_fixture.h"

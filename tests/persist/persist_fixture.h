@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/transform.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 #include "persist/pluto_persist.h"
-#include "tests/engine/data_fixture.h"
+#include "tests/engine/gfx/data_fixture.h"
 
 namespace quop {
 

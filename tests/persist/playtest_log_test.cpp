@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/constants.h"
-#include "engine/clock.h"
+#include "engine/base/clock.h"
 #include "persist/editions.h"
 #include "tests/persist/persist_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/constants.h"
-#include "engine/game_service.h"
+#include "engine/services/game_service.h"
 #include "persist/economy.h"
 #include "persist/generic_item.h"
 #include "tests/persist/save_fixture.h"

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "core/constants.h"
-#include "engine/clock.h"
-#include "engine/cloud_save.h"
-#include "engine/secure_store.h"
+#include "engine/base/clock.h"
+#include "engine/services/cloud_save.h"
+#include "engine/services/secure_store.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
 #include "persist/economy.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/device.h"
 #include "engine/engine.h"
-#include "engine/game_service.h"
+#include "engine/services/device.h"
+#include "engine/services/game_service.h"
 #include "persist/achievements.h"
 #include "persist/save_data.h"
 #include "tests/persist/persist_fixture.h"

@@ -8,9 +8,9 @@
 
 #include <random>
 
-#include "engine/device.h"
-#include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/scene/director.h"
+#include "engine/services/device.h"
 
 namespace quop {
 

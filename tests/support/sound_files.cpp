@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "engine/audio_wav.h"
+#include "engine/audio/audio_wav.h"
 
 namespace quop {
 

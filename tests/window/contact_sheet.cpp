@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/bitmap.h"
-#include "engine/data_files.h"
-#include "engine/platform.h"
-#include "engine/render.h"
-#include "engine/resources.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/gfx/render.h"
+#include "engine/gfx/resources.h"
+#include "engine/scene/data_files.h"
+#include "engine/scene/platform.h"
 
 using namespace quop;
 

@@ -9,17 +9,17 @@
 #include <fstream>
 #include <string>
 
-#include "engine/bitmap_source.h"
-#include "engine/camera.h"
-#include "engine/data_files.h"
-#include "engine/director.h"
-#include "engine/game_object.h"
-#include "engine/node.h"
-#include "engine/particle_emitter.h"
-#include "engine/platform.h"
-#include "engine/render.h"
-#include "engine/sprite.h"
-#include "engine/text_drawer.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/particle_emitter.h"
+#include "engine/gfx/render.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/text_drawer.h"
+#include "engine/scene/data_files.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/platform.h"
 
 using namespace quop;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/value.h"
+#include "engine/scene/value.h"
 #include "persist/pluto_persist.h"
 #include "tools/levels/level_source.h"
 

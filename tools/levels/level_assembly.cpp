@@ -7,7 +7,7 @@
 #include <map>
 
 #include "core/constants.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "level/backdrop_catalogue.h"
 #include "tools/levels/description_io.h"
 #include "tools/levels/level_objects.h"

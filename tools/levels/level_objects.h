@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace quop {
 class Node;

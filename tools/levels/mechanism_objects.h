@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace quop {
 class Node;

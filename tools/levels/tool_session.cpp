@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/audio.h"
-#include "engine/data_files.h"
-#include "engine/device.h"
-#include "engine/director.h"
+#include "engine/audio/audio.h"
+#include "engine/base/log.h"
 #include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/platform.h"
+#include "engine/scene/data_files.h"
+#include "engine/scene/director.h"
+#include "engine/scene/platform.h"
+#include "engine/services/device.h"
 #include "tools/levels/level_objects.h"
 
 namespace quop::levels {

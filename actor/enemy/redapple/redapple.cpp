@@ -12,8 +12,8 @@
 #include "actor/enemy/redapple/redapple_pawn.h"
 #include "actor/pawn.h"
 #include "core/user_component_types.h"
-#include "engine/log.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/user_component.h"
 #include "persist/permanent_ids.h"
 #include "persist/pluto_persist.h"
 

@@ -15,11 +15,11 @@
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/random.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/user_component.h"
 
 namespace quop::actor::enemy::redapple {
 const ClassInfo& RedAppleController::classInfoStatic() {

@@ -8,9 +8,9 @@
 
 #include "actor/enemy/enemy_controller.h"
 #include "core/user_component_types.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/user_component.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
 
 namespace quop::actor::enemy::redapple {
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "actor/enemy/redapple/redapple_constants.h"
-#include "engine/value.h"
+#include "engine/scene/value.h"
 
 namespace quop {
 class GameObject;

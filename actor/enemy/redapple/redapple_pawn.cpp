@@ -8,11 +8,11 @@
 #include "actor/enemy/redapple/redapple_constants.h"
 #include "actor/state_dispatch.h"
 #include "core/helpers.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/physics_body.h"
-#include "engine/transform.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics_body.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
 
 namespace quop::actor::enemy::redapple {
 

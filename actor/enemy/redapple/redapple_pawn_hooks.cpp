@@ -6,8 +6,8 @@
 #include "actor/actor_package.h"
 #include "actor/enemy/redapple/redapple_constants.h"
 #include "actor/enemy/redapple/redapple_pawn.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
 
 namespace quop::actor::enemy::redapple {
 namespace {

@@ -1,0 +1,336 @@
+#include "engine/scene/director.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/gfx/render.h"
+#include "engine/scene/event.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/user_component.h"
+
+namespace quop {
+
+Director::Director() : hud_(Node::create("hud")) {}
+Director::~Director() = default;
+
+Director& director() {
+  static Director d;
+  return d;
+}
+
+Node* Director::currentScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
+
+void Director::replaceScene(std::unique_ptr<Node> scene) {
+  if (!scene) return;
+  sceneRequests_.push_back({SceneRequest::Replace, std::move(scene)});
+}
+void Director::pushScene(std::unique_ptr<Node> scene) {
+  if (!scene) return;
+  sceneRequests_.push_back({SceneRequest::Push, std::move(scene)});
+}
+void Director::popScene() { sceneRequests_.push_back({SceneRequest::Pop, nullptr}); }
+
+void Director::applySceneChanges() {
+  // A scene's on-enter may ask for another change: it waits for the next step.
+  std::vector<SceneRequest> requests;
+  requests.swap(sceneRequests_);
+  for (auto& r : requests) {
+    std::unique_ptr<Node> leaving;
+    Node* old = currentScene();
+    if (r.kind == SceneRequest::Pop && scenes_.size() <= 1) {
+      logWarning("Director: pop with no scene underneath; ignored");
+      continue;
+    }
+    if (old && old->onExit) old->onExit(*old);
+    if (r.kind == SceneRequest::Replace || r.kind == SceneRequest::Pop) {
+      if (!scenes_.empty()) {
+        leaving = std::move(scenes_.back());
+        scenes_.pop_back();
+      }
+    }
+    if (r.scene) scenes_.push_back(std::move(r.scene));
+    Node* now = currentScene();
+    if (now && now->onEnter) now->onEnter(*now);
+    // `leaving` (the old scene) is freed here, after the new scene entered.
+  }
+}
+
+Node* Director::setCameraNode(std::unique_ptr<Node> camera) {
+  camera_ = std::move(camera);
+  return camera_.get();
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+
+double Director::time() const { return static_cast<double>(steps_) * FIXED_UPDATE_INTERVAL; }
+double Director::timeWithoutPause() const {
+  return static_cast<double>(steps_ - pausedSteps_) * FIXED_UPDATE_INTERVAL;
+}
+
+bool Director::isHudNode(const Node* n) const {
+  for (; n; n = n->parent())
+    if (n == hud_.get()) return true;
+  return false;
+}
+
+void Director::addStepHook(StepPhase phase, std::string name, std::function<void()> fn) {
+  for (auto& h : hooks_) {
+    if (h.name == name) {
+      h.phase = phase;
+      h.fn = std::move(fn);
+      return;
+    }
+  }
+  hooks_.push_back({phase, std::move(name), std::move(fn)});
+}
+
+void Director::runHooks(StepPhase phase) {
+  for (size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].phase == phase && hooks_[i].fn) hooks_[i].fn();
+}
+
+void Director::updateTree(Node& root, bool worldPaused) {
+  // Snapshot by handles: anything freed during the walk is skipped, anything added waits
+  // for the next step. Disabled subtrees are not updated.
+  std::vector<Handle<Node>> order;
+  std::vector<Node*> stack{&root};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (!n->enabled()) continue;
+    order.emplace_back(n);
+    for (size_t i = n->childCount(); i-- > 0;) stack.push_back(n->child(i));
+  }
+  std::vector<Handle<Component>> comps;
+  for (auto& h : order) {
+    Node* n = h.get();
+    if (!n || !n->enabledInTree() || !n->gameObject()) continue;
+    comps.clear();
+    for (const auto& c : n->gameObject()->components()) comps.emplace_back(c.get());
+    for (auto& ch : comps) {
+      Component* c = ch.get();
+      if (!c) continue;
+      if (c->isUser()) {
+        auto* uc = static_cast<UserComponent*>(c);
+        if (!worldPaused || uc->updatesWhilePaused()) uc->runUpdate();
+      } else if (!worldPaused) {
+        c->fixedUpdate();
+      }
+    }
+  }
+}
+
+void Director::step() {
+  applySceneChanges();
+  if (!events_.empty()) {
+    std::vector<Event> queued;
+    queued.swap(events_);
+    for (const auto& e : queued) dispatchEvent(e);
+  }
+  runHooks(StepPhase::BeforeUpdate);
+  bool worldPaused = paused_;
+  if (Node* scene = currentScene()) updateTree(*scene, worldPaused);
+  if (camera_) updateTree(*camera_, worldPaused);
+  updateTree(*hud_, false);
+  runHooks(StepPhase::Physics);
+  actions_.update();
+  runHooks(StepPhase::AfterActions);
+  commitReleases();
+  ++steps_;
+  if (worldPaused) ++pausedSteps_;
+}
+
+void Director::releaseLater(Node* n) {
+  if (n) releases_.emplace_back(n);
+}
+void Director::releaseComponentLater(Component* c) {
+  if (c) componentReleases_.emplace_back(c);
+}
+
+void Director::commitReleases() {
+  // Freeing can run destructors that ask for more releases: loop until none is left.
+  while (!releases_.empty() || !componentReleases_.empty()) {
+    std::vector<Handle<Component>> comps;
+    comps.swap(componentReleases_);
+    for (auto& h : comps) {
+      Component* c = h.get();
+      if (c && c->gameObject()) c->gameObject()->removeComponent(c);  // freed here
+    }
+    std::vector<Handle<Node>> nodes;
+    nodes.swap(releases_);
+    for (auto& h : nodes) {
+      Node* n = h.get();
+      if (!n) continue;
+      if (Node* p = n->parent()) {
+        p->removeChild(n);  // the returned owner frees the subtree
+        continue;
+      }
+      auto it =
+          std::find_if(scenes_.begin(), scenes_.end(), [n](const auto& s) { return s.get() == n; });
+      if (it != scenes_.end()) {
+        if (it->get() == currentScene() && n->onExit) n->onExit(*n);
+        scenes_.erase(it);
+        continue;
+      }
+      n->releasePending_ = false;
+      logWarning("Node::release: ", n->describe(), " has no parent and is not a scene; kept");
+    }
+  }
+}
+
+void Director::postEvent(const Event& e) {
+  if (inputPaused_) return;
+  events_.push_back(e);
+}
+
+void Director::setFocus(EventReceiver* r) {
+  EventReceiver* old = focus_.get();
+  if (old == r) return;
+  focus_ = r;
+  if (old) old->handleLostFocus();
+}
+
+void Director::collectReceivers(Node& n, const Affine& view,
+                                std::vector<std::pair<EventReceiver*, Affine>>& out) {
+  if (!n.enabled()) return;
+  Affine m = view * n.localMatrix();
+  if (GameObject* go = n.gameObject())
+    for (const auto& c : go->components())
+      if (c->type() == GC_EVENT_RECEIVER_TYPE)
+        out.emplace_back(static_cast<EventReceiver*>(c.get()), m);
+  for (Node* child : n.childrenInDrawOrder()) collectReceivers(*child, m, out);
+}
+
+std::vector<EventReceiver*> Director::receiversUnder(double sx, double sy) {
+  // Draw order is world then HUD; the topmost (last drawn) is offered the event first.
+  std::vector<std::pair<EventReceiver*, Affine>> all;
+  if (Node* scene = currentScene()) collectReceivers(*scene, worldView(), all);
+  collectReceivers(*hud_, hudView(), all);
+  std::vector<EventReceiver*> out;
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    Vec2 local = it->second.inverse().apply({sx, sy});
+    if (it->first->contains(local.x, local.y)) out.push_back(it->first);
+  }
+  return out;
+}
+
+void Director::hitTest(double sx, double sy) {
+  std::vector<Handle<EventReceiver>> hits;
+  for (EventReceiver* r : receiversUnder(sx, sy)) hits.emplace_back(r);
+  for (auto& h : hits)
+    if (EventReceiver* r = h.get()) r->handleHittest();
+}
+
+void Director::dispatchEvent(const Event& e) {
+  if (e.isKey()) {
+    if (!keyboard_) return;
+    dispatchKey(e);
+  } else if (e.isPointer()) {
+    dispatchPointer(e);
+  } else if (router_) {
+    router_(e);
+  }
+}
+
+void Director::dispatchKey(const Event& e) {
+  std::vector<std::pair<EventReceiver*, Affine>> all;
+  if (Node* scene = currentScene()) collectReceivers(*scene, worldView(), all);
+  collectReceivers(*hud_, hudView(), all);
+  std::vector<Handle<EventReceiver>> takers;
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (it->first->wantsKeys) takers.emplace_back(it->first);
+  for (auto& h : takers) {
+    EventReceiver* r = h.get();
+    if (r && r->node() && r->node()->enabledInTree() && r->handleKey(e)) return;
+  }
+  if (router_) router_(e);
+}
+
+void Director::dispatchPointer(const Event& e) {
+  std::vector<Handle<EventReceiver>> under;
+  for (EventReceiver* r : receiversUnder(e.x, e.y)) under.emplace_back(r);
+
+  if (e.type == EventType::MouseAxes) {
+    // Leave before enter, so that a hover moves cleanly from one receiver to the next.
+    auto contains = [](const std::vector<Handle<EventReceiver>>& v,
+                       const Handle<EventReceiver>& h) {
+      return std::find(v.begin(), v.end(), h) != v.end();
+    };
+    std::vector<Handle<EventReceiver>> before = hovered_;
+    hovered_ = under;
+    for (auto& h : before)
+      if (h && !contains(under, h)) h->handleLeave(e);
+    for (auto& h : under)
+      if (h && !contains(before, h)) h->handleEnter(e);
+  }
+
+  for (auto& h : under) {
+    EventReceiver* r = h.get();
+    if (!r) continue;
+    if (r->handleMouse(e)) {
+      if (e.isPress()) setFocus(h.get());
+      return;
+    }
+  }
+  // A release away from the receiver that took the press still reaches it.
+  if (e.isRelease()) {
+    if (EventReceiver* f = focus_.get()) {
+      if (std::find(under.begin(), under.end(), Handle<EventReceiver>(f)) == under.end() &&
+          f->handleMouse(e))
+        return;
+    }
+  }
+  if (e.isPress()) setFocus(nullptr);
+  if (router_) router_(e);
+}
+
+namespace {
+void renderTree(Node& n, const Affine& parent, RenderContext& ctx) {
+  if (!n.enabled()) return;
+  Affine m = parent * n.localMatrix();
+  if (GameObject* go = n.gameObject()) {
+    for (const auto& c : go->components()) {
+      ctx.setMatrix(m);
+      ctx.depth = n.zOrder();
+      c->render(ctx);
+    }
+  }
+  for (Node* child : n.childrenInDrawOrder()) renderTree(*child, m, ctx);
+}
+}  // namespace
+
+void Director::render(RenderContext& ctx) {
+  if (clearEveryFrame) ctx.clear(Color::rgb(0, 0, 0));
+  ctx.inHud = false;
+  if (Node* scene = currentScene()) renderTree(*scene, worldView(), ctx);
+  if (debugDraw && debugDrawer_) debugDrawer_(ctx, worldView());
+  ctx.inHud = true;
+  renderTree(*hud_, hudView(), ctx);
+  ctx.inHud = false;
+  ctx.setMatrix({});
+}
+
+void Director::reset() {
+  sceneRequests_.clear();
+  while (!scenes_.empty()) scenes_.pop_back();
+  hud_ = Node::create("hud");
+  camera_.reset();
+  actions_.clear();
+  releases_.clear();
+  componentReleases_.clear();
+  events_.clear();
+  router_ = nullptr;
+  focus_.reset();
+  hovered_.clear();
+  steps_ = 0;
+  pausedSteps_ = 0;
+  paused_ = false;
+  keyboard_ = true;
+  inputPaused_ = false;
+  clearEveryFrame = true;
+  debugDraw = false;
+}
+
+}  // namespace quop

@@ -1,0 +1,152 @@
+// Input events as the engine hands them to receivers and to the game's router, and the
+// event-receiver component that lets a node take pointer and key events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/value.h"
+
+namespace quop {
+
+// Event type numbers follow Allegro's, so that the game can compare them with the names
+// it knows (ALLEGRO_EVENT_KEY_DOWN ...).
+enum class EventType : int {
+  None = 0,
+  JoystickAxis = 1,
+  JoystickButtonDown = 2,
+  JoystickButtonUp = 3,
+  KeyDown = 10,
+  KeyChar = 11,
+  KeyUp = 12,
+  MouseAxes = 20,
+  MouseButtonDown = 21,
+  MouseButtonUp = 22,
+  MouseEnterDisplay = 23,
+  MouseLeaveDisplay = 24,
+  TouchBegin = 50,
+  TouchEnd = 51,
+  TouchMove = 52,
+  TouchCancel = 53,
+  DisplayClose = 42,
+  DisplaySwitchIn = 46,
+  DisplaySwitchOut = 47,
+};
+
+// Held-button mask of mouse events.
+enum : int { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4 };
+
+// Key codes of the game controller, as the UI's key handlers see them (beyond Allegro's
+// keyboard codes, which end below 256).
+enum : int {
+  PAD_KEY_UP = 300,
+  PAD_KEY_DOWN,
+  PAD_KEY_LEFT,
+  PAD_KEY_RIGHT,
+  PAD_KEY_A,
+  PAD_KEY_B,
+  PAD_KEY_X,
+  PAD_KEY_Y,
+  PAD_KEY_START,
+  PAD_KEY_MENU,
+  PAD_KEY_L1,
+  PAD_KEY_R1,
+};
+
+struct Event {
+  EventType type = EventType::None;
+  // Keyboard (and controller keys): key code, Unicode character, modifier flags, repeat.
+  int keycode = 0;
+  int unicode = 0;
+  unsigned modifiers = 0;
+  bool repeat = false;
+  // Mouse: button number (1 left, 2 right, 3 middle), position, motion, wheel, held mask.
+  int button = 0;
+  double x = 0, y = 0;
+  double dx = 0, dy = 0, dz = 0;
+  int buttons = 0;
+  // Touch identity; joystick stick, axis and position.
+  int touchId = 0;
+  int stick = 0, axis = 0;
+  double pos = 0;
+
+  bool isPress() const {
+    return type == EventType::KeyDown || type == EventType::MouseButtonDown ||
+           type == EventType::TouchBegin;
+  }
+  bool isRelease() const {
+    return type == EventType::KeyUp || type == EventType::MouseButtonUp ||
+           type == EventType::TouchEnd;
+  }
+  bool isPointer() const {
+    return type == EventType::MouseAxes || type == EventType::MouseButtonDown ||
+           type == EventType::MouseButtonUp || type == EventType::TouchBegin ||
+           type == EventType::TouchEnd || type == EventType::TouchMove ||
+           type == EventType::TouchCancel;
+  }
+  bool isKey() const {
+    return type == EventType::KeyDown || type == EventType::KeyUp || type == EventType::KeyChar;
+  }
+};
+
+// An event inside a Value, for handlers that are registered functions.
+class EventValue : public Instance {
+ public:
+  explicit EventValue(const Event& e) : event(e) {}
+  const ClassInfo& classInfo() const override;
+  Event event;
+};
+// The event held by a value, or null.
+const Event* eventOf(const Value& v);
+
+// The event receiver: a box in node-local space and its handlers. Each handler is either a
+// registered function (stored with the level; called with (component, event)) or a native
+// function (set by code, never stored).
+class EventReceiver : public Component {
+ public:
+  static constexpr int TYPE = GC_EVENT_RECEIVER_TYPE;
+  EventReceiver() : Component(TYPE) {}
+
+  // Box from (x, y) to (x + width, y + height) in the node's space.
+  double x = 0, y = 0, width = 0, height = 0;
+  void setBox(double bx, double by, double w, double h) {
+    x = bx;
+    y = by;
+    width = w;
+    height = h;
+  }
+  bool contains(double lx, double ly) const {
+    return lx >= x && ly >= y && lx < x + width && ly < y + height;
+  }
+
+  using MouseFn = std::function<bool(EventReceiver&, const Event&)>;
+  using PlainFn = std::function<void(EventReceiver&)>;
+
+  // Stored handlers (registered functions).
+  const Function* mouseHandler = nullptr;
+  const Function* lostFocusHandler = nullptr;
+  const Function* hittestHandler = nullptr;
+  const Function* mouseEnterHandler = nullptr;
+  const Function* mouseLeaveHandler = nullptr;
+  const Function* keyHandler = nullptr;
+  // Native handlers, tried after the stored one of the same slot.
+  MouseFn onMouse, onKey, onMouseEnter, onMouseLeave;
+  PlainFn onLostFocus, onHittest;
+  // Takes keyboard events whatever the pointer position (the key-handler stack's receiver).
+  bool wantsKeys = false;
+  // While set, the box is drawn as an outline (the editor's hover highlight).
+  bool outline = false;
+  void render(RenderContext& ctx) override;
+
+  bool handleMouse(const Event& e);
+  bool handleKey(const Event& e);
+  void handleEnter(const Event& e);
+  void handleLeave(const Event& e);
+  void handleLostFocus();
+  void handleHittest();
+};
+
+}  // namespace quop

@@ -1,0 +1,254 @@
+#include "engine/scene/platform.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+
+#include "engine/base/log.h"
+#include "engine/base/reset_hooks.h"
+#include "engine/scene/director.h"
+#include "engine/scene/keys.h"
+
+namespace quop {
+
+Platform& platform() {
+  static Platform p;
+  return p;
+}
+
+bool Platform::init(const PlatformOptions& options) {
+  if (!initialised_) {
+    if (!al_init()) {
+      logError("Platform: Allegro failed to start");
+      return false;
+    }
+    al_init_primitives_addon();
+    al_init_image_addon();
+    al_init_font_addon();
+    al_init_ttf_addon();
+    initialised_ = true;
+  }
+  if (options.headless) {
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    memoryTarget_ = al_create_bitmap(options.width, options.height);
+    al_set_target_bitmap(memoryTarget_);
+    return true;
+  }
+  int flags = ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE;
+  if (options.fullscreen) flags = ALLEGRO_FULLSCREEN_WINDOW;
+  al_set_new_display_flags(flags);
+  al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
+  display_ = al_create_display(options.width, options.height);
+  if (!display_) {
+    logError("Platform: no display could be opened");
+    return false;
+  }
+  fullscreen_ = options.fullscreen;
+  al_set_window_title(display_, options.title.c_str());
+  al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP);
+  queue_ = al_create_event_queue();
+  al_register_event_source(queue_, al_get_display_event_source(display_));
+  if (al_install_keyboard()) al_register_event_source(queue_, al_get_keyboard_event_source());
+  if (al_install_mouse()) al_register_event_source(queue_, al_get_mouse_event_source());
+  if (al_install_touch_input()) al_register_event_source(queue_, al_get_touch_input_event_source());
+  if (al_install_joystick()) al_register_event_source(queue_, al_get_joystick_event_source());
+  return true;
+}
+
+void Platform::shutdown() {
+  if (queue_) al_destroy_event_queue(queue_);
+  queue_ = nullptr;
+  if (memoryTarget_) al_destroy_bitmap(memoryTarget_);
+  memoryTarget_ = nullptr;
+  if (display_) al_destroy_display(display_);
+  display_ = nullptr;
+}
+
+ALLEGRO_BITMAP* Platform::target() const {
+  return display_ ? al_get_backbuffer(display_) : memoryTarget_;
+}
+
+bool Platform::pumpEvents() {
+  if (!queue_) return !closed_;
+  ALLEGRO_EVENT ev;
+  while (al_get_next_event(queue_, &ev)) {
+    if (ev.type == ALLEGRO_EVENT_DISPLAY_CLOSE) closed_ = true;
+    if (ev.type == ALLEGRO_EVENT_DISPLAY_RESIZE) al_acknowledge_resize(display_);
+    if (ev.type == ALLEGRO_EVENT_JOYSTICK_CONFIGURATION) al_reconfigure_joysticks();
+    auto e = translateEvent(ev);
+    if (e && !(eventFilter && eventFilter(*e))) director().postEvent(*e);
+  }
+  return !closed_;
+}
+
+void Platform::flip() {
+  if (display_) al_flip_display();
+}
+
+bool Platform::saveScreenshot(const std::filesystem::path& file) {
+  ALLEGRO_BITMAP* t = target();
+  if (!t) return false;
+  if (!al_save_bitmap(file.string().c_str(), t)) {
+    logError("Platform: cannot write the screenshot ", file.string());
+    return false;
+  }
+  return true;
+}
+
+bool Platform::setFullscreen(bool on) {
+  if (!display_) return false;
+  if (!al_set_display_flag(display_, ALLEGRO_FULLSCREEN_WINDOW, on)) return false;
+  fullscreen_ = on;
+  return true;
+}
+
+double Platform::now() const { return al_get_time(); }
+
+void Platform::rest(double seconds) const {
+  if (seconds > 0) al_rest(seconds);
+}
+
+namespace {
+static_assert(KEY_A == ALLEGRO_KEY_A && KEY_Z == ALLEGRO_KEY_Z && KEY_0 == ALLEGRO_KEY_0 &&
+              KEY_9 == ALLEGRO_KEY_9 && KEY_PAD_0 == ALLEGRO_KEY_PAD_0 &&
+              KEY_PAD_9 == ALLEGRO_KEY_PAD_9 && KEY_F1 == ALLEGRO_KEY_F1 &&
+              KEY_F11 == ALLEGRO_KEY_F11 && KEY_F12 == ALLEGRO_KEY_F12 &&
+              KEY_ESCAPE == ALLEGRO_KEY_ESCAPE && KEY_MINUS == ALLEGRO_KEY_MINUS &&
+              KEY_BACKSPACE == ALLEGRO_KEY_BACKSPACE && KEY_TAB == ALLEGRO_KEY_TAB &&
+              KEY_ENTER == ALLEGRO_KEY_ENTER && KEY_SPACE == ALLEGRO_KEY_SPACE &&
+              KEY_DELETE == ALLEGRO_KEY_DELETE && KEY_LEFT == ALLEGRO_KEY_LEFT &&
+              KEY_RIGHT == ALLEGRO_KEY_RIGHT && KEY_UP == ALLEGRO_KEY_UP &&
+              KEY_DOWN == ALLEGRO_KEY_DOWN && KEY_PAD_ENTER == ALLEGRO_KEY_PAD_ENTER &&
+              KEY_LSHIFT == ALLEGRO_KEY_LSHIFT && KEY_RSHIFT == ALLEGRO_KEY_RSHIFT &&
+              KEY_LCTRL == ALLEGRO_KEY_LCTRL && KEY_RCTRL == ALLEGRO_KEY_RCTRL &&
+              KEY_ALT == ALLEGRO_KEY_ALT && KEY_ALTGR == ALLEGRO_KEY_ALTGR,
+              "engine key codes are Allegro's");
+
+// Which way each stick axis of a pad is held (-1, 0, 1), so that a held direction presses
+// once; cleared by the engine's reset.
+struct AxisState {
+  int held[8][2] = {};
+};
+AxisState& axisState() {
+  static AxisState state;
+  static const bool hooked = (addResetHook("platform.axes", [] { state = AxisState{}; }), true);
+  (void)hooked;
+  return state;
+}
+
+int padKeyForButton(int button) {
+  // The usual layout of a desktop pad: A, B, X, Y, L1, R1, back, start.
+  static const int kMap[] = {PAD_KEY_A,  PAD_KEY_B,  PAD_KEY_X,    PAD_KEY_Y,
+                             PAD_KEY_L1, PAD_KEY_R1, PAD_KEY_MENU, PAD_KEY_START};
+  return button >= 0 && button < 8 ? kMap[button] : 0;
+}
+}  // namespace
+
+std::optional<Event> translateEvent(const ALLEGRO_EVENT& ev) {
+  Event e;
+  switch (ev.type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+      e.type = ev.type == ALLEGRO_EVENT_KEY_DOWN ? EventType::KeyDown : EventType::KeyUp;
+      e.keycode = ev.keyboard.keycode;
+      e.modifiers = ev.keyboard.modifiers;
+      return e;
+    case ALLEGRO_EVENT_KEY_CHAR:
+      e.type = EventType::KeyChar;
+      e.keycode = ev.keyboard.keycode;
+      e.unicode = ev.keyboard.unichar;
+      e.modifiers = ev.keyboard.modifiers;
+      e.repeat = ev.keyboard.repeat;
+      return e;
+    case ALLEGRO_EVENT_MOUSE_AXES:
+    case ALLEGRO_EVENT_MOUSE_WARPED:
+      e.type = EventType::MouseAxes;
+      break;
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+      e.type = EventType::MouseButtonDown;
+      break;
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+      e.type = EventType::MouseButtonUp;
+      break;
+    case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
+      e.type = EventType::MouseEnterDisplay;
+      break;
+    case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
+      e.type = EventType::MouseLeaveDisplay;
+      break;
+    case ALLEGRO_EVENT_TOUCH_BEGIN:
+    case ALLEGRO_EVENT_TOUCH_END:
+    case ALLEGRO_EVENT_TOUCH_MOVE:
+    case ALLEGRO_EVENT_TOUCH_CANCEL:
+      e.type = ev.type == ALLEGRO_EVENT_TOUCH_BEGIN  ? EventType::TouchBegin
+               : ev.type == ALLEGRO_EVENT_TOUCH_END  ? EventType::TouchEnd
+               : ev.type == ALLEGRO_EVENT_TOUCH_MOVE ? EventType::TouchMove
+                                                     : EventType::TouchCancel;
+      e.touchId = ev.touch.id;
+      e.x = ev.touch.x;
+      e.y = ev.touch.y;
+      e.dx = ev.touch.dx;
+      e.dy = ev.touch.dy;
+      return e;
+    case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
+    case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP:
+      // Controller buttons become the key codes the UI's key handlers know.
+      e.type =
+          ev.type == ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN ? EventType::KeyDown : EventType::KeyUp;
+      e.keycode = padKeyForButton(ev.joystick.button);
+      if (!e.keycode) return std::nullopt;
+      return e;
+    case ALLEGRO_EVENT_JOYSTICK_AXIS: {
+      // The stick and the d-pad as direction keys: a press past half way, a release back
+      // inside it. One state per stick and axis, so that a held direction presses once.
+      e.stick = ev.joystick.stick;
+      e.axis = ev.joystick.axis;
+      e.pos = ev.joystick.pos;
+      if (e.stick < 0 || e.stick >= 8 || e.axis < 0 || e.axis >= 2) {
+        e.type = EventType::JoystickAxis;
+        return e;
+      }
+      int& state = axisState().held[e.stick][e.axis];
+      int now = ev.joystick.pos > 0.5 ? 1 : ev.joystick.pos < -0.5 ? -1 : 0;
+      if (now == state) return std::nullopt;
+      auto keyFor = [&](int dir) {
+        if (e.axis == 0) return dir > 0 ? PAD_KEY_RIGHT : PAD_KEY_LEFT;
+        return dir > 0 ? PAD_KEY_DOWN : PAD_KEY_UP;
+      };
+      if (now != 0) {
+        e.type = EventType::KeyDown;
+        e.keycode = keyFor(now);
+      } else {
+        e.type = EventType::KeyUp;
+        e.keycode = keyFor(state);
+      }
+      state = now;
+      return e;
+    }
+    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
+      e.type = EventType::DisplaySwitchOut;
+      return e;
+    case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
+      e.type = EventType::DisplaySwitchIn;
+      return e;
+    case ALLEGRO_EVENT_DISPLAY_CLOSE:
+      e.type = EventType::DisplayClose;
+      return e;
+    default:
+      return std::nullopt;
+  }
+  e.x = ev.mouse.x;
+  e.y = ev.mouse.y;
+  e.dx = ev.mouse.dx;
+  e.dy = ev.mouse.dy;
+  e.dz = ev.mouse.dz;
+  e.button = static_cast<int>(ev.mouse.button);
+  ALLEGRO_MOUSE_STATE st;
+  al_get_mouse_state(&st);
+  e.buttons = st.buttons & 7;
+  return e;
+}
+
+}  // namespace quop

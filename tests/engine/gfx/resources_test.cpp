@@ -1,0 +1,198 @@
+// The resource manager: loading through the data tree, sharing, placeholders for missing and
+// broken files, atlases, the bitmap folder, force-load slots and trimming.
+#include "engine/gfx/resources.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "tests/engine/gfx/data_fixture.h"
+
+namespace quop {
+namespace {
+
+using ResourcesTest = DataTest;
+
+struct MissingCase {
+  const char* what;
+  const char* file;  // written when not empty
+  const char* text;
+  const char* logFragment;
+};
+
+class PlaceholderTest : public DataTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(PlaceholderTest, LogsOneLineNamingTheFileAndShowsTheMagentaBox) {
+  const MissingCase& c = GetParam();
+  writePng("data/gfx/Item/star.png", 16, 16, kRed);
+  if (*c.file) writeFile(c.file, c.text);
+  LogCapture log;
+  auto data = resources().bitmapSource("data/gfx/Item/star.yaml");
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->placeholder);
+  ASSERT_EQ(data->frames.size(), 1u);
+  const BitmapRegion& f = data->frames[0];
+  ASSERT_TRUE(f.valid());
+  EXPECT_TRUE(f.bitmap->isPlaceholder());
+  EXPECT_EQ(pixel(f.bitmap->raw(), 10, 5), kMagenta);
+  EXPECT_EQ(log.count("data/gfx/Item/star.yaml"), 1u);
+  EXPECT_TRUE(log.contains(c.logFragment)) << log.lines().front();
+  // Asked again: the same placeholder, no second line.
+  EXPECT_EQ(resources().bitmapSource("data/gfx/Item/star.yaml"), data);
+  EXPECT_EQ(log.count("data/gfx/Item/star.yaml"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlaceholderTest,
+    ::testing::Values(
+        MissingCase{"missing", "", "", "cannot read the description"},
+        MissingCase{"malformed", "data/gfx/Item/star.yaml", "image: [", "is malformed"},
+        MissingCase{"image missing", "data/gfx/Item/star.yaml", "image: Item/nothing.png\n",
+                    "Item/nothing.png"},
+        MissingCase{"unknown atlas", "data/gfx/Item/star.yaml", "atlas: nowhere\nregion: r\n",
+                    "atlas 'nowhere'"},
+        MissingCase{"grid larger than image", "data/gfx/Item/star.yaml",
+                    "image: Item/star.png\nframe_size: [500, 500]\n", "frames larger"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST_F(ResourcesTest, PlaceholderLettersComeFromTheFileName) {
+  EXPECT_EQ(placeholderLetters("data/gfx/Item/star.yaml"), "sta");
+  EXPECT_EQ(placeholderLetters("ab.png"), "ab");
+  EXPECT_EQ(placeholderLetters(""), "");
+  // The letters are drawn in black on the magenta box.
+  BitmapPtr p = makePlaceholder("WWW.yaml");
+  ASSERT_TRUE(p);
+  bool dark = false;
+  for (int y = 20; y < 44; ++y)
+    for (int x = 8; x < 56; ++x) dark = dark || pixel(p->raw(), x, y) == kBlack;
+  EXPECT_TRUE(dark);
+}
+
+TEST_F(ResourcesTest, DescriptionsAndImagesAreLoadedOnceAndShared) {
+  writePng("data/gfx/Item/star.png", 64, 32, kRed);
+  writeFile("data/gfx/Item/star.yaml", "image: Item/star.png\nframe_size: [32, 32]\n");
+  writeFile("data/gfx/Item/star2.yaml", "image: Item/star.png\n");
+  auto a = resources().bitmapSource("data/gfx/Item/star.yaml");
+  auto b = resources().bitmapSource("data/gfx//Item/./star.yaml");
+  auto c = resources().bitmapSource("data/gfx/Item/star2.yaml");
+  EXPECT_EQ(a, b);
+  ASSERT_FALSE(a->placeholder);
+  ASSERT_EQ(a->frames.size(), 2u);
+  EXPECT_EQ(a->frames[1].x, 32);
+  EXPECT_EQ(a->frames[0].bitmap, c->frames[0].bitmap) << "one image, shared";
+  EXPECT_EQ(a->center, Vec2(16, 16)) << "without a centre point: the frame's middle";
+  EXPECT_EQ(resources().cachedBitmapCount(), 1u);
+}
+
+TEST_F(ResourcesTest, ImagesOfTheBitmapFolderWinOverTheDescriptionsFolder) {
+  writePng("data/gfx/Item/star.png", 8, 8, kRed);
+  writePng("data/gfx_960/Item/star.png", 16, 16, kBlue);
+  writeFile("data/gfx/Item/star.yaml", "image: Item/star.png\n");
+  resources().setBitmapFolder("data/gfx_960");
+  EXPECT_EQ(resources().bitmapFolder(), "data/gfx_960/");
+  auto d = resources().bitmapSource("data/gfx/Item/star.yaml");
+  EXPECT_EQ(d->frames[0].w, 16);
+  EXPECT_EQ(pixel(d->frames[0].bitmap->raw(), 1, 1), kBlue);
+
+  LogCapture log;
+  resources().setBitmapFolder("../outside");
+  EXPECT_EQ(resources().bitmapFolder(), "data/gfx_960/") << "a folder leaving the tree is refused";
+  EXPECT_TRUE(log.contains("refused"));
+}
+
+TEST_F(ResourcesTest, AtlasRegionsFeedFramesAndTrimDropsUnusedPages) {
+  writePng("data/gfx/atlas/item_000.png", 64, 64, kBlack,
+           [](int x, int y) { return x < 32 ? kRed : kGreen; });
+  writeFile("data/gfx/atlas/item.yaml",
+            "pages: [item_000.png]\nregions:\n  left: {x: 0, y: 0, w: 32, h: 64}\n  right: {x: 32, "
+            "y: 0, w: 32, h: 64}\n");
+  writeFile("data/gfx/UI/button.yaml",
+            "atlas: item\nframes:\n  - {name: normal, region: left}\n  - {name: pushed, region: "
+            "right}\n");
+  ASSERT_TRUE(resources().preloadAtlas("data/gfx/atlas/item.yaml"));
+  Atlas* atlas = resources().atlas("item");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->loadedPages(), 1u);
+
+  auto button = resources().bitmapSource("data/gfx/UI/button.yaml");
+  ASSERT_FALSE(button->placeholder);
+  const BitmapRegion& pushed = button->frames[static_cast<size_t>(button->frameIndex("pushed"))];
+  EXPECT_EQ(pushed.x, 32);
+  EXPECT_EQ(pixel(pushed.bitmap->raw(), pushed.x + 1, 1), kGreen);
+
+  resources().trim();
+  EXPECT_EQ(atlas->loadedPages(), 1u) << "the button still draws from the page";
+  button.reset();
+  resources().trim();
+  EXPECT_EQ(atlas->loadedPages(), 0u);
+  EXPECT_TRUE(atlas->region("left")) << "a trimmed page loads again on use";
+  EXPECT_FALSE(atlas->region("middle"));
+}
+
+TEST_F(ResourcesTest, RegionOutsideItsPageIsCut) {
+  writePng("data/gfx/atlas/a_000.png", 32, 32, kRed);
+  writeFile("data/gfx/atlas/a.yaml",
+            "pages: [a_000.png]\nregions:\n  big: {x: 16, y: 16, w: 100, h: 100}\n");
+  auto r = resources().atlas("a")->region("big");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->w, 16);
+  EXPECT_EQ(r->h, 16);
+}
+
+TEST_F(ResourcesTest, ForceLoadSlotsReleaseBeforeReuse) {
+  writePng("data/gfx/atlas/a_000.png", 4, 4, kRed);
+  writePng("data/gfx/atlas/b_000.png", 4, 4, kBlue);
+  LogCapture log;
+  resources().beginForceLoad();
+  BitmapPtr a = resources().forceLoad(1, "data/gfx/atlas/a_000.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(resources().forceLoaded(1), a);
+  std::weak_ptr<Bitmap> weakA = a;
+  a.reset();
+  resources().trim();
+  EXPECT_FALSE(weakA.expired()) << "a force-loaded bitmap stays resident through a trim";
+
+  BitmapPtr b = resources().forceLoad(1, "data/gfx/atlas/b_000.png");
+  EXPECT_EQ(resources().forceLoaded(1), b);
+  resources().trim();
+  EXPECT_TRUE(weakA.expired()) << "the slot let go of its old bitmap";
+  EXPECT_EQ(resources().forceLoadedCount(), 1u);
+
+  EXPECT_FALSE(resources().forceLoad(2, "data/gfx/atlas/missing_000.png"));
+  EXPECT_FALSE(resources().forceLoaded(2));
+  EXPECT_FALSE(resources().forceLoad(0, "data/gfx/atlas/a_000.png"));
+  resources().endForceLoad();
+  EXPECT_TRUE(log.contains("missing_000.png"));
+  EXPECT_TRUE(log.contains("slot 0 does not exist"));
+
+  resources().forceUnload(1);
+  EXPECT_FALSE(resources().forceLoaded(1));
+}
+
+TEST_F(ResourcesTest, UnsafeNamesReadNothing) {
+  writeFile("data/gfx/a.yaml", "image: a.png\n");
+  EXPECT_EQ(normaliseDataName("data/gfx/../../etc/passwd"), "");
+  EXPECT_EQ(normaliseDataName("/data//gfx/./a.yaml"), "data/gfx/a.yaml");
+  EXPECT_FALSE(readDataFile("data/gfx/../gfx/a.yaml"));
+  EXPECT_TRUE(readDataFile("data/gfx/a.yaml"));
+}
+
+TEST_F(ResourcesTest, NamedFramesOutOfRangeAreDroppedNotKept) {
+  writePng("data/gfx/b.png", 8, 8, kRed);
+  writeFile("data/gfx/b.yaml",
+            "image: b.png\nnames: {normal: 0, pushed: 5}\nanimation: {frames: [0, 7]}\n");
+  LogCapture log;
+  auto d = resources().bitmapSource("data/gfx/b.yaml");
+  EXPECT_FALSE(d->placeholder);
+  EXPECT_EQ(d->frameIndex("normal"), 0);
+  EXPECT_EQ(d->frameIndex("pushed"), -1);
+  EXPECT_EQ(d->animation.frames, (std::vector<int>{0}));
+  EXPECT_TRUE(log.contains("'pushed'"));
+}
+
+}  // namespace
+}  // namespace quop

@@ -1,0 +1,177 @@
+// Input dispatch: receivers by z order, claiming, enter and leave, focus and hit test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/director.h"
+#include "engine/scene/event.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "tests/support/engine_fixture.h"
+
+namespace quop {
+namespace {
+
+class InputTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    director().replaceScene(Node::create("scene"));
+    steps(1);
+    director().setRouter([this](const Event& e) {
+      log.push_back("router:" + std::to_string(static_cast<int>(e.type)));
+    });
+  }
+  // A 100 x 100 receiver centred at (x, y) that logs and claims when `claims` is set.
+  EventReceiver* receiver(Node& parent, const std::string& name, double x, double y, int z,
+                          bool claims) {
+    Node* n = parent.addChild(Node::create(name));
+    n->setPosition({x, y});
+    n->setZOrder(z);
+    auto* r = n->gameObject()->add<EventReceiver>();
+    r->setBox(-50, -50, 100, 100);
+    r->onMouse = [this, name, claims](EventReceiver&, const Event& e) {
+      log.push_back(name + ":mouse");
+      return claims;
+    };
+    r->onMouseEnter = [this, name](EventReceiver&, const Event&) {
+      log.push_back(name + ":enter");
+      return true;
+    };
+    r->onMouseLeave = [this, name](EventReceiver&, const Event&) {
+      log.push_back(name + ":leave");
+      return true;
+    };
+    r->onLostFocus = [this, name](EventReceiver&) { log.push_back(name + ":lostfocus"); };
+    r->onHittest = [this, name](EventReceiver&) { log.push_back(name + ":hittest"); };
+    return r;
+  }
+  static Event pointer(EventType t, double x, double y) {
+    Event e;
+    e.type = t;
+    e.x = x;
+    e.y = y;
+    return e;
+  }
+  Node& scene() { return *director().currentScene(); }
+  std::vector<std::string> log;
+};
+
+TEST_F(InputTest, TopmostReceiverIsOfferedFirstAndAClaimStopsTheEvent) {
+  receiver(scene(), "low", 100, 100, 1, true);
+  receiver(scene(), "high", 120, 120, 5, false);
+  receiver(scene(), "elsewhere", 600, 600, 9, true);
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 110, 110));
+  EXPECT_EQ(log, (std::vector<std::string>{"high:mouse", "low:mouse"}));
+  log.clear();
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 400, 400));
+  // A press on nothing takes the focus away from the receiver that had it.
+  EXPECT_EQ(log, (std::vector<std::string>{"low:lostfocus", "router:21"}));
+}
+
+TEST_F(InputTest, HudReceiversComeBeforeWorldReceivers) {
+  receiver(scene(), "world", 100, 100, 1000, true);
+  receiver(director().hud(), "hud", 100, 100, -5, true);
+  director().dispatchEvent(pointer(EventType::TouchBegin, 100, 100));
+  EXPECT_EQ(log, (std::vector<std::string>{"hud:mouse"}));
+}
+
+TEST_F(InputTest, DisabledReceiversAreNotHit) {
+  EventReceiver* r = receiver(scene(), "off", 100, 100, 1, true);
+  r->node()->setEnabled(false);
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 100, 100));
+  EXPECT_EQ(log, (std::vector<std::string>{"router:21"}));
+}
+
+TEST_F(InputTest, MouseMotionSendsLeaveBeforeEnter) {
+  receiver(scene(), "a", 100, 100, 1, false);
+  receiver(scene(), "b", 300, 100, 1, false);
+  director().dispatchEvent(pointer(EventType::MouseAxes, 100, 100));
+  director().dispatchEvent(pointer(EventType::MouseAxes, 110, 100));  // still inside a
+  director().dispatchEvent(pointer(EventType::MouseAxes, 300, 100));
+  director().dispatchEvent(pointer(EventType::MouseAxes, 900, 900));
+  EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:mouse", "router:20", "a:mouse",
+                                           "router:20", "a:leave", "b:enter", "b:mouse",
+                                           "router:20", "b:leave", "router:20"}));
+}
+
+TEST_F(InputTest, PressMovesFocusAndReleaseReachesThePressTaker) {
+  receiver(scene(), "a", 100, 100, 1, true);
+  receiver(scene(), "b", 300, 100, 1, true);
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 100, 100));
+  EXPECT_NE(director().focus(), nullptr);
+  director().dispatchEvent(pointer(EventType::MouseButtonUp, 700, 700));  // released elsewhere
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 300, 100));
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 700, 700));  // on nothing
+  EXPECT_EQ(log, (std::vector<std::string>{"a:mouse", "a:mouse", "b:mouse", "a:lostfocus",
+                                           "b:lostfocus", "router:21"}));
+  EXPECT_EQ(director().focus(), nullptr);
+}
+
+TEST_F(InputTest, HitTestCallsEveryReceiverUnderThePoint) {
+  receiver(scene(), "a", 100, 100, 1, true);
+  receiver(scene(), "b", 130, 130, 2, true);
+  receiver(scene(), "c", 500, 500, 3, true);
+  director().hitTest(120, 120);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:hittest", "a:hittest"}));
+}
+
+TEST_F(InputTest, ReceiverBoxFollowsTheNodesTransform) {
+  EventReceiver* r = receiver(scene(), "scaled", 200, 200, 1, true);
+  r->node()->transform()->setScale(3);  // box now 300 x 300 around (200, 200)
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 320, 320));
+  EXPECT_EQ(log, (std::vector<std::string>{"scaled:mouse"}));
+  log.clear();
+  director().worldViewProvider = [] { return Affine::translate(-1000, 0); };
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 320, 320));
+  EXPECT_EQ(log, (std::vector<std::string>{"scaled:lostfocus", "router:21"}));
+  director().worldViewProvider = nullptr;
+}
+
+TEST_F(InputTest, KeysGoToKeyReceiversThenTheRouterAndPausedInputIsDropped) {
+  Node* n = director().hud().addChild(Node::create("keys"));
+  auto* r = n->gameObject()->add<EventReceiver>();
+  r->wantsKeys = true;
+  r->onKey = [this](EventReceiver&, const Event& e) {
+    log.push_back("keys:" + std::to_string(e.keycode));
+    return e.keycode == 1;
+  };
+  Event k;
+  k.type = EventType::KeyDown;
+  k.keycode = 1;
+  director().dispatchEvent(k);
+  k.keycode = 2;
+  director().dispatchEvent(k);
+  EXPECT_EQ(log, (std::vector<std::string>{"keys:1", "keys:2", "router:10"}));
+  log.clear();
+  director().pauseInput();
+  director().postEvent(k);
+  director().resumeInput();
+  steps(1);
+  EXPECT_TRUE(log.empty());
+  director().postEvent(k);
+  steps(1);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(InputTest, StoredHandlersGetTheComponentAndTheEvent) {
+  Node* n = scene().addChild(Node::create("stored"));
+  n->setPosition({50, 50});
+  auto* r = n->gameObject()->add<EventReceiver>();
+  r->setBox(-10, -10, 20, 20);
+  std::string seen;
+  r->mouseHandler = functions().define("test.storedMouse", [&](CallArgs a) {
+    const Event* e = eventOf(arg(a, 1));
+    seen =
+        arg(a, 0).asComponent() == r && e ? "ok " + std::to_string(static_cast<int>(e->x)) : "bad";
+    return Value(true);
+  });
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 55, 45));
+  EXPECT_EQ(seen, "ok 55");
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace quop
