@@ -1,0 +1,65 @@
+// Typed names of record fields. A component kind declares each field of its record once,
+//   inline constexpr Field<bool> STARTED{"started"};
+// and reads and writes it through that name (STARTED.get(record), STARTED.set(record, true)),
+// so that a misspelt key fails to compile instead of making a new field. The record stays a
+// Table: stored files do not change.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/scene/value.h"
+
+namespace quop {
+
+template <class T>
+struct Field {
+  static_assert(std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, int> ||
+                    std::is_same_v<T, std::string> || std::is_same_v<T, TablePtr> ||
+                    std::is_same_v<T, Value>,
+                "a record field is a boolean, a number, a text, a record or any value");
+
+  std::string_view name;
+
+  constexpr explicit Field(std::string_view n) : name(n) {}
+
+  // The field's value; `fallback` when it is missing or of another kind.
+  T get(const Table& t, T fallback = T{}) const {
+    if constexpr (std::is_same_v<T, bool>) {
+      return t.getBool(name, fallback);
+    } else if constexpr (std::is_same_v<T, double>) {
+      return t.getNumber(name, fallback);
+    } else if constexpr (std::is_same_v<T, int>) {
+      return static_cast<int>(t.getNumber(name, fallback));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      return t.getText(name, fallback);
+    } else if constexpr (std::is_same_v<T, TablePtr>) {
+      auto r = t.getTable(name);
+      return r ? r : fallback;
+    } else {
+      Value v = t.get(Value(name));
+      return v.isNil() ? fallback : v;
+    }
+  }
+  T get(const TablePtr& t, T fallback = T{}) const { return t ? get(*t, fallback) : fallback; }
+
+  void set(Table& t, T v) const { t.set(Value(name), Value(std::move(v))); }
+  void set(const TablePtr& t, T v) const {
+    if (t) set(*t, std::move(v));
+  }
+
+  // True when the record holds the field (of any kind).
+  bool in(const Table& t) const { return t.has(Value(name)); }
+  bool in(const TablePtr& t) const { return t && in(*t); }
+  // Removes the field.
+  void clear(Table& t) const { t.remove(Value(name)); }
+  void clear(const TablePtr& t) const {
+    if (t) clear(*t);
+  }
+  // The field's value as it is stored, whatever its kind.
+  Value raw(const Table& t) const { return t.get(Value(name)); }
+  Value raw(const TablePtr& t) const { return t ? raw(*t) : Value(); }
+};
+
+}  // namespace quop
