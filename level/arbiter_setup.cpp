@@ -1,8 +1,9 @@
-// The level runtime's functions that the layers below it call by name: the input router,
-// the start-up, the hero.
+// The level runtime's functions that the layers below it call by name (the input router,
+// the start-up, the hero), and its port to the save record.
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/value.h"
+#include "level/arbiter_records.h"
 #include "level/game_arbiter.h"
 
 namespace quop {
@@ -23,6 +24,7 @@ void defineNoArgs(const char* name, F fn) {
 }  // namespace
 
 void setupGameArbiter() {
+  arbiter_records::connectToPersistence();
   defineNoArgs("GameArbiter.quop", GameArbiter::quop);
   defineNoArgs("GameArbiter.quopRelease", GameArbiter::quopRelease);
   defineNoArgs("GameArbiter.die", GameArbiter::die);

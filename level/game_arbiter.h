@@ -180,7 +180,9 @@ double levelEndTime();
 void playThrowStarAnimation(Node* at);
 
 // Registers the level runtime's functions by name for the layers below it
-// ("GameArbiter.quop", "GameArbiter.die" ...). Calling it again changes nothing.
+// ("GameArbiter.quop", "GameArbiter.die" ...) and connects its save-record port to the
+// persistence (arbiter_records.h). Calling it again changes nothing but the port's slots,
+// which it connects again.
 void setupGameArbiter();
 
 }  // namespace quop

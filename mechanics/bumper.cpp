@@ -7,6 +7,7 @@
 #include "core/user_component_types.h"
 #include "engine/gfx/bitmap_source.h"
 #include "engine/scene/node.h"
+#include "level/arbiter_records.h"
 #include "level/game_arbiter.h"
 #include "mechanics/level_object.h"
 
@@ -43,7 +44,7 @@ void countBounce(UserComponent& comp) {
   if (since < kQuickBounce) {
     int count = static_cast<int>(r.getNumber("bumpCount")) + 1;
     if (count >= kBouncesForAchievement) {
-      callByName("SaveData.updateAchievementAndSave", {Value("ingame_1008"), Value(100)});
+      arbiter_records::updateAchievementAndSave("ingame_1008", 100);
       count = 0;
     }
     r.set("bumpCount", count);

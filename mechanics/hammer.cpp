@@ -16,6 +16,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
+#include "level/arbiter_records.h"
 #include "mechanics/level_object.h"
 #include "persist/pluto_persist.h"
 
@@ -175,7 +176,7 @@ void determineSmash(Fixture& own, Fixture& other, ContactPoints points, double) 
     if (!(comp->extraData()->getNumber("velocity_y") > 0)) return;
     for (const ContactPoint& p : points) {
       if (p.normal.y > 0) {
-        callByName("SaveData.deadFromHammer", {});
+        arbiter_records::deadFromHammer();
         pawn_die(pawn);
         return;
       }

@@ -10,6 +10,7 @@
 #include "engine/gfx/bitmap_source.h"
 #include "engine/gfx/keyframe_animation.h"
 #include "engine/scene/node.h"
+#include "level/arbiter_records.h"
 #include "level/game_arbiter.h"
 #include "persist/pluto_persist.h"
 
@@ -217,11 +218,7 @@ UserComponent* userComponentOf(const GameObject* go, int type) {
 }
 
 bool canSpecialItemAppear(int category, std::optional<int> itemId) {
-  Value answer = callByName(
-      "SaveData.canSpecialItemAppear",
-      {Value(GameArbiter::getGameEpisodeIndex()), Value(GameArbiter::getGameLevelIndex()),
-       Value(category), itemId ? Value(*itemId) : Value()});
-  return answer.isNil() || answer.truthy();
+  return arbiter_records::canSpecialItemAppear(category, itemId);
 }
 
 void hideSpecialItem(GameObject& go) {

@@ -12,6 +12,7 @@
 #include "engine/gfx/bitmap_source.h"
 #include "engine/physics/physics_body.h"
 #include "engine/scene/node.h"
+#include "level/arbiter_records.h"
 #include "level/game_arbiter.h"
 #include "mechanics/level_object.h"
 #include "mechanics/touch_list.h"
@@ -111,7 +112,7 @@ void endTouch(Fixture& own, Fixture& other, ContactPoints, double) {
   Table& r = *comp->extraData();
   removeFirstTouch(r, "contacts", &other);
   if (paramBool(r, "started") && isHero(other) && GameArbiter::GetDiffTime() > kLongRide)
-    callByName("SaveData.updateAchievementAndSave", {Value("ingame_1011"), Value(100)});
+    arbiter_records::updateAchievementAndSave("ingame_1011", 100);
 }
 
 void setElapsed(Table& r, double t) {

@@ -11,6 +11,7 @@
 #include "engine/gfx/particle_emitter.h"
 #include "engine/physics/physics_body.h"
 #include "engine/scene/node.h"
+#include "level/arbiter_records.h"
 #include "level/game_arbiter.h"
 #include "mechanics/level_object.h"
 #include "persist/permanent_ids.h"
@@ -77,7 +78,7 @@ void rideEnds(Fixture& own, Fixture& other) {
   Table& r = *stone->extraData();
   if (!r.getBool("isPlayerOnMe") || r.getBool("isPaused")) return;
   if (GameArbiter::GetDiffTime() > kRideToEarn) {
-    callByName("SaveData.updateAchievement", {Value("ingame_1007"), Value(100)});
+    arbiter_records::updateAchievement("ingame_1007", 100);
     r.set("isPlayerOnMe", false);
   }
 }

@@ -1,11 +1,12 @@
 // A small physics level for actor tests: a current scene with static and dynamic boxes, the
 // in-level sound tags the actors play, and recorders for the functions that level objects
-// define by name.
+// define by name and for the typed slots of ports.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,16 @@ class CallRecorder {
     names_.push_back(name);
     functions().define(name, std::move(fn));
   }
+  // A stand-in for a typed slot of a port: records each call under `label` with its
+  // arguments as values, and answers `result`.
+  template <class R = Value>
+  auto slot(const std::string& label, R result = {}) {
+    auto calls = calls_;
+    return [calls, label, result](const auto&... args) {
+      calls->push_back({label, {asValue(args)...}});
+      return result;
+    };
+  }
   const std::vector<Call>& calls() const { return *calls_; }
   std::vector<Call> callsOf(const std::string& name) const {
     std::vector<Call> out;
@@ -65,6 +76,15 @@ class CallRecorder {
   void clear() { calls_->clear(); }
 
  private:
+  template <class T>
+  static Value asValue(const T& v) {
+    return Value(v);
+  }
+  template <class T>
+  static Value asValue(const std::optional<T>& v) {
+    return v ? Value(*v) : Value();
+  }
+
   std::shared_ptr<std::vector<Call>> calls_ = std::make_shared<std::vector<Call>>();
   std::vector<std::string> names_;
 };

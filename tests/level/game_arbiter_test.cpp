@@ -11,6 +11,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/user_component.h"
+#include "level/arbiter_records.h"
 #include "level/arbiter_state.h"
 #include "level/level_specials.h"
 #include "tests/level/level_fixture.h"
@@ -76,7 +77,7 @@ TEST_F(GameArbiterTest, AListenerThatRemovesItselfDoesNotDisturbTheOthers) {
 }
 
 TEST_F(GameArbiterTest, StarsCoinsAndItemsAreCountedAndTellTheirListeners) {
-  answer("SaveData.getCoinCount", 250);
+  arbiter_records::port().getCoinCount = logged("getCoinCount", int64_t{250});
   registerStarChangeEvent(recorder("stars"));
   registerCoinChangeEvent(recorder("coins"));
   for (int i = 0; i < 4; ++i) collectStar();
@@ -124,7 +125,7 @@ TEST_F(GameArbiterTest, AStarLeavesTheListAfterItsListenersAndAnUnknownNodeStill
 }
 
 TEST_F(GameArbiterTest, TheFiftiethDeathEarnsItsAchievementOnce) {
-  answer("SaveData.updateAchievementAndSave");
+  arbiter_records::port().updateAchievementAndSave = logged("updateAchievementAndSave");
   for (int i = 0; i < 49; ++i) currentLevelDie();
   EXPECT_TRUE(calls.empty());
   currentLevelDie();

@@ -12,6 +12,7 @@
 #include "engine/base/time.h"
 #include "engine/services/analytics.h"
 #include "engine/services/game_service.h"
+#include "level/arbiter_records.h"
 #include "level/arbiter_state.h"
 #include "level/level_designer.h"
 #include "persist/economy.h"
@@ -26,32 +27,24 @@ namespace {
 
 using namespace GameArbiter;
 
-const char* const kRecordNames[] = {"SaveData.getCoinCount",
-                                    "SaveData.updateCoinCount",
-                                    "SaveData.updateAchievement",
-                                    "SaveData.updatePassedTime",
-                                    "SaveData.getHighScore",
-                                    "SaveData.updateSpecialItemIngame",
-                                    "SaveData.updateHighScoreAndStarCountAndTime",
-                                    "SaveData.getEpisodeTotalScore",
-                                    "SaveData.scoreLeaderboardId",
-                                    "retainLeaderboardScore",
-                                    "SaveData.checkForEpisodeAchievements",
-                                    "SaveData.persistSaveData",
-                                    "SaveData.deadMan"};
-
 class LevelClearTest : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    for (const char* n : kRecordNames) {
-      Value result;
-      if (std::string(n) == "SaveData.getHighScore") result = 500;
-      if (std::string(n) == "SaveData.getEpisodeTotalScore") result = 4321;
-      if (std::string(n) == "SaveData.scoreLeaderboardId") result = "board_1";
-      if (std::string(n) == "SaveData.getCoinCount") result = 40;
-      answer(n, result);
-    }
+    arbiter_records::Port& p = arbiter_records::port();
+    p.getCoinCount = logged("getCoinCount", int64_t{40});
+    p.updateCoinCount = logged("updateCoinCount");
+    p.updateAchievement = logged("updateAchievement");
+    p.updatePassedTime = logged("updatePassedTime");
+    p.getHighScore = logged("getHighScore", int64_t{500});
+    p.updateSpecialItemIngame = logged("updateSpecialItemIngame");
+    p.updateHighScoreAndStarCountAndTime = logged("updateHighScoreAndStarCountAndTime");
+    p.getEpisodeTotalScore = logged("getEpisodeTotalScore", int64_t{4321});
+    p.scoreLeaderboardId = logged("scoreLeaderboardId", std::optional<std::string>("board_1"));
+    p.retainLeaderboardScore = logged("retainLeaderboardScore");
+    p.checkForEpisodeAchievements = logged("checkForEpisodeAchievements");
+    p.persistSaveData = logged("persistSaveData");
+    p.deadMan = logged("deadMan");
     auto root = Node::create("level");
     addSpawnPoint(*root, {300, 500});
     saveLevel(*root, "level_1-1.dat");
@@ -62,13 +55,10 @@ class LevelClearTest : public LevelTest {
     stepsUntilLevel();
     calls.clear();
   }
-  // The calls from `first` on, records shown as "table".
+  // The calls from `first` on.
   std::vector<std::string> callsFrom(const std::string& first) const {
     auto it = std::find(calls.begin(), calls.end(), first);
-    std::vector<std::string> out(it, calls.end());
-    for (auto& c : out)
-      if (auto at = c.find("table: "); at != std::string::npos) c = c.substr(0, at + 5);
-    return out;
+    return std::vector<std::string>(it, calls.end());
   }
 };
 
@@ -85,16 +75,13 @@ TEST_F(LevelClearTest, TheResultIsBookedBeforeTheListenersAndSavedAfterThem) {
   EXPECT_EQ(callsFrom("getHighScore 1 1"),
             (std::vector<std::string>{
                 "getHighScore 1 1",
-                "updateSpecialItemIngame 1 1 table",
-                "updateSpecialItemIngame 1 1 table",
-                "updateCoinCount 1001",
-                "updateHighScoreAndStarCountAndTime 1 1 3 1250 12.5",
-                "scoreLeaderboardId 1",
-                "getEpisodeTotalScore 1",
+                "updateSpecialItemIngame 1 1 item 500/0",  // the big coin
+                "updateSpecialItemIngame 1 1 item 400/1",  // the key
+                "updateCoinCount 1001", "updateHighScoreAndStarCountAndTime 1 1 3 1250 12.5",
+                "scoreLeaderboardId 1", "getEpisodeTotalScore 1",
                 "retainLeaderboardScore board_1 4321",  // nobody signed in: kept for later
-                "checkForEpisodeAchievements 1",
-                "hud",
-                "persistSaveData",
+                "checkForEpisodeAchievements 1", "hud",
+                "persistSaveData true",  // with the cloud
             }));
   EXPECT_TRUE(isNewHighScore());  // 1250 beats the stored 500
   EXPECT_DOUBLE_EQ(getLevelClearTime(), 12.5);
@@ -103,7 +90,7 @@ TEST_F(LevelClearTest, TheResultIsBookedBeforeTheListenersAndSavedAfterThem) {
 TEST_F(LevelClearTest, ASignedInPlayerGetsTheScorePostedAndAnEqualScoreIsNoNewHighScore) {
   registerLevelClearEvent(recorder("hud"));
   gameService().signIn();
-  answer("SaveData.getHighScore", 700);
+  arbiter_records::port().getHighScore = logged("getHighScore", int64_t{700});
   play();
   for (int i = 0; i < 3; ++i) collectStar();
   steps(1080);  // 18 s: no time bonus, 700 for the stars

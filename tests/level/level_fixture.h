@@ -1,6 +1,7 @@
 // A fresh engine with a data tree of its own and the level runtime set up (the hero, the
 // camera node with its follow camera), helpers that build small levels and store them as
-// level files, and a record of the calls that reach the modules the runtime talks to by name.
+// level files, and a record of the calls that reach the modules the runtime talks to (by name,
+// or through the slots of its save-record port).
 #pragma once
 
 #include <map>
@@ -57,17 +58,33 @@ class LevelTest : public PersistTest {
   // A registered function that appends `label` (and its arguments) to calls.
   const Function* recorder(const std::string& label) { return answer("test." + label, {}, label); }
   // Puts a recorder under a name that the level runtime calls, answering `result`; the call
-  // is logged as `label` (the name without its "SaveData." prefix when empty) followed by its
-  // arguments.
+  // is logged as `label` (the name when empty) followed by its arguments.
   const Function* answer(const std::string& name, Value result = {}, std::string label = {}) {
-    constexpr std::string_view kSaveData = "SaveData.";
-    if (label.empty()) label = name.starts_with(kSaveData) ? name.substr(kSaveData.size()) : name;
+    if (label.empty()) label = name;
     return define(name, [this, label, result](CallArgs args) -> Value {
       std::string line = label;
       for (const Value& a : args) line += " " + a.toString();
       calls.push_back(line);
       return result;
     });
+  }
+  // A stand-in for a slot of the save-record port (arbiter_records::port()): logs the call as
+  // `label` followed by its arguments and answers `result`.
+  template <class R = Value>
+  auto logged(std::string label, R result = {}) {
+    return [this, label, result](const auto&... args) {
+      std::string line = label;
+      ((line += " " + describe(args)), ...);
+      calls.push_back(line);
+      return result;
+    };
+  }
+  static std::string describe(const GameArbiter::SpecialItem& item) {
+    return "item " + std::to_string(item.category) + "/" + std::to_string(item.id);
+  }
+  template <class T>
+  static std::string describe(const T& v) {
+    return Value(v).toString();
   }
   // Defines a name for this test only: it is emptied again at the test's end.
   const Function* define(const std::string& name, NativeFn fn) {

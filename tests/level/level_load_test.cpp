@@ -6,6 +6,7 @@
 #include "actor/actor_interface.h"
 #include "core/constants.h"
 #include "engine/base/log.h"
+#include "level/arbiter_records.h"
 #include "level/arbiter_state.h"
 #include "level/level_designer.h"
 #include "tests/level/level_fixture.h"
@@ -49,7 +50,7 @@ TEST_F(LevelLoadTest, ALoadWithoutTourEndsTheOldLevelThenStartsTheNewOneBeforeIt
     calls.push_back(std::string("callback ") + (level.parent() ? "in a tree" : "alone") + " card " +
                     (card ? std::to_string(*card) : "none") + (getPlayer() ? " hero" : " no-hero"));
   });
-  answer("playTestBeginLevel");
+  arbiter_records::port().playTestBeginLevel = logged("playTestBeginLevel");
   collectStar();
   calls.clear();
 
@@ -82,7 +83,7 @@ TEST_F(LevelLoadTest, ALoadWithoutTourEndsTheOldLevelThenStartsTheNewOneBeforeIt
 TEST_F(LevelLoadTest, TheOwnListenersAreRegisteredOnceAndTheDeathCounterAfterEveryOther) {
   writeLevel("level_1-5.dat");
   const Function* hud = recorder("hud game over");
-  answer("SaveData.deadMan");
+  arbiter_records::port().deadMan = logged("deadMan");
   registerGameOverEvent(hud);
   ASSERT_TRUE(loadLevel(1, 5, false));
   ASSERT_TRUE(loadLevel(1, 5, false));  // again: still registered once
@@ -195,7 +196,7 @@ TEST_F(LevelLoadTest, TheTrembleHackIsOnForTwoLevelsOnly) {
 TEST_F(LevelLoadTest, TheSkipLevelKeepsTheIndicesGetsTheEpisodesBackdropAndStartsAtOnce) {
   writeLevel("level_2-4.dat");
   writeLevel("level_cheat.dat");
-  answer("SaveData.deadMan");
+  arbiter_records::port().deadMan = logged("deadMan");
   ASSERT_TRUE(loadLevel(2, 4, true));
   steps(1);
   int polls = 0;

@@ -14,7 +14,7 @@ class BigCoinTest : public ItemsTest {
     ItemsTest::SetUp();
     keepSpecialItemsRecord();
     listenToTheClear();
-    calls.record("SaveData.updateCoinCount");
+    arbiter_records::port().updateCoinCount = calls.slot("updateCoinCount");
   }
 };
 
@@ -39,7 +39,7 @@ TEST_F(BigCoinTest, TheHeroTakesItAndTheClearBooksItOnceForGood) {
       GameArbiter::levelClear();
       ASSERT_EQ(clearedWith.size(), 1u);
       EXPECT_EQ(clearedWith[0].category, ITEM_BIG_COIN);
-      auto paid = calls.callsOf("SaveData.updateCoinCount");
+      auto paid = calls.callsOf("updateCoinCount");
       ASSERT_EQ(paid.size(), 1u);
       EXPECT_EQ(paid[0].args[0], Value(BIG_COIN_EX_RATE));
     } else {

@@ -18,7 +18,7 @@ class BumperTest : public MechanicsTest {
   void SetUp() override {
     MechanicsTest::SetUp();
     loadSounds({"MECNIC_SPRING_compress_1"});
-    calls.record("SaveData.updateAchievementAndSave");
+    arbiter_records::port().updateAchievementAndSave = calls.slot("updateAchievementAndSave");
   }
   Node* addBumper(Vec2 at, double rotation = 0) {
     Node* n = addBlock(at, 80, 40);
@@ -76,7 +76,7 @@ TEST_F(BumperTest, TheHeroFallingOnItLeavesAFifthFasterUpwardsOnce) {
   }
   EXPECT_LT(apex, 300);
   ASSERT_GT(stepsUntil([&] { return springs() == 2; }, 120), 0) << "the next arrival";
-  EXPECT_TRUE(calls.callsOf("SaveData.updateAchievementAndSave").empty());
+  EXPECT_TRUE(calls.callsOf("updateAchievementAndSave").empty());
 }
 
 TEST_F(BumperTest, OnlyThePawnsTouchOnTheTopFaceBouncesAlongTheBumpersOwnAxis) {
@@ -136,7 +136,7 @@ TEST_F(BumperTest, TenQuickBouncesOfTheHerosBodyEarnTheAchievement) {
     pawn_gotostate(get_pawn(hero->gameObject()), PASSIVEAIR, Vec2{0, 500});
     touch(bumper, with, {0, -1});
   };
-  auto earned = [&] { return calls.callsOf("SaveData.updateAchievementAndSave").size(); };
+  auto earned = [&] { return calls.callsOf("updateAchievementAndSave").size(); };
   for (int i = 0; i < 5; ++i) bounce(heroBody(), 30);
   EXPECT_EQ(record(bumper).getNumber("bumpCount"), 5) << "the idle stopwatch counts the first";
   bounce(heroBody(), 200);  // more than three seconds: not counted
@@ -153,7 +153,7 @@ TEST_F(BumperTest, TenQuickBouncesOfTheHerosBodyEarnTheAchievement) {
   EXPECT_EQ(earned(), 0u);
   bounce(heroBody(), 30);
   ASSERT_EQ(earned(), 1u);
-  auto call = calls.callsOf("SaveData.updateAchievementAndSave")[0];
+  auto call = calls.callsOf("updateAchievementAndSave")[0];
   EXPECT_EQ(call.args[0], Value("ingame_1008"));
   EXPECT_EQ(call.args[1], Value(100));
   EXPECT_EQ(record(bumper).getNumber("bumpCount"), 0);

@@ -21,7 +21,8 @@ class GoalTest : public ItemsTest {
     node->gameObject()->add<Camera>(1024, 768);
     installCameraSpring(*node);
     camera = director().setCameraNode(std::move(node));
-    calls.record("SaveData.updateHighScoreAndStarCountAndTime");
+    arbiter_records::port().updateHighScoreAndStarCountAndTime =
+        calls.slot("updateHighScoreAndStarCountAndTime");
     listenToTheClear();
   }
   Node* camera = nullptr;
@@ -56,7 +57,7 @@ TEST_F(GoalTest, TheHeroArrivesThrowsHisStarsAndTheLevelClearsAfterTheWait) {
   EXPECT_EQ(clears(), 0u);
   steps(1);
   EXPECT_EQ(clears(), 1u);
-  auto booked = calls.callsOf("SaveData.updateHighScoreAndStarCountAndTime");
+  auto booked = calls.callsOf("updateHighScoreAndStarCountAndTime");
   ASSERT_EQ(booked.size(), 1u);
   EXPECT_EQ(booked[0].args[0], Value(1));
   EXPECT_EQ(booked[0].args[1], Value(1));

@@ -22,7 +22,7 @@ class HammerTest : public MechanicsTest {
     MechanicsTest::SetUp();
     loadSounds({"MECNIC_HAMMER_hit_1", "MECNIC_HAMMER_hit_2", "MECNIC_HAMMER_hit_3",
                 "MECNIC_HAMMER_hit_4"});
-    calls.record("SaveData.deadFromHammer");
+    arbiter_records::port().deadFromHammer = calls.slot("deadFromHammer");
   }
 
   // A head of 160 x 50 struck at `at`, with its housing's art on the node and the head's art
@@ -164,7 +164,7 @@ TEST_F(HammerTest, OnlyAPawnStruckFromAboveWhileTheHeadSlamsDies) {
     ContactPoint point{{600, 230}, c.normal};
     fixture(h)->beginContact()(*fixture(h), *other, ContactPoints(&point, 1), -1);
     EXPECT_EQ(heroState() == "dead", c.dies);
-    EXPECT_EQ(calls.callsOf("SaveData.deadFromHammer").size(), c.dies ? 1u : 0u);
+    EXPECT_EQ(calls.callsOf("deadFromHammer").size(), c.dies ? 1u : 0u);
     calls.clear();
     emptyLevel();
   }
@@ -186,12 +186,12 @@ TEST_F(HammerTest, TheHeroWalkingUnderTheSlamDiesAndBesideItLives) {
       EXPECT_EQ(died, -1);
       EXPECT_EQ(heroState(), "stop");
       EXPECT_LT(hero->position().x, 600);
-      EXPECT_TRUE(calls.callsOf("SaveData.deadFromHammer").empty());
+      EXPECT_TRUE(calls.callsOf("deadFromHammer").empty());
     } else {
       ASSERT_GT(died, 0);
       EXPECT_GT(hero->position().x, 620) << "under the head";
       EXPECT_LT(hero->position().x, 780);
-      EXPECT_EQ(calls.callsOf("SaveData.deadFromHammer").size(), 1u);
+      EXPECT_EQ(calls.callsOf("deadFromHammer").size(), 1u);
     }
     freshLevel();
     calls.clear();

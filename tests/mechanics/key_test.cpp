@@ -87,7 +87,7 @@ TEST_F(KeyTest, OnlyTheHerosBodyTakesIt) {
 
 TEST_F(KeyTest, AShownKeyWithoutFixtureStopsWithItsErrorAHiddenOneRaisesNothing) {
   for (bool shown : {true, false}) {
-    calls.record("SaveData.canSpecialItemAppear", Value(shown));
+    arbiter_records::port().canSpecialItemAppear = calls.slot("canSpecialItemAppear", shown);
     Node* n = scene->addChild(Node::create("key"));
     add(n, GAMEPLAY_KEY_TYPE, initKeyComponent);
     LogCapture log;

@@ -263,10 +263,10 @@ TEST_F(LevelObjectTest, SpecialItemsAskTheSaveRecordForTheLevelBeingPlayed) {
   EXPECT_TRUE(canSpecialItemAppear(ITEM_KEY)) << "without a save record";
   GameArbiter::_setGameEpisodeIndex(2);
   GameArbiter::_setGameLevelIndex(7);
-  calls.record("SaveData.canSpecialItemAppear", Value(false));
+  arbiter_records::port().canSpecialItemAppear = calls.slot("canSpecialItemAppear", false);
   EXPECT_FALSE(canSpecialItemAppear(ITEM_SUIT, 3));
   EXPECT_FALSE(canSpecialItemAppear(ITEM_KEY));
-  auto asked = calls.callsOf("SaveData.canSpecialItemAppear");
+  auto asked = calls.callsOf("canSpecialItemAppear");
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].args,
             (std::vector<Value>{Value(2), Value(7), Value(int{ITEM_SUIT}), Value(3)}));

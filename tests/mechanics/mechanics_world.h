@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/scene/data_files.h"
 #include "engine/scene/event.h"
+#include "level/arbiter_records.h"
 #include "level/arbiter_state.h"
 #include "level/game_arbiter.h"
 #include "mechanics/level_object.h"
@@ -186,23 +188,21 @@ class MechanicsTest : public actor::testing::ActorWorldTest {
   // A save record that remembers which special items each level was cleared with, as the
   // player's save record does, and what it was asked.
   void keepSpecialItemsRecord() {
-    calls.define("SaveData.updateSpecialItemIngame", [this](CallArgs a) {
-      const TablePtr& item = arg(a, 2).asTable();
-      if (item)
-        clearedWith.push_back({arg(a, 0).asInt(), arg(a, 1).asInt(), item->getNumber("category"),
-                               item->getNumber("id"), item->getNumber("type"),
-                               item->getText("description")});
-      return Value();
-    });
-    calls.define("SaveData.canSpecialItemAppear", [this](CallArgs a) {
-      asked.push_back({arg(a, 0).asInt(), arg(a, 1).asInt(), arg(a, 2).asNumber(), arg(a, 3)});
-      if (arg(a, 3).isNumber() && ownedSuits.count(arg(a, 3).asInt())) return Value(false);
+    arbiter_records::Port& records = arbiter_records::port();
+    records.updateSpecialItemIngame = [this](int episode, int level,
+                                             const GameArbiter::SpecialItem& item) {
+      clearedWith.push_back({episode, level, static_cast<double>(item.category),
+                             static_cast<double>(item.id), static_cast<double>(item.type),
+                             item.description});
+    };
+    records.canSpecialItemAppear = [this](int episode, int level, int category,
+                                          std::optional<int> id) {
+      asked.push_back({episode, level, static_cast<double>(category), id ? Value(*id) : Value()});
+      if (id && ownedSuits.count(*id)) return false;
       for (const SpecialItem& i : clearedWith)
-        if (i.episode == arg(a, 0).asInt() && i.level == arg(a, 1).asInt() &&
-            i.category == arg(a, 2).asNumber())
-          return Value(false);
-      return Value(true);
-    });
+        if (i.episode == episode && i.level == level && i.category == category) return false;
+      return true;
+    };
   }
   struct SpecialItem {
     int64_t episode, level;

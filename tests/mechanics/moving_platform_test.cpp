@@ -194,7 +194,7 @@ TEST_F(MovingPlatformTest, PawnsRideWithTheVelocitiesOfEveryPlatformAbove) {
 }
 
 TEST_F(MovingPlatformTest, ARideOfMoreThanFifteenSecondsEarnsTheAchievement) {
-  calls.record("SaveData.updateAchievementAndSave");
+  arbiter_records::port().updateAchievementAndSave = calls.slot("updateAchievementAndSave");
   struct Case {
     double seconds;
     size_t granted;
@@ -209,7 +209,7 @@ TEST_F(MovingPlatformTest, ARideOfMoreThanFifteenSecondsEarnsTheAchievement) {
     touch(p, rider);
     steps(static_cast<int>(c.seconds * 60));
     leave(p, rider);
-    auto granted = calls.callsOf("SaveData.updateAchievementAndSave");
+    auto granted = calls.callsOf("updateAchievementAndSave");
     ASSERT_EQ(granted.size(), c.granted);
     if (c.granted) {
       EXPECT_EQ(granted[0].args[0], Value("ingame_1011"));

@@ -24,7 +24,7 @@ class RollingStoneTest : public MechanicsTest {
     ra::setupRedApple();
     loadSounds({"MECNIC_ROCK_roll_1", "ENEMY_RED_die_1", "ENEMY_RED_attack_1", "ENEMY_RED_chase_1",
                 "ENEMY_RED_chase_2", "ENEMY_RED_jump_1"});
-    calls.record("SaveData.updateAchievement");
+    arbiter_records::port().updateAchievement = calls.slot("updateAchievement");
   }
   // A stone of radius 50 with a dynamic body, with or without its dust emitter.
   Node* addStone(Vec2 at, bool dust = true) {
@@ -188,10 +188,10 @@ TEST_F(RollingStoneTest, ARideOfMoreThanFourSecondsEarnsTheAchievementWhenTheHer
     own.beginContact()(own, heroBody, {}, 0);
     steps(c.steps);
     own.endContact()(own, heroBody, {}, 0);
-    EXPECT_EQ(calls.callsOf("SaveData.updateAchievement").size(), c.earned ? 1u : 0u);
+    EXPECT_EQ(calls.callsOf("updateAchievement").size(), c.earned ? 1u : 0u);
     EXPECT_EQ(record(stone).getBool("isPlayerOnMe"), !c.earned && !c.paused);
     if (c.earned) {
-      auto call = calls.callsOf("SaveData.updateAchievement")[0];
+      auto call = calls.callsOf("updateAchievement")[0];
       EXPECT_EQ(call.args[0], Value("ingame_1007"));
       EXPECT_EQ(call.args[1], Value(100));
     }
