@@ -8,6 +8,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace auto_flip_board_fields;
+
 namespace {
 
 Transform* transformOf(const UserComponent& comp) {
@@ -17,20 +20,20 @@ Transform* transformOf(const UserComponent& comp) {
 // Each spin counts from the angle where the board stands, so it goes on without a jump.
 void restartClock(UserComponent& comp) {
   Transform* t = transformOf(comp);
-  comp.extraData()->set("phase", t ? rad2Degree(t->rotation()) : 0.0);
-  comp.extraData()->set("elapsedTime", 0);
+  PHASE.set(comp.extraData(), t ? rad2Degree(t->rotation()) : 0.0);
+  ELAPSED_TIME.set(comp.extraData(), 0);
 }
 
 void spin(UserComponent& comp) {
-  comp.extraData()->set("started", true);
+  STARTED.set(comp.extraData(), true);
   restartClock(comp);
 }
 
-void stop(UserComponent& comp) { comp.extraData()->set("started", false); }
+void stop(UserComponent& comp) { STARTED.set(comp.extraData(), false); }
 
 void startBoard(UserComponent& comp) {
   restartClock(comp);
-  if (paramBool(*comp.extraData(), "needTrigger"))
+  if (paramBool(*comp.extraData(), NEED_TRIGGER))
     stop(comp);
   else
     spin(comp);
@@ -38,11 +41,11 @@ void startBoard(UserComponent& comp) {
 
 void updateBoard(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!paramBool(r, "started")) return;
-  double elapsed = paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL;
-  r.set("elapsedTime", elapsed);
+  if (!paramBool(r, STARTED)) return;
+  double elapsed = paramNumber(r, ELAPSED_TIME) + FIXED_UPDATE_INTERVAL;
+  ELAPSED_TIME.set(r, elapsed);
   if (Transform* t = transformOf(comp))
-    t->setRotation(degree2Rad(paramNumber(r, "phase") + elapsed * paramNumber(r, "speed", 36)));
+    t->setRotation(degree2Rad(paramNumber(r, PHASE) + elapsed * paramNumber(r, SPEED, 36)));
 }
 
 struct BoardFunctions {
@@ -61,11 +64,11 @@ const BoardFunctions& board() {
 void initAutoFlipboardComponent(UserComponent& comp) {
   const BoardFunctions& f = board();
   auto record = Table::make();
-  record->set("speed", 36);
-  record->set("phase", 0);
-  record->set("elapsedTime", 0);
-  record->set("started", false);
-  record->set("needTrigger", false);
+  SPEED.set(record, 36);
+  PHASE.set(record, 0);
+  ELAPSED_TIME.set(record, 0);
+  STARTED.set(record, false);
+  NEED_TRIGGER.set(record, false);
   comp.setExtraData(record);
   comp.setFunction("onTriggerOn", f.triggerOn);
   comp.setFunction("onTriggerOff", f.triggerOff);

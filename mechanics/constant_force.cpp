@@ -6,18 +6,21 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace constant_force_fields;
+
 namespace {
 
 struct ConstantForceFunctions {
   const Function* start = defineComponentFunction(
-      "ConstantForce.start", [](UserComponent& comp) { comp.extraData()->set("started", true); });
+      "ConstantForce.start", [](UserComponent& comp) { STARTED.set(comp.extraData(), true); });
   const Function* update = defineComponentFunction("ConstantForce.update", [](UserComponent& comp) {
     const Table& r = *comp.extraData();
     GameObject* go = comp.gameObject();
     Body* body = go ? go->get<Body>() : nullptr;
-    if (!r.getBool("started") || !body) return;
-    body->applyForce({paramNumber(r, "forceX"), paramNumber(r, "forceY")},
-                     {paramNumber(r, "pointX"), paramNumber(r, "pointY")});
+    if (!STARTED.get(r) || !body) return;
+    body->applyForce({paramNumber(r, FORCE_X), paramNumber(r, FORCE_Y)},
+                     {paramNumber(r, POINT_X), paramNumber(r, POINT_Y)});
   });
 };
 const ConstantForceFunctions& constantForce() {
@@ -29,11 +32,11 @@ const ConstantForceFunctions& constantForce() {
 
 void initConstantForceComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("forceX", 10);
-  r->set("forceY", 0);
-  r->set("pointX", 0);
-  r->set("pointY", 0);
-  r->set("started", false);
+  FORCE_X.set(r, 10);
+  FORCE_Y.set(r, 0);
+  POINT_X.set(r, 0);
+  POINT_Y.set(r, 0);
+  STARTED.set(r, false);
   comp.setExtraData(r);
   bindFunctions(comp, {{"onStart", constantForce().start}, {"onUpdate", constantForce().update}});
 }

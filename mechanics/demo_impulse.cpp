@@ -9,17 +9,20 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace demo_impulse_fields;
+
 namespace {
 
 constexpr double kForce = 40;
 constexpr Vec2 kAboveCentre{0, -0.34};  // physics units: 34 pixels above the centre
 
-void drawWait(Table& r) { r.set("waitTime", rng().uniform(0.5, 2.5)); }
+void drawWait(Table& r) { WAIT_TIME.set(r, rng().uniform(0.5, 2.5)); }
 
 void startImpulse(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("started", true);
-  r.set("elapsedTime", 0);
+  STARTED.set(r, true);
+  ELAPSED_TIME.set(r, 0);
   drawWait(r);
 }
 
@@ -37,13 +40,13 @@ void push(Body& body) {
 
 void updateImpulse(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("started")) return;
-  double elapsed = r.getNumber("elapsedTime") + FIXED_UPDATE_INTERVAL;
-  r.set("elapsedTime", elapsed);
-  if (!(elapsed > r.getNumber("waitTime"))) return;
+  if (!STARTED.get(r)) return;
+  double elapsed = ELAPSED_TIME.get(r) + FIXED_UPDATE_INTERVAL;
+  ELAPSED_TIME.set(r, elapsed);
+  if (!(elapsed > WAIT_TIME.get(r))) return;
   GameObject* go = comp.gameObject();
   if (Body* body = go ? go->get<Body>() : nullptr) push(*body);
-  r.set("elapsedTime", 0);
+  ELAPSED_TIME.set(r, 0);
   drawWait(r);
 }
 

@@ -6,6 +6,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace dog_fields;
+
 namespace {
 
 constexpr double kIdleEvery = 6.0;
@@ -14,7 +17,7 @@ void startDog(UserComponent& comp);
 void updateDog(UserComponent& comp);
 void dogAnimationEnd(UserComponent& comp) {
   logInfo("Dog animation end");
-  comp.extraData()->set("doingAction", false);
+  DOING_ACTION.set(comp.extraData(), false);
 }
 
 struct DogFunctions {
@@ -41,8 +44,8 @@ void updateDog(UserComponent& comp) {
 
 void initDogComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("waitTime", 1.5);
-  record->set("animationTimer", 0);
+  WAIT_TIME.set(record, 1.5);
+  ANIMATION_TIMER.set(record, 0);
   comp.setExtraData(record);
   comp.setFunction("onStart", dog().start);
   comp.setFunction("onUpdate", dog().update);

@@ -1,6 +1,5 @@
 #include "mechanics/door.h"
 
-#include "actor/actor_record.h"
 #include "core/helpers.h"
 #include "engine/base/time.h"
 #include "engine/gfx/bitmap_source.h"
@@ -11,26 +10,26 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
-namespace {
 
-using actor::readVec;
-using actor::writeVec;
+using namespace door_fields;
+
+namespace {
 
 void startDoor(UserComponent& comp);
 void updateDoor(UserComponent& comp);
 
 void openDoor(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("moving", true);
-  r.set("open", false);
-  r.set("direction", -1);
+  MOVING.set(r, true);
+  OPEN.set(r, false);
+  DIRECTION.set(r, -1);
 }
 
 void shutDoor(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("moving", true);
-  r.set("open", true);
-  r.set("direction", 1);
+  MOVING.set(r, true);
+  OPEN.set(r, true);
+  DIRECTION.set(r, 1);
 }
 
 struct DoorFunctions {
@@ -46,33 +45,33 @@ const DoorFunctions& door() {
 
 void startDoor(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("moving", false);
+  MOVING.set(r, false);
   auto* source = comp.gameObject() ? comp.gameObject()->get<BitmapSource>() : nullptr;
-  r.set("filename", source ? source->descFilename() : std::string());
+  FILENAME.set(r, source ? source->descFilename() : std::string());
   auto& fixture = requireComponent<Fixture>(comp, "No fixture found. Door will fail.");
   Node& n = *comp.node();
   // The travel is the box's height, along the door's own down.
   Vec2 offset =
       rotateVec2({0, 2 * fixture.halfHeight()}, n.transform() ? n.transform()->rotation() : 0);
   Vec2 here = n.position();
-  writeVec(r, "closedPosition", here);
-  writeVec(r, "openPosition", here);
-  if (paramBool(r, "open")) {
-    writeVec(r, "closedPosition", here + offset);
-    r.set("progress", 0);
+  writeVec(r, CLOSED_POSITION, here);
+  writeVec(r, OPEN_POSITION, here);
+  if (paramBool(r, OPEN)) {
+    writeVec(r, CLOSED_POSITION, here + offset);
+    PROGRESS.set(r, 0);
   } else {
-    writeVec(r, "openPosition", here - offset);
-    r.set("progress", paramNumber(r, "totalProgress", 10));
+    writeVec(r, OPEN_POSITION, here - offset);
+    PROGRESS.set(r, paramNumber(r, TOTAL_PROGRESS, 10));
   }
-  r.set("direction", 0);
+  DIRECTION.set(r, 0);
 }
 
 // The slide has arrived: the door at its end, its art loaded again.
-void arrive(UserComponent& comp, Node& n, bool open, const char* at) {
+void arrive(UserComponent& comp, Node& n, bool open, const Field<TablePtr>& at) {
   Table& r = *comp.extraData();
-  r.set("open", open);
-  r.set("moving", false);
-  std::string file = r.getText("filename");
+  OPEN.set(r, open);
+  MOVING.set(r, false);
+  std::string file = FILENAME.get(r);
   if (auto* source = comp.gameObject()->get<BitmapSource>(); source && !file.empty())
     source->load(file);
   n.setPosition(readVec(r, at));
@@ -81,24 +80,24 @@ void arrive(UserComponent& comp, Node& n, bool open, const char* at) {
 void updateDoor(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* n = comp.node();
-  if (!paramBool(r, "moving") || !n) return;
-  double total = paramNumber(r, "totalProgress", 10);
-  double direction = paramNumber(r, "direction");
+  if (!paramBool(r, MOVING) || !n) return;
+  double total = paramNumber(r, TOTAL_PROGRESS, 10);
+  double direction = paramNumber(r, DIRECTION);
   bool shutting = direction > 0, opening = direction < 0;
-  double progress = paramNumber(r, "progress");
-  if (shutting) progress += FIXED_UPDATE_INTERVAL * paramNumber(r, "closeSpeed", 1);
-  if (opening) progress -= FIXED_UPDATE_INTERVAL * paramNumber(r, "openSpeed", 10);
+  double progress = paramNumber(r, PROGRESS);
+  if (shutting) progress += FIXED_UPDATE_INTERVAL * paramNumber(r, CLOSE_SPEED, 1);
+  if (opening) progress -= FIXED_UPDATE_INTERVAL * paramNumber(r, OPEN_SPEED, 10);
   if (shutting && progress > total) {
-    r.set("progress", total);
-    arrive(comp, *n, false, "closedPosition");
+    PROGRESS.set(r, total);
+    arrive(comp, *n, false, CLOSED_POSITION);
   } else if (opening && progress < 0) {
-    r.set("progress", 0);
-    arrive(comp, *n, true, "openPosition");
+    PROGRESS.set(r, 0);
+    arrive(comp, *n, true, OPEN_POSITION);
   } else {
-    r.set("progress", progress);
-    Vec2 open = readVec(r, "openPosition");
+    PROGRESS.set(r, progress);
+    Vec2 open = readVec(r, OPEN_POSITION);
     double share = total != 0 ? progress / total : 1;
-    n->setPosition(open + (readVec(r, "closedPosition") - open) * share);
+    n->setPosition(open + (readVec(r, CLOSED_POSITION) - open) * share);
   }
 }
 
@@ -107,12 +106,12 @@ void updateDoor(UserComponent& comp) {
 void initDoorComponent(UserComponent& comp) {
   const DoorFunctions& f = door();
   auto record = Table::make();
-  record->set("moving", false);
-  record->set("totalProgress", 10);
-  record->set("progress", 0);
-  record->set("open", false);
-  record->set("openSpeed", 10);
-  record->set("closeSpeed", 1);
+  MOVING.set(record, false);
+  TOTAL_PROGRESS.set(record, 10);
+  PROGRESS.set(record, 0);
+  OPEN.set(record, false);
+  OPEN_SPEED.set(record, 10);
+  CLOSE_SPEED.set(record, 1);
   comp.setExtraData(record);
   comp.setUpdateFunction(f.update);
   comp.setFunction("onStart", f.start);

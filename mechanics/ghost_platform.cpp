@@ -29,7 +29,7 @@ void turn(UserComponent& comp, bool solid) {
 
 void turnSolid(UserComponent& comp) { turn(comp, true); }
 void turnGhost(UserComponent& comp) { turn(comp, false); }
-void applyStartState(UserComponent& comp) { turn(comp, paramBool(*comp.extraData(), "triggered")); }
+void applyStartState(UserComponent& comp) { turn(comp, paramBool(*comp.extraData(), TRIGGERED)); }
 
 struct GhostFunctions {
   const Function* start = defineComponentFunction("GhostPlatform.onStart", applyStartState);
@@ -53,7 +53,7 @@ const GhostFunctions& ghost() {
 void initTriggerGhostPlatformComponent(UserComponent& comp) {
   const GhostFunctions& f = ghost();
   auto record = Table::make();
-  record->set("triggered", false);
+  TRIGGERED.set(record, false);
   comp.setExtraData(record);
   comp.setFunction("onPreStart", f.preStart);
   comp.setFunction("onStart", f.start);

@@ -15,6 +15,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace goal_fields;
+
 namespace {
 
 constexpr double kIdleEvery = 6.0;
@@ -22,7 +25,7 @@ constexpr double kIdleEvery = 6.0;
 void startGoal(UserComponent& comp);
 void updateGoal(UserComponent& comp);
 void goalContact(Fixture& own, Fixture& other, ContactPoints, double);
-void goalAnimationEnd(UserComponent& comp) { comp.extraData()->set("doingAction", false); }
+void goalAnimationEnd(UserComponent& comp) { DOING_ACTION.set(comp.extraData(), false); }
 
 struct GoalFunctions {
   const Function* start = defineComponentFunction("Goal.start", startGoal);
@@ -38,21 +41,21 @@ const GoalFunctions& goal() {
 void startGoal(UserComponent& comp) {
   Table& r = *comp.extraData();
   GameObject& go = *comp.gameObject();
-  r.set("loadNext", false);
-  r.set("elapsedTime", 0);
+  LOAD_NEXT.set(r, false);
+  ELAPSED_TIME.set(r, 0);
   startIdleClock(comp, "goalAnimationEnd", goal().animationEnd);
   setBeginContact(
       requireComponent<Fixture>(comp, "No physics fixture attached. Goal cannot proceed."),
       goal().contact);
   auto* sprite = go.get<Sprite>();
-  r.set("direction", sprite && sprite->flippedHorizontally() ? 1 : -1);
+  DIRECTION.set(r, sprite && sprite->flippedHorizontally() ? 1 : -1);
 }
 
 void goalContact(Fixture& own, Fixture& other, ContactPoints, double) {
   if (other.collisionId() != PLAYER_COLLISION_TYPE) return;
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_GOAL_TYPE);
   if (!comp) return;
-  comp->extraData()->set("loadNext", true);
+  LOAD_NEXT.set(comp->extraData(), true);
   if (Node* camera = director().cameraNode()) pauseCamera(*camera, true);
 }
 
@@ -64,11 +67,11 @@ const char* idleAnimation(int64_t draw) {
 
 void updateGoal(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (r.getBool("loadNext")) {
-    double before = r.getNumber("elapsedTime");
+  if (LOAD_NEXT.get(r)) {
+    double before = ELAPSED_TIME.get(r);
     double now = before + FIXED_UPDATE_INTERVAL;
-    r.set("elapsedTime", now);
-    double wait = paramNumber(r, "waitTime", 1.5);
+    ELAPSED_TIME.set(r, now);
+    double wait = paramNumber(r, WAIT_TIME, 1.5);
     // Once: on the update that passes the wait, however long play goes on afterwards.
     if (before <= wait && now > wait) GameArbiter::levelClear();
   }
@@ -79,10 +82,10 @@ void updateGoal(UserComponent& comp) {
 
 void initGoalComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("loadNext", false);
-  record->set("elapsedTime", 0);
-  record->set("waitTime", 1.5);
-  record->set("animationTimer", 0);
+  LOAD_NEXT.set(record, false);
+  ELAPSED_TIME.set(record, 0);
+  WAIT_TIME.set(record, 1.5);
+  ANIMATION_TIMER.set(record, 0);
   comp.setExtraData(record);
   comp.setFunction("onStart", goal().start);
   comp.setFunction("onUpdate", goal().update);

@@ -4,9 +4,19 @@
 // plays one of three idle animations about every six seconds.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The goal's own fields beside the idle clock's (mechanics/level_object.h); its
+// `direction` is the way she faces.
+namespace goal_fields {
+// The hero has arrived: the wait for the level's clear runs.
+inline constexpr Field<bool> LOAD_NEXT{"loadNext"};
+inline constexpr Field<double> WAIT_TIME{"waitTime"};
+}  // namespace goal_fields
 
 // The record {loadNext false, elapsedTime 0, waitTime 1.5, animationTimer 0}; binds
 // "onStart" and "onUpdate".

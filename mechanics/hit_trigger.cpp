@@ -4,11 +4,13 @@
 
 namespace quop {
 
+using namespace hit_trigger_fields;
+
 void initHitTriggerComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("collisionCount", 0);
-  record->set("allowRepeatTrigger", false);
-  record->set("responder", responderParameter());
+  COLLISION_COUNT.set(record, 0);
+  ALLOW_REPEAT_TRIGGER.set(record, false);
+  setParameter(*record, RESPONDER, responderParameter());
   comp.setExtraData(record);
 }
 

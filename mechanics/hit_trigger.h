@@ -2,9 +2,17 @@
 // responder) kept for the designer; it binds nothing and does nothing at run time.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The hit trigger's own fields beside its `responder`.
+namespace hit_trigger_fields {
+inline constexpr Field<double> COLLISION_COUNT{"collisionCount"};
+inline constexpr Field<bool> ALLOW_REPEAT_TRIGGER{"allowRepeatTrigger"};
+}  // namespace hit_trigger_fields
 
 // The record {collisionCount 0, allowRepeatTrigger false, responder (any component, unset)}.
 void initHitTriggerComponent(UserComponent& comp);

@@ -22,7 +22,7 @@ std::vector<ContactPoint> pointsOf(const Value& v) {
   if (const TablePtr& list = v.asTable())
     for (const Value& e : list->listValues())
       if (const TablePtr& entry = e.asTable())
-        out.push_back({actor::readVec(*entry, "position"), actor::readVec(*entry, "normal")});
+        out.push_back({readVec(*entry, CONTACT_POSITION), readVec(*entry, CONTACT_NORMAL)});
   return out;
 }
 
@@ -141,6 +141,18 @@ UserComponent* fieldComponent(const Table& record, std::string_view key) {
   return paramValue(record, key).asComponentOf<UserComponent>();
 }
 
+TablePtr ensureTable(Table& record, const Field<TablePtr>& field) {
+  return record.ensureTable(field.name);
+}
+
+Vec2 readVec(const Table& record, const Field<TablePtr>& field) {
+  return actor::vecOf(field.raw(record));
+}
+
+void writeVec(Table& record, const Field<TablePtr>& field, Vec2 v) {
+  actor::writeVec(record, field.name, v);
+}
+
 Value numberParameter(double value, double step) {
   auto param = UserDataDesc::create(Value(value));
   param->setStep(step);
@@ -154,7 +166,7 @@ Value referenceParameter(int componentType) {
 Value responderParameter() { return referenceParameter(WILDCARD_TYPE); }
 
 UserComponent* responderOf(const UserComponent& sender) {
-  return fieldComponent(*sender.extraData(), "responder");
+  return fieldComponent(*sender.extraData(), RESPONDER);
 }
 
 void triggerOn(const UserComponent& sender) { sendToResponder(sender, "onTriggerOn"); }
@@ -191,25 +203,25 @@ void showLockedArtInTree(Node& root, bool unlocked) {
 void startIdleClock(UserComponent& comp, std::string_view endName, const Function* handler) {
   Table& r = *comp.extraData();
   GameObject* go = comp.gameObject();
-  r.set("bitmapsource", Value(go ? go->get<BitmapSource>() : nullptr));
-  r.set("doingAction", false);
+  IDLE_SOURCE.set(r, Value(go ? go->get<BitmapSource>() : nullptr));
+  DOING_ACTION.set(r, false);
   handleAnimationEnd(comp, endName, handler);
 }
 
 bool stepIdleClock(Table& record, double every, const char* (*pick)()) {
-  double timer = record.getNumber("animationTimer") + FIXED_UPDATE_INTERVAL;
+  double timer = ANIMATION_TIMER.get(record) + FIXED_UPDATE_INTERVAL;
   bool loaded = false;
   if (timer > every) {
-    Value doing = record.get("doingAction");
-    auto* source = record.get("bitmapsource").asComponentOf<BitmapSource>();
+    Value doing = DOING_ACTION.raw(record);
+    auto* source = IDLE_SOURCE.raw(record).asComponentOf<BitmapSource>();
     if (doing.isBool() && !doing.asBool() && source) {
       source->load(pick());
-      record.set("doingAction", true);
+      DOING_ACTION.set(record, true);
       loaded = true;
     }
     timer = 0;
   }
-  record.set("animationTimer", timer);
+  ANIMATION_TIMER.set(record, timer);
   return loaded;
 }
 

@@ -14,11 +14,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/user_data_desc.h"
+#include "engine/base/geometry.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics_fixture.h"
+#include "engine/scene/field.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/user_component.h"
 #include "engine/scene/value.h"
@@ -49,6 +52,9 @@ struct PreSolveHandler {
   PreSolveFunction native;
 };
 ContactHandler defineContactHandler(std::string_view name, ContactFunction fn);
+// The fields of an entry of that list: vectors.
+inline constexpr Field<TablePtr> CONTACT_POSITION{"position"};
+inline constexpr Field<TablePtr> CONTACT_NORMAL{"normal"};
 // A pre-solve answers true to disable the contact for this step.
 PreSolveHandler definePreSolveHandler(std::string_view name, PreSolveFunction fn);
 // Sets the fixture's begin, end or pre-solve callback to the handler.
@@ -80,6 +86,15 @@ void declarePermanents(int type, std::initializer_list<const Function*> inOrder)
 // Declares one function under its n of `type`.
 void declarePermanent(int type, int n, const Function* function);
 
+// --- Record fields that every kind means the same way.
+
+// Set by the start: the object is in play.
+inline constexpr Field<bool> STARTED{"started"};
+// The seconds the kind's own clock has run (a typed number where the designer sets it).
+inline constexpr Field<double> ELAPSED_TIME{"elapsedTime"};
+// The way the object faces or travels: 1 or -1, and 0 for a travel at rest.
+inline constexpr Field<double> DIRECTION{"direction"};
+
 // --- Designer fields.
 
 // A field as the designer set it is read with paramValue, paramNumber and paramBool
@@ -94,9 +109,52 @@ Value numberParameter(double value, double step = 1);
 // An empty typed reference to a component of `componentType` (WILDCARD_TYPE for any).
 Value referenceParameter(int componentType);
 
+// The same through a kind's declared fields. A designer field holds its typed parameter
+// (numberParameter, referenceParameter) or a plain value of the field's type.
+template <class T>
+Value paramValue(const Table& record, const Field<T>& field) {
+  return paramValue(record, field.name);
+}
+inline double paramNumber(const Table& record, const Field<double>& field, double fallback = 0) {
+  return paramNumber(record, field.name, fallback);
+}
+inline bool paramBool(const Table& record, const Field<bool>& field, bool fallback = false) {
+  return paramBool(record, field.name, fallback);
+}
+template <class T>
+void setFieldValue(Table& record, const Field<T>& field, std::type_identity_t<T> value) {
+  setFieldValue(record, field.name, Value(std::move(value)));
+}
+inline UserComponent* fieldComponent(const Table& record, const Field<Value>& field) {
+  return fieldComponent(record, field.name);
+}
+// Stores a typed parameter as the field, for the designer to edit.
+template <class T>
+void setParameter(Table& record, const Field<T>& field, Value parameter) {
+  record.set(Value(field.name), std::move(parameter));
+}
+
+// --- Records inside a record: lists and vectors ({x, y}).
+
+// The record the field holds, made (in place of anything else) when there is none.
+TablePtr ensureTable(Table& record, const Field<TablePtr>& field);
+// The vector the field holds; (0, 0) when there is none.
+Vec2 readVec(const Table& record, const Field<TablePtr>& field);
+// Writes x and y into the field's record, keeping it (whoever holds it sees the change);
+// makes the record when there is none.
+void writeVec(Table& record, const Field<TablePtr>& field, Vec2 v);
+
 // --- The trigger protocol.
 
-// The sender's field "responder": an empty reference that takes a component of any type.
+// The sender's responder: a typed reference (responderParameter).
+inline constexpr Field<Value> RESPONDER{"responder"};
+// The sender's on (true) or off.
+inline constexpr Field<bool> STATE{"state"};
+// A responder that runs only while it is triggered, and whether it is.
+inline constexpr Field<bool> NEED_TRIGGER{"needTrigger"};
+inline constexpr Field<bool> TRIGGERED{"triggered"};
+
+// An empty reference that takes a component of any type.
 Value responderParameter();
 // The component the sender's `responder` names; null when unset or destroyed.
 UserComponent* responderOf(const UserComponent& sender);
@@ -128,6 +186,10 @@ void guardBrokenData(std::string_view label, F&& fn) {
 }
 
 // --- Idle animations of the decorations (the dog, the girl at the goal).
+
+inline constexpr Field<Value> IDLE_SOURCE{"bitmapsource"};
+inline constexpr Field<bool> DOING_ACTION{"doingAction"};
+inline constexpr Field<double> ANIMATION_TIMER{"animationTimer"};
 
 // Starts the idle clock: the object's bitmap source kept in `bitmapsource`, no idle playing
 // (`doingAction`), and `handler` bound under `endName` for the end of an idle's play.

@@ -18,11 +18,12 @@
 #include "mechanics/touch_list.h"
 
 namespace quop {
+
+using namespace moving_platform_fields;
+
 namespace {
 
 using actor::makeVec;
-using actor::readVec;
-using actor::writeVec;
 
 constexpr const char* kNoFixture = "No fixture found, moving platform failed";
 constexpr double kLongRide = 15;  // seconds on the platform that earn the achievement
@@ -32,10 +33,10 @@ void endPlatform(UserComponent& comp);
 void beginTouch(Fixture& own, Fixture& other, ContactPoints, double);
 void endTouch(Fixture& own, Fixture& other, ContactPoints, double);
 
-void triggerPlatformOn(UserComponent& comp) { comp.extraData()->set("triggered", true); }
+void triggerPlatformOn(UserComponent& comp) { TRIGGERED.set(comp.extraData(), true); }
 
 void triggerPlatformOff(UserComponent& comp) {
-  comp.extraData()->set("triggered", false);
+  TRIGGERED.set(comp.extraData(), false);
   if (GameObject* go = comp.gameObject())
     if (auto* body = go->get<Body>()) body->setLinearVelocity({0, 0});
 }
@@ -74,18 +75,18 @@ bool isHero(const Fixture& f) {
 
 void startPlatform(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (Node* n = comp.node()) writeVec(r, "oldPosition", n->position());
+  if (Node* n = comp.node()) writeVec(r, OLD_POSITION, n->position());
   auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
   const PlatformFunctions& f = platform();
   setBeginContact(fixture, f.begin);
   setEndContact(fixture, f.end);
   // Levels of earlier versions hold the starting phase as a plain number.
-  if (Value phase = r.get("elapsedTime"); phase.isNumber())
-    r.set("elapsedTime", numberParameter(phase.asNumber(), 0.01));
-  r.set("direction", 1);
-  r.set("contacts", Table::make());
-  r.set("started", true);
-  r.set("velocity_world", makeVec({0, 0}));
+  if (Value phase = ELAPSED_TIME.raw(r); phase.isNumber())
+    setParameter(r, ELAPSED_TIME, numberParameter(phase.asNumber(), 0.01));
+  DIRECTION.set(r, 1);
+  CONTACTS.set(r, Table::make());
+  STARTED.set(r, true);
+  VELOCITY_WORLD.set(r, makeVec({0, 0}));
 }
 
 void endPlatform(UserComponent& comp) {
@@ -102,24 +103,24 @@ void beginTouch(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = platformOf(own);
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
-  appendTouch(r, "contacts", &other);
-  if (paramBool(r, "started") && isHero(other)) GameArbiter::restartTimer(false);
+  appendTouch(r, CONTACTS, &other);
+  if (paramBool(r, STARTED) && isHero(other)) GameArbiter::restartTimer(false);
 }
 
 void endTouch(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = platformOf(own);
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
-  removeFirstTouch(r, "contacts", &other);
-  if (paramBool(r, "started") && isHero(other) && GameArbiter::GetDiffTime() > kLongRide)
+  removeFirstTouch(r, CONTACTS, &other);
+  if (paramBool(r, STARTED) && isHero(other) && GameArbiter::GetDiffTime() > kLongRide)
     arbiter_records::updateAchievementAndSave("ingame_1011", 100);
 }
 
 void setElapsed(Table& r, double t) {
-  if (auto param = r.get("elapsedTime").asInstanceOf<UserDataDesc>())
+  if (auto param = ELAPSED_TIME.raw(r).asInstanceOf<UserDataDesc>())
     param->set(Value(t));
   else
-    r.set("elapsedTime", numberParameter(t, 0.01));
+    setParameter(r, ELAPSED_TIME, numberParameter(t, 0.01));
 }
 
 // The velocity of the platform above this one in the node tree, if any.
@@ -127,11 +128,11 @@ Vec2 parentVelocity(const Node& n) {
   Node* parent = n.parent();
   UserComponent* above =
       parent ? userComponentOf(parent->gameObject(), MOVING_PLATFORM_TYPE) : nullptr;
-  return above ? readVec(*above->extraData(), "velocity_world") : Vec2{};
+  return above ? readVec(*above->extraData(), VELOCITY_WORLD) : Vec2{};
 }
 
 void carryPawns(const Table& r, Vec2 velocity) {
-  for (EngineObject* o : touches(r, "contacts")) {
+  for (EngineObject* o : touches(r, CONTACTS)) {
     auto* f = dynamic_cast<Fixture*>(o);
     Node* n = f ? f->node() : nullptr;
     if (!n || !get_pawn(f->gameObject())) continue;
@@ -158,14 +159,14 @@ void changeArt(Node& node, bool unlocked) {
 void initMovingPlatformComponent(UserComponent& comp) {
   const PlatformFunctions& f = platform();
   auto record = Table::make();
-  record->set("speed", 100);
-  record->set("started", false);
-  record->set("oldPosition", makeVec(comp.node() ? comp.node()->position() : Vec2{}));
-  record->set("endOffset", makeVec({0, 0}));
-  record->set("elapsedTime", numberParameter(0, 0.01));
-  record->set("direction", 1);
-  record->set("needTrigger", false);
-  record->set("triggered", false);
+  SPEED.set(record, 100);
+  STARTED.set(record, false);
+  OLD_POSITION.set(record, makeVec(comp.node() ? comp.node()->position() : Vec2{}));
+  END_OFFSET.set(record, makeVec({0, 0}));
+  setParameter(*record, ELAPSED_TIME, numberParameter(0, 0.01));
+  DIRECTION.set(record, 1);
+  NEED_TRIGGER.set(record, false);
+  TRIGGERED.set(record, false);
   comp.setExtraData(record);
   comp.setUpdateFunction(f.move);
   comp.setFunction("onStart", f.start);
@@ -177,14 +178,14 @@ void initMovingPlatformComponent(UserComponent& comp) {
 void mpMove(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* n = comp.node();
-  if (!n || !paramBool(r, "started")) return;
-  if (paramBool(r, "needTrigger") && !paramBool(r, "triggered")) return;
-  double direction = paramNumber(r, "direction", 1);
-  double elapsed = paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL * direction;
+  if (!n || !paramBool(r, STARTED)) return;
+  if (paramBool(r, NEED_TRIGGER) && !paramBool(r, TRIGGERED)) return;
+  double direction = paramNumber(r, DIRECTION, 1);
+  double elapsed = paramNumber(r, ELAPSED_TIME) + FIXED_UPDATE_INTERVAL * direction;
   setElapsed(r, elapsed);
-  Vec2 offset = readVec(r, "endOffset");
+  Vec2 offset = readVec(r, END_OFFSET);
   double dist = offset.length();
-  double speed = paramNumber(r, "speed", 100);
+  double speed = paramNumber(r, SPEED, 100);
   if (!(speed > 0)) return;
   double tripTime = dist / speed;
   double percent = 0;
@@ -198,11 +199,11 @@ void mpMove(UserComponent& comp) {
       direction = 1;
     }
   }
-  r.set("direction", direction);
-  n->setPosition(readVec(r, "oldPosition") + offset * percent);
+  DIRECTION.set(r, direction);
+  n->setPosition(readVec(r, OLD_POSITION) + offset * percent);
   Vec2 own = tripTime != 0 ? offset * (direction / tripTime) : Vec2{};
   Vec2 world = own + parentVelocity(*n);
-  writeVec(r, "velocity_world", world);
+  writeVec(r, VELOCITY_WORLD, world);
   carryPawns(r, world);
   if (GameObject* go = comp.gameObject())
     if (auto* body = go->get<Body>()) body->setLinearVelocity(own);

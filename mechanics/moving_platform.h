@@ -5,10 +5,24 @@
 // an achievement.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class Node;
 class UserComponent;
+
+// The platform's own fields; its `direction` is the way along its trip (1 out, -1 back).
+namespace moving_platform_fields {
+inline constexpr Field<double> SPEED{"speed"};
+// Where the trip starts, and the vector to where it turns.
+inline constexpr Field<TablePtr> OLD_POSITION{"oldPosition"};
+inline constexpr Field<TablePtr> END_OFFSET{"endOffset"};
+// The fixtures riding it.
+inline constexpr Field<TablePtr> CONTACTS{"contacts"};
+// Its own velocity with that of the platform it moves on.
+inline constexpr Field<TablePtr> VELOCITY_WORLD{"velocity_world"};
+}  // namespace moving_platform_fields
 
 // The record {speed 100, started false, oldPosition (where the node stands), endOffset
 // (0, 0), elapsedTime (typed, step 0.01), direction 1, needTrigger false, triggered false},

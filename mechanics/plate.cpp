@@ -1,6 +1,5 @@
 #include "mechanics/plate.h"
 
-#include "actor/actor_record.h"
 #include "core/helpers.h"
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
@@ -9,8 +8,7 @@
 
 namespace quop {
 
-using actor::readVec;
-using actor::writeVec;
+using namespace plate_fields;
 
 constexpr double kPlateTravel = 50;
 constexpr double kPressAngle = -0.75;  // cosine: the normal against the plate's down
@@ -21,16 +19,16 @@ void placePlate(UserComponent& plate) {
   Vec2 here = n ? n->position() : Vec2{};
   double rotation = n && n->transform() ? n->transform()->rotation() : 0;
   Vec2 offset = rotateVec2({0, kPlateTravel}, rotation);
-  writeVec(r, "offset", offset);
-  bool on = paramBool(r, "state");
-  writeVec(r, "offPosition", on ? here - offset : here);
-  writeVec(r, "onPosition", on ? here : here + offset);
+  writeVec(r, OFFSET, offset);
+  bool on = paramBool(r, STATE);
+  writeVec(r, OFF_POSITION, on ? here - offset : here);
+  writeVec(r, ON_POSITION, on ? here : here + offset);
 }
 
 void movePlate(UserComponent& plate, double share) {
   const Table& r = *plate.extraData();
-  Vec2 off = readVec(r, "offPosition");
-  if (Node* n = plate.node()) n->setPosition(off + (readVec(r, "onPosition") - off) * share);
+  Vec2 off = readVec(r, OFF_POSITION);
+  if (Node* n = plate.node()) n->setPosition(off + (readVec(r, ON_POSITION) - off) * share);
 }
 
 bool pressedFromAbove(const Fixture& plate, ContactPoints points, bool logNormals) {

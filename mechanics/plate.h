@@ -3,10 +3,18 @@
 #pragma once
 
 #include "engine/physics/physics_fixture.h"
+#include "engine/scene/field.h"
 
 namespace quop {
 
 class UserComponent;
+
+// The places a plate travels between, kept in its record.
+namespace plate_fields {
+inline constexpr Field<TablePtr> OFFSET{"offset"};
+inline constexpr Field<TablePtr> OFF_POSITION{"offPosition"};
+inline constexpr Field<TablePtr> ON_POSITION{"onPosition"};
+}  // namespace plate_fields
 
 // Sets `offset`, `offPosition` and `onPosition` from where the plate stands, which is its
 // on place when its `state` is on and its off place otherwise.

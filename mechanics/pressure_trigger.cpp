@@ -9,6 +9,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace pressure_trigger_fields;
+
 namespace {
 
 // Level files name the plate's functions by these ids, after the rope's and the push
@@ -49,15 +52,15 @@ void startPlate(UserComponent& comp) {
   Table& r = *comp.extraData();
   // Nothing presses it yet: contacts count from now (a list stored after an earlier play
   // would hold the plate down for good).
-  r.set("effectiveContacts", Table::make());
-  r.set("direction", 0);
+  EFFECTIVE_CONTACTS.set(r, Table::make());
+  DIRECTION.set(r, 0);
   // A plate placed on stands at the bottom of its travel: it starts from there.
-  r.set("progress", paramBool(r, "state") ? kTotalProgress : 0);
-  r.set("totalProgress", kTotalProgress);
-  r.set("offToOnSpeed", 4);
-  r.set("onToOffSpeed", 1);
-  r.set("liftTimer", 0);
-  r.set("started", true);
+  PROGRESS.set(r, paramBool(r, STATE) ? kTotalProgress : 0);
+  TOTAL_PROGRESS.set(r, kTotalProgress);
+  OFF_TO_ON_SPEED.set(r, 4);
+  ON_TO_OFF_SPEED.set(r, 1);
+  LIFT_TIMER.set(r, 0);
+  STARTED.set(r, true);
 }
 
 void endPlate(UserComponent& comp) { clearContacts(requireComponent<Fixture>(comp, kNoFixture)); }
@@ -67,7 +70,7 @@ UserComponent* plateOf(const Fixture& own) {
 }
 
 bool pressed(const Table& r) {
-  TablePtr list = r.getTable("effectiveContacts");
+  TablePtr list = EFFECTIVE_CONTACTS.get(r);
   return list && list->length() > 0;
 }
 
@@ -75,15 +78,15 @@ void beginPress(Fixture& own, Fixture& other, ContactPoints points, double) {
   UserComponent* comp = plateOf(own);
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
-  if (pressedFromAbove(own, points)) appendTouch(r, "effectiveContacts", other.gameObject());
-  if (pressed(r)) r.set("direction", 1);
+  if (pressedFromAbove(own, points)) appendTouch(r, EFFECTIVE_CONTACTS, other.gameObject());
+  if (pressed(r)) DIRECTION.set(r, 1);
 }
 
 bool keepSinking(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = plateOf(own);
   if (!comp || other.isSensor()) return false;
   Table& r = *comp->extraData();
-  if (pressed(r) && !paramBool(r, "state")) r.set("direction", 1);
+  if (pressed(r) && !paramBool(r, STATE)) DIRECTION.set(r, 1);
   return false;
 }
 
@@ -91,45 +94,46 @@ void endPress(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = plateOf(own);
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
-  removeFirstTouch(r, "effectiveContacts", other.gameObject());
+  removeFirstTouch(r, EFFECTIVE_CONTACTS, other.gameObject());
   // It stops where it is; the lift timer decides when it rises.
-  if (!pressed(r)) r.set("direction", 0);
+  if (!pressed(r)) DIRECTION.set(r, 0);
 }
 
 void updatePlate(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!paramBool(r, "started")) return;
-  double direction = paramNumber(r, "direction");
+  if (!paramBool(r, STARTED)) return;
+  double direction = paramNumber(r, DIRECTION);
   if (direction != 0) {
     bool sinking = direction > 0;
-    double total = paramNumber(r, "totalProgress", kTotalProgress);
-    double speed = sinking ? paramNumber(r, "offToOnSpeed", 4) : paramNumber(r, "onToOffSpeed", 1);
-    double progress = paramNumber(r, "progress") + FIXED_UPDATE_INTERVAL * direction * speed;
+    double total = paramNumber(r, TOTAL_PROGRESS, kTotalProgress);
+    double speed =
+        sinking ? paramNumber(r, OFF_TO_ON_SPEED, 4) : paramNumber(r, ON_TO_OFF_SPEED, 1);
+    double progress = paramNumber(r, PROGRESS) + FIXED_UPDATE_INTERVAL * direction * speed;
     if (sinking && progress > total) {
-      r.set("progress", total);
-      r.set("state", true);
-      r.set("direction", 0);
+      PROGRESS.set(r, total);
+      STATE.set(r, true);
+      DIRECTION.set(r, 0);
       movePlate(comp, 1);
       triggerOn(comp);
     } else if (!sinking && progress < 0) {
-      r.set("progress", 0);
-      r.set("state", false);
-      r.set("direction", 0);
+      PROGRESS.set(r, 0);
+      STATE.set(r, false);
+      DIRECTION.set(r, 0);
       movePlate(comp, 0);
       triggerOff(comp);
     } else {
-      r.set("progress", progress);
+      PROGRESS.set(r, progress);
       movePlate(comp, total != 0 ? progress / total : 0);
     }
-    r.set("liftTimer", 0);
+    LIFT_TIMER.set(r, 0);
   }
   if (!pressed(r)) {
-    double timer = paramNumber(r, "liftTimer") + FIXED_UPDATE_INTERVAL;
+    double timer = paramNumber(r, LIFT_TIMER) + FIXED_UPDATE_INTERVAL;
     if (timer > kLiftAfter) {
-      r.set("direction", -1);
+      DIRECTION.set(r, -1);
       timer = 0;
     }
-    r.set("liftTimer", timer);
+    LIFT_TIMER.set(r, timer);
   }
 }
 
@@ -138,10 +142,10 @@ void updatePlate(UserComponent& comp) {
 void initPressureTriggerComponent(UserComponent& comp) {
   const PlateFunctions& f = plate();
   auto record = Table::make();
-  record->set("started", false);
-  record->set("state", false);
-  record->set("responder", responderParameter());
-  record->set("effectiveContacts", Table::make());
+  STARTED.set(record, false);
+  STATE.set(record, false);
+  setParameter(*record, RESPONDER, responderParameter());
+  EFFECTIVE_CONTACTS.set(record, Table::make());
   comp.setExtraData(record);
   comp.setFunction("onStart", f.start);
   comp.setFunction("onEnd", f.end);

@@ -8,6 +8,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace push_trigger_fields;
+
 namespace {
 
 // Level files name the plate's functions by these ids, after the rope's four: onStart,
@@ -40,10 +43,10 @@ void startPlate(UserComponent& comp) {
   placePlate(comp);
   Table& r = *comp.extraData();
   // Every press takes the same time, whatever the record says.
-  r.set("animationTime", kPressTime);
-  r.set("elapsedTime", 0);
-  r.set("hibernateTime", 0);
-  r.set("started", true);
+  ANIMATION_TIME.set(r, kPressTime);
+  ELAPSED_TIME.set(r, 0);
+  HIBERNATE_TIME.set(r, 0);
+  STARTED.set(r, true);
 }
 
 void endPlate(UserComponent& comp) {
@@ -54,35 +57,35 @@ void beginPress(Fixture& own, Fixture& other, ContactPoints points, double) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_PUSHTRIGGER_TYPE);
   if (!comp || other.isSensor()) return;
   Table& r = *comp->extraData();
-  if (paramBool(r, "moving") || paramNumber(r, "hibernateTime") < kRearmTime) return;
-  if (pressedFromAbove(own, points, true)) r.set("moving", true);
+  if (paramBool(r, MOVING) || paramNumber(r, HIBERNATE_TIME) < kRearmTime) return;
+  if (pressedFromAbove(own, points, true)) MOVING.set(r, true);
 }
 
 void updatePlate(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!paramBool(r, "started")) return;
-  if (!paramBool(r, "moving")) {
-    r.set("hibernateTime", paramNumber(r, "hibernateTime") + FIXED_UPDATE_INTERVAL);
+  if (!paramBool(r, STARTED)) return;
+  if (!paramBool(r, MOVING)) {
+    HIBERNATE_TIME.set(r, paramNumber(r, HIBERNATE_TIME) + FIXED_UPDATE_INTERVAL);
     return;
   }
-  double elapsed = paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL;
-  double length = paramNumber(r, "animationTime", kPressTime);
-  bool on = paramBool(r, "state");
+  double elapsed = paramNumber(r, ELAPSED_TIME) + FIXED_UPDATE_INTERVAL;
+  double length = paramNumber(r, ANIMATION_TIME, kPressTime);
+  bool on = paramBool(r, STATE);
   if (elapsed > length) {
     // The plate keeps the place of the step before.
-    r.set("elapsedTime", 0);
-    r.set("state", !on);
-    r.set("moving", false);
+    ELAPSED_TIME.set(r, 0);
+    STATE.set(r, !on);
+    MOVING.set(r, false);
     if (!on)
       triggerOn(comp);
     else
       triggerOff(comp);
   } else {
-    r.set("elapsedTime", elapsed);
+    ELAPSED_TIME.set(r, elapsed);
     double share = length > 0 ? elapsed / length : 1;
     movePlate(comp, on ? 1 - share : share);
   }
-  r.set("hibernateTime", 0);
+  HIBERNATE_TIME.set(r, 0);
 }
 
 }  // namespace
@@ -90,12 +93,12 @@ void updatePlate(UserComponent& comp) {
 void initPushTriggerComponent(UserComponent& comp) {
   const PlateFunctions& f = plate();
   auto record = Table::make();
-  record->set("started", false);
-  record->set("moving", false);
-  record->set("state", false);
-  record->set("responder", responderParameter());
-  record->set("animationTime", 1);
-  record->set("elapsedTime", 0);
+  STARTED.set(record, false);
+  MOVING.set(record, false);
+  STATE.set(record, false);
+  setParameter(*record, RESPONDER, responderParameter());
+  ANIMATION_TIME.set(record, 1);
+  ELAPSED_TIME.set(record, 0);
   comp.setExtraData(record);
   comp.setFunction("onStart", f.start);
   comp.setFunction("onEnd", f.end);

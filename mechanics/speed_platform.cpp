@@ -14,10 +14,12 @@
 #include "mechanics/touch_list.h"
 
 namespace quop {
+
+using namespace speed_platform_fields;
+
 namespace {
 
 constexpr const char* kNoFixture = "No fixture found. Speed platform cannot proceed.";
-constexpr const char* kList = "affectingFixtures";
 constexpr double kBodyImpulse = 0.001;  // of the push, for a loose body each step
 
 void startSpeedPlatform(UserComponent& comp);
@@ -43,7 +45,7 @@ const SpeedPlatformFunctions& speedPlatform() {
 Vec2 pushOf(UserComponent& comp) {
   Node* n = comp.node();
   double turn = n ? n->localToWorldRotation(0) : 0;
-  return rotateVec2({comp.extraData()->getNumber("speed", 150), 0}, turn);
+  return rotateVec2({SPEED.get(comp.extraData(), 150), 0}, turn);
 }
 
 bool onDynamicBody(const Fixture& f) {
@@ -52,18 +54,18 @@ bool onDynamicBody(const Fixture& f) {
 }
 
 bool listed(const Table& r, const Fixture& f) {
-  for (EngineObject* o : touches(r, kList))
+  for (EngineObject* o : touches(r, AFFECTING_FIXTURES))
     if (o == &f) return true;
   return false;
 }
 
 void startSpeedPlatform(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("started", true);
-  r.set(kList, Table::make());
+  STARTED.set(r, true);
+  AFFECTING_FIXTURES.set(r, Table::make());
   auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
   auto* sprite = comp.gameObject()->get<Sprite>();
-  if (sprite && sprite->flippedHorizontally()) r.set("speed", -std::abs(r.getNumber("speed", 150)));
+  if (sprite && sprite->flippedHorizontally()) SPEED.set(r, -std::abs(SPEED.get(r, 150)));
   setBeginContact(fixture, speedPlatform().beginContact);
   setEndContact(fixture, speedPlatform().endContact);
 }
@@ -87,18 +89,19 @@ void contactBegins(Fixture& own, Fixture& other, ContactPoints, double) {
     Vec2 push = pushOf(*comp);
     pawn_addvelocityimpulse(pawn, push.x, push.y);
   }
-  appendTouch(r, kList, &other);
+  appendTouch(r, AFFECTING_FIXTURES, &other);
 }
 
 void contactEnds(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_SPEEDPLATFORM_TYPE);
-  if (comp && onDynamicBody(other)) removeFirstTouch(*comp->extraData(), kList, &other);
+  if (comp && onDynamicBody(other))
+    removeFirstTouch(*comp->extraData(), AFFECTING_FIXTURES, &other);
 }
 
 void updateSpeedPlatform(UserComponent& comp) {
-  if (!comp.extraData()->getBool("started")) return;
+  if (!STARTED.get(comp.extraData())) return;
   Vec2 push = pushOf(comp);
-  for (EngineObject* o : touches(*comp.extraData(), kList)) {
+  for (EngineObject* o : touches(*comp.extraData(), AFFECTING_FIXTURES)) {
     auto* f = dynamic_cast<Fixture*>(o);
     if (!f) continue;  // gone with its object
     if (PawnHandle pawn = get_pawn(f->gameObject()))
@@ -112,9 +115,9 @@ void updateSpeedPlatform(UserComponent& comp) {
 
 void initSpeedPlatformComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("started", false);
-  r->set("speed", 150);
-  r->set(kList, Table::make());
+  STARTED.set(r, false);
+  SPEED.set(r, 150);
+  AFFECTING_FIXTURES.set(r, Table::make());
   comp.setExtraData(r);
   const SpeedPlatformFunctions& f = speedPlatform();
   bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});

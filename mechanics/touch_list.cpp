@@ -2,29 +2,29 @@
 
 namespace quop {
 
-void appendTouch(Table& record, std::string_view key, EngineObject* object) {
-  record.ensureTable(key)->push(Value(object));
+void appendTouch(Table& record, const Field<TablePtr>& list, EngineObject* object) {
+  record.ensureTable(list.name)->push(Value(object));
 }
 
-bool removeFirstTouch(Table& record, std::string_view key, const EngineObject* object) {
-  TablePtr list = record.getTable(key);
-  if (!list || !object) return false;
-  std::vector<Value> kept = list->listValues();
+bool removeFirstTouch(Table& record, const Field<TablePtr>& list, const EngineObject* object) {
+  TablePtr entries = list.get(record);
+  if (!entries || !object) return false;
+  std::vector<Value> kept = entries->listValues();
   for (auto it = kept.begin(); it != kept.end(); ++it)
     if (it->asObject() == object) {
       kept.erase(it);
       // Rewritten in place: whoever holds the list sees the change.
-      list->clear();
-      for (Value& v : kept) list->push(std::move(v));
+      entries->clear();
+      for (Value& v : kept) entries->push(std::move(v));
       return true;
     }
   return false;
 }
 
-std::vector<EngineObject*> touches(const Table& record, std::string_view key) {
+std::vector<EngineObject*> touches(const Table& record, const Field<TablePtr>& list) {
   std::vector<EngineObject*> out;
-  if (TablePtr list = record.getTable(key))
-    for (const Value& v : list->listValues()) out.push_back(v.asObject());
+  if (TablePtr entries = list.get(record))
+    for (const Value& v : entries->listValues()) out.push_back(v.asObject());
   return out;
 }
 
