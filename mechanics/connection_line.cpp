@@ -70,7 +70,7 @@ std::vector<DotPiece> dotRun(double a, double b, double size, double partialAbov
 
 void drawConnectionLine(UserComponent& sender, RenderContext& ctx, ConnectionLineStyle style) {
   const Table& record = *sender.extraData();
-  if (!paramBool(record, "needConnLine")) return;
+  if (!paramBool(record, NEED_CONN_LINE)) return;
   UserComponent* responder = responderOf(sender);
   Node* from = sender.node();
   Node* to = responder ? responder->node() : nullptr;
@@ -85,7 +85,7 @@ void drawConnectionLine(UserComponent& sender, RenderContext& ctx, ConnectionLin
     ctx.setMatrix(saved);
     return;
   }
-  const BitmapRegion* image = dotImage(sender, paramBool(record, "state"));
+  const BitmapRegion* image = dotImage(sender, paramBool(record, STATE));
   double k = displayMetrics().levelMapping() ? displayMetrics().worldUnit()
                                              : displayMetrics().rootScaleRatio();
   if (image && k > 0) {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class RenderContext;
@@ -28,6 +30,9 @@ struct ConnectionLineStyle {
   bool majorY = false;
   double partialAbove = 0;
 };
+
+// Whether the sender draws its line.
+inline constexpr Field<bool> NEED_CONN_LINE{"needConnLine"};
 
 // Draws the sender's line when its `needConnLine` is set and its responder is there and in
 // view; the sender's `state` picks the dot image of its bitmap source.

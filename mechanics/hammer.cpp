@@ -21,6 +21,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace hammer_fields;
+
 namespace {
 
 constexpr double kDustShown = 0.35;  // seconds the dust of a strike stays
@@ -97,8 +100,8 @@ void impact(UserComponent& comp, Table& r) {
   Node* n = comp.node();
   std::string sound = "MECNIC_HAMMER_hit_" + std::to_string(rng().range(1, 4));
   AudioManager::play3d(sound, n ? n->transform() : nullptr);
-  if (n) raiseDust(*n, paramNumber(r, "length", 130));
-  r.set("played_effect", true);
+  if (n) raiseDust(*n, paramNumber(r, LENGTH, 130));
+  PLAYED_EFFECT.set(r, true);
 }
 
 // Places the head for the cycle clock: rise against its axis, wait at the top, slam back to
@@ -107,60 +110,60 @@ void runCycle(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* n = comp.node();
   if (!n) return;
-  double t = paramNumber(r, "elapsedTime"), c = paramNumber(r, "cooldownTime", 1.25),
-         w = paramNumber(r, "idleTime", 2), a = paramNumber(r, "attackTime", 0.25),
-         L = paramNumber(r, "length", 130);
+  double t = paramNumber(r, ELAPSED_TIME), c = paramNumber(r, COOLDOWN_TIME, 1.25),
+         w = paramNumber(r, IDLE_TIME, 2), a = paramNumber(r, ATTACK_TIME, 0.25),
+         L = paramNumber(r, LENGTH, 130);
   double offset = 0, velocity = 0;
   if (t < c) {
     offset = -(t / c) * L;
     velocity = -L / c;
-    r.set("played_effect", false);
+    PLAYED_EFFECT.set(r, false);
   } else if (t < c + w) {
     offset = -L;
   } else if (t < c + w + a) {
     offset = -(1 - (t - c - w) / a) * L;
     velocity = L / a;
   } else {
-    setFieldValue(r, "elapsedTime", 0.0);
-    if (!r.getBool("played_effect")) impact(comp, r);
+    setFieldValue(r, ELAPSED_TIME, 0.0);
+    if (!PLAYED_EFFECT.get(r)) impact(comp, r);
   }
-  r.set("velocity_y", velocity);
+  VELOCITY_Y.set(r, velocity);
   double theta = n->transform() ? n->transform()->rotation() : 0;
   Vec2 axis{std::sin(-theta), std::cos(-theta)};
-  n->setPosition(Vec2{r.getNumber("init_x"), r.getNumber("init_y")} + axis * offset);
+  n->setPosition(Vec2{INIT_X.get(r), INIT_Y.get(r)} + axis * offset);
 }
 
 void startHammer(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("started", true);
-  r.set("velocity_y", 0);
-  r.set("played_effect", false);
+  STARTED.set(r, true);
+  VELOCITY_Y.set(r, 0);
+  PLAYED_EFFECT.set(r, false);
   auto& fixture =
       requireComponent<Fixture>(comp, "No physics fixture present, hammer cannot work.");
   setBeginContact(fixture, hammer().beginContact);
   Node* n = comp.node();
   Vec2 at = n ? n->position() : Vec2{};
-  r.set("init_x", at.x);
-  r.set("init_y", at.y);
-  r.set("body", Value(comp.gameObject()->get<Body>()));
+  INIT_X.set(r, at.x);
+  INIT_Y.set(r, at.y);
+  BODY.set(r, Value(comp.gameObject()->get<Body>()));
   runCycle(comp);  // at the phase's place from the first frame
 }
 
 void updateHammer(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("started")) return;
-  if (r.getBool("needTrigger") && !r.getBool("triggered")) return;  // frozen where it is
-  setFieldValue(r, "elapsedTime", paramNumber(r, "elapsedTime") + FIXED_UPDATE_INTERVAL);
+  if (!STARTED.get(r)) return;
+  if (NEED_TRIGGER.get(r) && !TRIGGERED.get(r)) return;  // frozen where it is
+  setFieldValue(r, ELAPSED_TIME, paramNumber(r, ELAPSED_TIME) + FIXED_UPDATE_INTERVAL);
   runCycle(comp);
 }
 
 void hammerTriggerOn(UserComponent& comp) {
-  comp.extraData()->set("triggered", true);
+  TRIGGERED.set(comp.extraData(), true);
   if (Node* n = comp.node()) showLockedArtInTree(*n, true);
 }
 
 void hammerTriggerOff(UserComponent& comp) {
-  comp.extraData()->set("triggered", false);
+  TRIGGERED.set(comp.extraData(), false);
   if (Node* n = comp.node()) showLockedArtInTree(*n, false);
 }
 
@@ -173,7 +176,7 @@ void determineSmash(Fixture& own, Fixture& other, ContactPoints points, double) 
   if (!comp) return;
   guardBrokenData("Hammer kill test", [&] {
     requireComponent<Body>(*comp, "Body not found, internal error!");
-    if (!(comp->extraData()->getNumber("velocity_y") > 0)) return;
+    if (!(VELOCITY_Y.get(comp->extraData()) > 0)) return;
     for (const ContactPoint& p : points) {
       if (p.normal.y > 0) {
         arbiter_records::deadFromHammer();
@@ -188,15 +191,15 @@ void determineSmash(Fixture& own, Fixture& other, ContactPoints points, double) 
 
 void initHammerComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("attackTime", numberParameter(0.25, 0.1));
-  r->set("cooldownTime", numberParameter(1.25, 0.1));
-  r->set("idleTime", numberParameter(2, 0.1));
-  r->set("elapsedTime", numberParameter(0, 0.1));
-  r->set("length", 130);
-  r->set("started", false);
-  r->set("needTrigger", false);
-  r->set("triggered", false);
-  r->set("soundType", 1);
+  setParameter(*r, ATTACK_TIME, numberParameter(0.25, 0.1));
+  setParameter(*r, COOLDOWN_TIME, numberParameter(1.25, 0.1));
+  setParameter(*r, IDLE_TIME, numberParameter(2, 0.1));
+  setParameter(*r, ELAPSED_TIME, numberParameter(0, 0.1));
+  LENGTH.set(r, 130);
+  STARTED.set(r, false);
+  NEED_TRIGGER.set(r, false);
+  TRIGGERED.set(r, false);
+  SOUND_TYPE.set(r, 1);
   comp.setExtraData(r);
   const HammerFunctions& f = hammer();
   bindFunctions(comp, {{"onStart", f.start},

@@ -10,34 +10,37 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace hold_switch_fields;
+
 namespace {
 
 // One turn of gear 2 per 0.8 s, as its animation turns.
 constexpr double kGear2Speed = 2 * std::numbers::pi / 0.8;
 
-Transform* gear(const Table& record, const char* key) {
-  Node* n = record.get(key).asNode();
+Transform* gear(const Table& record, const Field<Value>& field) {
+  Node* n = field.raw(record).asNode();
   return n ? n->transform() : nullptr;
 }
 
 void updateHoldSwitch(UserComponent& comp) {
   const Table& r = *comp.extraData();
-  if (!paramBool(r, "state")) return;
-  double step = paramNumber(r, "direction", 1) * FIXED_UPDATE_INTERVAL;
-  if (Transform* g = gear(r, "gear1"))
-    g->setRotation(g->rotation() + step * paramNumber(r, "speed1", 4));
-  if (Transform* g = gear(r, "gear2"))
-    g->setRotation(g->rotation() + step * paramNumber(r, "speed2", kGear2Speed));
+  if (!paramBool(r, STATE)) return;
+  double step = paramNumber(r, DIRECTION, 1) * FIXED_UPDATE_INTERVAL;
+  if (Transform* g = gear(r, GEAR1))
+    g->setRotation(g->rotation() + step * paramNumber(r, SPEED1, 4));
+  if (Transform* g = gear(r, GEAR2))
+    g->setRotation(g->rotation() + step * paramNumber(r, SPEED2, kGear2Speed));
 }
 
 void startHoldSwitch(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* n = comp.node();
-  r.set("direction", 1);
-  r.set("gear1", Value(n ? n->child(0) : nullptr));
-  r.set("gear2", Value(n ? n->child(1) : nullptr));
-  r.set("state", false);
-  r.set("speed2", kGear2Speed);
+  DIRECTION.set(r, 1);
+  GEAR1.set(r, Value(n ? n->child(0) : nullptr));
+  GEAR2.set(r, Value(n ? n->child(1) : nullptr));
+  STATE.set(r, false);
+  SPEED2.set(r, kGear2Speed);
 }
 
 void renderHoldSwitch(UserComponent& comp, RenderContext& ctx) {
@@ -60,10 +63,10 @@ const HoldSwitchFunctions& holdSwitch() {
 void initHoldSwitchComponent(UserComponent& comp) {
   const HoldSwitchFunctions& f = holdSwitch();
   auto record = Table::make();
-  record->set("responder", responderParameter());
-  record->set("needConnLine", true);
-  record->set("speed1", 4);
-  record->set("speed2", kGear2Speed);
+  setParameter(*record, RESPONDER, responderParameter());
+  NEED_CONN_LINE.set(record, true);
+  SPEED1.set(record, 4);
+  SPEED2.set(record, kGear2Speed);
   comp.setExtraData(record);
   comp.setUpdateFunction(f.update);
   comp.setRenderFunction(renderHoldSwitch);
@@ -75,16 +78,16 @@ void beginHoldSwitch(GameObject& go, int direction) {
   if (!comp) return;
   triggerOn(*comp);
   Table& r = *comp->extraData();
-  r.set("state", true);
-  r.set("direction", direction);
-  if (Transform* g = gear(r, "gear2")) g->setRotation(direction > 0 ? 0 : std::numbers::pi);
+  STATE.set(r, true);
+  DIRECTION.set(r, direction);
+  if (Transform* g = gear(r, GEAR2)) g->setRotation(direction > 0 ? 0 : std::numbers::pi);
 }
 
 void endHoldSwitch(GameObject& go) {
   UserComponent* comp = userComponentOf(&go, GAMEPLAY_HOLDSWITCH_TYPE);
   if (!comp) return;
   triggerOff(*comp);
-  comp->extraData()->set("state", false);
+  STATE.set(comp->extraData(), false);
 }
 
 void setupHoldSwitch() {

@@ -8,10 +8,21 @@
 // (game object).
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class GameObject;
 class UserComponent;
+
+// The hold switch's own fields; its `direction` is the holder's walking direction.
+namespace hold_switch_fields {
+// The gears' nodes (its first and second child) and their speeds, radians per second.
+inline constexpr Field<Value> GEAR1{"gear1"};
+inline constexpr Field<Value> GEAR2{"gear2"};
+inline constexpr Field<double> SPEED1{"speed1"};
+inline constexpr Field<double> SPEED2{"speed2"};
+}  // namespace hold_switch_fields
 
 // The record {responder, needConnLine true, speed1 4, speed2 2 pi / 0.8}, the update and
 // render functions and "onStart".

@@ -12,6 +12,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace switch_fields;
+
 namespace {
 
 constexpr const char* kNoFixture = "No physics fixture attached, switch will fail.";
@@ -21,7 +24,7 @@ void checkFixture(UserComponent& comp) { requireComponent<Fixture>(comp, kNoFixt
 void startSwing(UserComponent& comp);
 
 void renderSwitch(UserComponent& comp, RenderContext& ctx) {
-  drawConnectionLine(comp, ctx, {paramBool(*comp.extraData(), "connLineMajorY"), 0.8});
+  drawConnectionLine(comp, ctx, {paramBool(*comp.extraData(), CONN_LINE_MAJOR_Y), 0.8});
 }
 
 struct SwitchFunctions {
@@ -44,28 +47,28 @@ const SwitchFunctions& switchFunctions() {
 // swing ends on its first step.
 bool swingsAtOnce(const UserComponent& comp) {
   Node* n = comp.node();
-  return !(paramNumber(*comp.extraData(), "speed", 1) > 0) || !n || !n->transform();
+  return !(paramNumber(*comp.extraData(), SPEED, 1) > 0) || !n || !n->transform();
 }
 
 void startSwing(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("moving", true);
-  bool on = paramBool(r, "state");
-  r.set("direction", on ? -1 : 1);
-  r.set("target", on ? SWITCH_OFF_ANGLE : SWITCH_ON_ANGLE);
+  MOVING.set(r, true);
+  bool on = paramBool(r, STATE);
+  DIRECTION.set(r, on ? -1 : 1);
+  TARGET.set(r, on ? SWITCH_OFF_ANGLE : SWITCH_ON_ANGLE);
   AudioManager::play(on ? "MECNIC_SWITCH_on_1" : "MECNIC_SWITCH_off_1");
   if (swingsAtOnce(comp))
-    logWarning("Switch: ", comp.describe(), " has speed ", paramValue(r, "speed").toString(),
+    logWarning("Switch: ", comp.describe(), " has speed ", paramValue(r, SPEED).toString(),
                "; its lever goes to the other end at once");
 }
 
 void switchUpdate(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!paramBool(r, "moving")) return;
-  double target = paramNumber(r, "target", SWITCH_ON_ANGLE);
+  if (!paramBool(r, MOVING)) return;
+  double target = paramNumber(r, TARGET, SWITCH_ON_ANGLE);
   Transform* t = comp.node() ? comp.node()->transform() : nullptr;
   if (!swingsAtOnce(comp)) {
-    double rotation = t->rotation() + paramNumber(r, "direction", 1) * paramNumber(r, "speed", 1) *
+    double rotation = t->rotation() + paramNumber(r, DIRECTION, 1) * paramNumber(r, SPEED, 1) *
                                           FIXED_UPDATE_INTERVAL;
     if (!(std::abs(rotation) > std::abs(target))) {
       t->setRotation(rotation);
@@ -73,13 +76,13 @@ void switchUpdate(UserComponent& comp) {
     }
   }
   if (t) t->setRotation(target);
-  r.set("moving", false);
-  if (!paramBool(r, "state")) {
+  MOVING.set(r, false);
+  if (!paramBool(r, STATE)) {
     triggerOn(comp);
-    r.set("state", true);
+    STATE.set(r, true);
   } else {
     triggerOff(comp);
-    r.set("state", false);
+    STATE.set(r, false);
   }
 }
 
@@ -94,14 +97,14 @@ void initSwitchComponent(UserComponent& comp) {
   logInfo("initSwitchComponent");
   const SwitchFunctions& f = switchFunctions();
   auto record = Table::make();
-  record->set("speed", 1.0);
-  record->set("moving", false);
-  record->set("responder", responderParameter());
-  record->set("direction", 1);
-  record->set("target", SWITCH_ON_ANGLE);
-  record->set("state", false);
-  record->set("needConnLine", true);
-  record->set("connLineMajorY", false);
+  SPEED.set(record, 1.0);
+  MOVING.set(record, false);
+  setParameter(*record, RESPONDER, responderParameter());
+  DIRECTION.set(record, 1);
+  TARGET.set(record, SWITCH_ON_ANGLE);
+  STATE.set(record, false);
+  NEED_CONN_LINE.set(record, true);
+  CONN_LINE_MAJOR_Y.set(record, false);
   comp.setExtraData(record);
   comp.setUpdateFunction(f.update);
   comp.setRenderFunction(renderSwitch);
@@ -117,9 +120,9 @@ void toggleSwitch(Fixture& switchFixture) {
   startSwing(*comp);
 }
 
-bool getSwitchState(const UserComponent& comp) { return paramBool(*comp.extraData(), "state"); }
+bool getSwitchState(const UserComponent& comp) { return paramBool(*comp.extraData(), STATE); }
 
-bool isSwtichMoving(const UserComponent& comp) { return paramBool(*comp.extraData(), "moving"); }
+bool isSwtichMoving(const UserComponent& comp) { return paramBool(*comp.extraData(), MOVING); }
 
 void repairSwitchComponent(UserComponent& comp) {
   initSwitchComponent(comp);

@@ -7,12 +7,24 @@
 // that switches loaded from a level file draw it too (render functions are not stored).
 #pragma once
 
+#include "engine/scene/field.h"
+
 #include <numbers>
 
 namespace quop {
 
 class Fixture;
 class UserComponent;
+
+// The switch's own fields; its `direction` is the swing under way (1 toward on, -1 toward off).
+namespace switch_fields {
+// Radians per second of the swing.
+inline constexpr Field<double> SPEED{"speed"};
+inline constexpr Field<bool> MOVING{"moving"};
+// The angle the swing under way ends at.
+inline constexpr Field<double> TARGET{"target"};
+inline constexpr Field<bool> CONN_LINE_MAJOR_Y{"connLineMajorY"};
+}  // namespace switch_fields
 
 // The lever's two ends, in radians: off and on.
 inline constexpr double SWITCH_OFF_ANGLE = -std::numbers::pi / 6;
