@@ -20,6 +20,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace boot_fields;
+
 namespace {
 
 constexpr double kMaxAngle = std::numbers::pi / 2;  // a quarter turn
@@ -46,7 +49,7 @@ const BootFunctions& boot() {
 Node* legOf(UserComponent& comp) {
   Node* n = comp.node();
   Node* leg = n ? n->child(0) : nullptr;
-  comp.extraData()->set("bootLeg", leg ? Value(leg) : Value());
+  BOOT_LEG.set(comp.extraData(), leg ? Value(leg) : Value());
   return leg;
 }
 
@@ -56,10 +59,10 @@ void turnLeg(UserComponent& comp, double angle) {
   if (Transform* t = leg ? leg->transform() : nullptr) t->setRotation(angle);
 }
 
-double directionOf(const Table& r) { return paramNumber(r, "direction", 1); }
+double directionOf(const Table& r) { return paramNumber(r, DIRECTION, 1); }
 
 void preStartBoot(UserComponent& comp) {
-  if (!paramBool(*comp.extraData(), "isCycle", true)) {
+  if (!paramBool(*comp.extraData(), IS_CYCLE, true)) {
     // A boot that holds its draw shows its own leg.
     Node* leg = legOf(comp);
     auto* source = leg && leg->gameObject() ? leg->gameObject()->get<BitmapSource>() : nullptr;
@@ -73,51 +76,51 @@ void startBoot(UserComponent& comp) {
   Node* leg = legOf(comp);
   if (directionOf(r) < 0 && leg && leg->gameObject())
     if (auto* sprite = leg->gameObject()->get<Sprite>()) sprite->setFlipHorizontal(true);
-  r.set("state", kIdle);
-  r.set("factor", 1);
+  KICK_STATE.set(r, kIdle);
+  FACTOR.set(r, 1);
   // A kick released before its first draw-back step launches from the rest angle.
-  r.set("kickRotation", 0);
+  KICK_ROTATION.set(r, 0);
   logInfo("boot onstart");
 }
 
 void drawBack(UserComponent& comp, Table& r) {
-  double factor = r.getNumber("factor", 1);
-  double timer = r.getNumber("kickTimer") + FIXED_UPDATE_INTERVAL * factor;
-  r.set("kickTimer", timer);
+  double factor = FACTOR.get(r, 1);
+  double timer = KICK_TIMER.get(r) + FIXED_UPDATE_INTERVAL * factor;
+  KICK_TIMER.set(r, timer);
   double angle = timer * kMaxAngle;
-  if (paramBool(r, "isCycle", true)) {
+  if (paramBool(r, IS_CYCLE, true)) {
     // The angle may pass an end by one step before it turns back.
-    if (angle >= kMaxAngle) r.set("factor", -1);
-    if (angle <= 0) r.set("factor", 1);
+    if (angle >= kMaxAngle) FACTOR.set(r, -1);
+    if (angle <= 0) FACTOR.set(r, 1);
   } else {
     angle = std::min(angle, kMaxAngle);
   }
   turnLeg(comp, angle * directionOf(r));
-  r.set("kickRotation", angle);
+  KICK_ROTATION.set(r, angle);
 }
 
 Vec2 kickVelocity(const Table& r) {
-  double rotation = r.getNumber("kickRotation");
+  double rotation = KICK_ROTATION.get(r);
   return {rotation * directionOf(r) * kLaunchX, -std::abs(rotation * kLaunchY)};
 }
 
 void kick(UserComponent& comp, Table& r) {
-  double timer = r.getNumber("kickTimer");
+  double timer = KICK_TIMER.get(r);
   if (timer < kReleaseTime) {
     timer += FIXED_UPDATE_INTERVAL;
-    r.set("kickTimer", timer);
-    turnLeg(comp, r.getNumber("kickRotation") * (1 - timer / kReleaseTime) * directionOf(r));
+    KICK_TIMER.set(r, timer);
+    turnLeg(comp, KICK_ROTATION.get(r) * (1 - timer / kReleaseTime) * directionOf(r));
     return;
   }
   turnLeg(comp, 0);
-  pawn_gotostate(get_pawn(r.get("playerGO").asGameObject()), PASSIVEAIR, kickVelocity(r));
-  r.set("state", kIdle);
+  pawn_gotostate(get_pawn(PLAYER_GO.raw(r).asGameObject()), PASSIVEAIR, kickVelocity(r));
+  KICK_STATE.set(r, kIdle);
   AudioManager::play("HERO_kickass");
 }
 
 void updateBoot(UserComponent& comp) {
   Table& r = *comp.extraData();
-  switch (static_cast<int>(r.getNumber("state"))) {
+  switch (KICK_STATE.get(r)) {
     case kDrawing:
       drawBack(comp, r);
       break;
@@ -135,8 +138,8 @@ UserComponent* bootOf(GameObject* go) { return userComponentOf(go, GAMEPLAY_BOOT
 
 void initBootComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("direction", 1);
-  r->set("isCycle", true);
+  DIRECTION.set(r, 1);
+  IS_CYCLE.set(r, true);
   comp.setExtraData(r);
   const BootFunctions& f = boot();
   comp.setUpdateFunction(f.update);
@@ -148,19 +151,19 @@ void beginKickAss(GameObject& go) {
   UserComponent* comp = bootOf(&go);
   if (!comp) return;
   Table& r = *comp->extraData();
-  r.set("kickTimer", 0);
-  r.set("state", kDrawing);
-  r.set("playerGO", Value());
-  r.set("kickRotation", 0);  // this kick's angle, not the last one's
+  KICK_TIMER.set(r, 0);
+  KICK_STATE.set(r, kDrawing);
+  PLAYER_GO.clear(r);
+  KICK_ROTATION.set(r, 0);  // this kick's angle, not the last one's
 }
 
 void endKickAss(GameObject& go, GameObject& hero) {
   UserComponent* comp = bootOf(&go);
   if (!comp) return;
   Table& r = *comp->extraData();
-  r.set("state", kKicking);
-  r.set("kickTimer", 0);
-  r.set("playerGO", Value(&hero));
+  KICK_STATE.set(r, kKicking);
+  KICK_TIMER.set(r, 0);
+  PLAYER_GO.set(r, Value(&hero));
 }
 
 int getKickAssDirection(GameObject& go) {

@@ -4,10 +4,26 @@
 // back a quarter turn and holds. The hero's controller drives it by name.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class GameObject;
 class UserComponent;
+
+// The boot's own fields; its `direction` is the side it kicks toward.
+namespace boot_fields {
+// Idle, drawing back or kicking.
+inline constexpr Field<int> KICK_STATE{"state"};
+inline constexpr Field<bool> IS_CYCLE{"isCycle"};
+// The way the cycling draw swings now: 1 back, -1 forward.
+inline constexpr Field<double> FACTOR{"factor"};
+inline constexpr Field<double> KICK_TIMER{"kickTimer"};
+// The leg's angle when the kick was released.
+inline constexpr Field<double> KICK_ROTATION{"kickRotation"};
+inline constexpr Field<Value> PLAYER_GO{"playerGO"};
+inline constexpr Field<Value> BOOT_LEG{"bootLeg"};
+}  // namespace boot_fields
 
 // The record {direction 1, isCycle true}; installs the update function and binds "onStart"
 // and "onPreStart".

@@ -12,6 +12,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace bumper_fields;
+
 namespace {
 
 constexpr double kBounce = 1.2;       // the speed along the up axis grows by a fifth
@@ -34,7 +37,7 @@ const BumperFunctions& bumper() {
 void startBumper(UserComponent& comp) {
   auto& fixture =
       requireComponent<Fixture>(comp, "No physics fixture attached. Bumper cannot proceed.");
-  comp.extraData()->set("bumpCount", 0);
+  BUMP_COUNT.set(comp.extraData(), 0);
   setBeginContact(fixture, bumper().contact);
 }
 
@@ -42,12 +45,12 @@ void countBounce(UserComponent& comp) {
   Table& r = *comp.extraData();
   double since = GameArbiter::GetDiffTime();
   if (since < kQuickBounce) {
-    int count = static_cast<int>(r.getNumber("bumpCount")) + 1;
+    int count = BUMP_COUNT.get(r) + 1;
     if (count >= kBouncesForAchievement) {
       arbiter_records::updateAchievementAndSave("ingame_1008", 100);
       count = 0;
     }
-    r.set("bumpCount", count);
+    BUMP_COUNT.set(r, count);
   }
   GameArbiter::restartTimer(false);
 }

@@ -3,9 +3,16 @@
 // earn an achievement.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The hero's quick bounces in a row.
+namespace bumper_fields {
+inline constexpr Field<int> BUMP_COUNT{"bumpCount"};
+}  // namespace bumper_fields
 
 // An empty record; binds "onStart" (the bumper stays armed for the rest of the level).
 void initBumperComponent(UserComponent& comp);

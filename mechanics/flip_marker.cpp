@@ -11,6 +11,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace flip_marker_fields;
+
 namespace {
 
 constexpr double kSwingTime = 1.0;
@@ -31,23 +34,23 @@ const FlipMarkerFunctions& marker() {
 void startFlipMarker(UserComponent& comp) {
   Node* n = comp.node();
   Node* wall = n ? n->parent() : nullptr;
-  comp.extraData()->set("parentWorldRotation", wall ? wall->localToWorldRotation(0) : 0.0);
+  PARENT_WORLD_ROTATION.set(comp.extraData(), wall ? wall->localToWorldRotation(0) : 0.0);
 }
 
 void updateFlipMarker(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("playing")) return;
-  double elapsed = r.getNumber("elapsedTime") + FIXED_UPDATE_INTERVAL;
-  r.set("elapsedTime", elapsed);
+  if (!PLAYING.get(r)) return;
+  double elapsed = ELAPSED_TIME.get(r) + FIXED_UPDATE_INTERVAL;
+  ELAPSED_TIME.set(r, elapsed);
   GameObject& go = *comp.gameObject();
   auto* sprite = go.get<Sprite>();
   double f = sprite && sprite->flippedHorizontally() ? -1 : 1;
   if (Transform* t = go.transform())
     t->setRotation(std::sin(f * elapsed / kSwingTime * 2 * std::numbers::pi) -
-                   r.getNumber("parentWorldRotation", 0));
+                   PARENT_WORLD_ROTATION.get(r, 0));
   if (elapsed > kSwingTime) {
-    r.set("playing", false);
-    r.set("elapsedTime", 0);
+    PLAYING.set(r, false);
+    ELAPSED_TIME.set(r, 0);
   }
 }
 
@@ -55,8 +58,8 @@ void updateFlipMarker(UserComponent& comp) {
 
 void initFlipMakerComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("elapsedTime", 0);
-  record->set("playing", false);
+  ELAPSED_TIME.set(record, 0);
+  PLAYING.set(record, false);
   comp.setExtraData(record);
   if (Transform* t = comp.gameObject() ? comp.gameObject()->transform() : nullptr)
     t->setAnchor({t->anchor().x, kHookY});
@@ -66,7 +69,7 @@ void initFlipMakerComponent(UserComponent& comp) {
 
 void playFlipMarkerAnimation(GameObject& go) {
   if (UserComponent* comp = userComponentOf(&go, GAMEPLAY_FLIPMAKER_TYPE))
-    comp->extraData()->set("playing", true);
+    PLAYING.set(comp->extraData(), true);
 }
 
 void setupFlipMarker() {

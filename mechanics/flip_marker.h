@@ -3,10 +3,19 @@
 // upright in world terms whatever the wall's own rotation.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class GameObject;
 class UserComponent;
+
+// The marker's own fields beside its `elapsedTime` (the swing's clock).
+namespace flip_marker_fields {
+inline constexpr Field<bool> PLAYING{"playing"};
+// The wall's rotation in the world, which the swing takes back out.
+inline constexpr Field<double> PARENT_WORLD_ROTATION{"parentWorldRotation"};
+}  // namespace flip_marker_fields
 
 // The record {elapsedTime 0, playing false}; moves the rotation anchor to y = -11 (the sign
 // swings from its hook); binds "onUpdate" and "onStart".

@@ -9,22 +9,25 @@
 #include "engine/scene/node.h"
 
 namespace quop {
+
+using namespace pickup_fields;
+
 namespace {
 
 std::string nameOf(const char* kind, const char* function) {
   return std::string(kind) + "." + function;
 }
 
-// The kind's component on the fixture's object when the hero's body touches it and `flag`
-// (taken) is not set yet.
-UserComponent* touchedByHero(Fixture& own, Fixture& other, int type, const char* flag) {
+// The kind's component on the fixture's object when the hero's body touches it and it is
+// not `taken` yet.
+UserComponent* touchedByHero(Fixture& own, Fixture& other, int type, const Field<bool>& taken) {
   UserComponent* comp = userComponentOf(own.gameObject(), type);
-  if (!comp || comp->extraData()->getBool(flag)) return nullptr;
+  if (!comp || taken.get(comp->extraData())) return nullptr;
   return actor::player::isRealPlayerFixture(other) ? comp : nullptr;
 }
 
 void watchPop(UserComponent& comp) {
-  if (!comp.extraData()->getBool("pop")) return;
+  if (!POP.get(comp.extraData())) return;
   GameObject* go = comp.gameObject();
   auto* animation = go ? go->get<KeyframeAnimation>() : nullptr;
   if (animation && animation->isPlaying()) return;
@@ -38,7 +41,7 @@ void pop(UserComponent& comp, const Function* watcher) {
     animation->syncAnchor();
     animation->play(0);
   }
-  comp.extraData()->set("pop", true);
+  POP.set(comp.extraData(), true);
   comp.setFunction("onUpdate", watcher);
 }
 
@@ -56,7 +59,7 @@ PopPickupKind definePopPickup(PopPickupSpec spec) {
   kind.contact =
       defineContactHandler(nameOf(s->name, "onBeginContact"),
                            [s, watcher](Fixture& own, Fixture& other, ContactPoints, double) {
-                             UserComponent* comp = touchedByHero(own, other, s->type, "pop");
+                             UserComponent* comp = touchedByHero(own, other, s->type, POP);
                              if (!comp) return;
                              AudioManager::play(s->sound());
                              pop(*comp, watcher);
@@ -67,7 +70,7 @@ PopPickupKind definePopPickup(PopPickupSpec spec) {
       if (GameObject* go = comp.gameObject()) hideSpecialItem(*go);
       return;
     }
-    comp.extraData()->set("pop", false);
+    POP.set(comp.extraData(), false);
     // Both are looked up before either is armed: a broken item stays inert.
     auto& fixture = requireComponent<Fixture>(comp, s->noFixture);
     auto& popAnimation = requireComponent<KeyframeAnimation>(comp, s->noAnimation);
@@ -89,15 +92,15 @@ VanishingPickupKind defineVanishingPickup(VanishingPickupSpec spec) {
   VanishingPickupKind kind;
   kind.contact = defineContactHandler(
       nameOf(s->name, "onBeginContact"), [s](Fixture& own, Fixture& other, ContactPoints, double) {
-        UserComponent* comp = touchedByHero(own, other, s->type, "got");
+        UserComponent* comp = touchedByHero(own, other, s->type, GOT);
         if (!comp) return;
         // Freed at the step's commit point, which is safe inside the contact.
         releaseNodeOf(*comp);
         s->collect(*comp);
-        comp->extraData()->set("got", true);
+        GOT.set(comp->extraData(), true);
       });
   auto start = [s, contact = kind.contact](UserComponent& comp) {
-    comp.extraData()->set("got", false);
+    GOT.set(comp.extraData(), false);
     if (s->shown(comp))
       setBeginContact(requireComponent<Fixture>(comp, s->noFixture), contact);
     else if (GameObject* go = comp.gameObject())

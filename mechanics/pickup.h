@@ -8,9 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/field.h"
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+// Whether the item was taken: `pop` for the items that pop, `got` for the others.
+namespace pickup_fields {
+inline constexpr Field<bool> POP{"pop"};
+inline constexpr Field<bool> GOT{"got"};
+}  // namespace pickup_fields
 
 // An item that pops: taken by the hero's body, moved under the current scene where it is in
 // the world, its pop animation played there, freed once the pop has played.

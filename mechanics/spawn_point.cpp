@@ -29,7 +29,7 @@ const Function* startFunction() {
 
 void initSpawnPointComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("direction", 1);
+  DIRECTION.set(record, 1);
   comp.setExtraData(record);
   comp.setFunction("onPreStart", preStartFunction());
   comp.setFunction("onStart", startFunction());
@@ -50,7 +50,7 @@ void spawnPointStart(UserComponent& comp) {
 }
 
 int spawnPointDirection(const UserComponent& comp) {
-  return comp.extraData()->getNumber("direction", 1) < 0 ? -1 : 1;
+  return DIRECTION.get(comp.extraData(), 1) < 0 ? -1 : 1;
 }
 
 void setupSpawnPoint() {

@@ -13,6 +13,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace star_fields;
+
 namespace {
 
 void startStar(UserComponent& comp);
@@ -40,8 +43,8 @@ void preStartStar(UserComponent& comp) {
 
 void startStar(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("pop", false);
-  r.set("hold", false);
+  POP.set(r, false);
+  HOLD.set(r, false);
   // Both are looked up before either is armed: a broken star stays inert.
   auto& fixture =
       requireComponent<Fixture>(comp, "No fixture component found. Star cannot proceed");
@@ -63,7 +66,7 @@ void releaseStar(UserComponent& comp) {
 }
 
 void starAnimationEnd(UserComponent& comp) {
-  if (!comp.extraData()->getBool("pop")) return;  // the sprite's own animation, not the pop
+  if (!POP.get(comp.extraData())) return;  // the sprite's own animation, not the pop
   auto* pop = comp.gameObject()->get<KeyframeAnimation>();
   if (pop && pop->isPlaying()) return;
   releaseStar(comp);
@@ -73,7 +76,7 @@ void starContact(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = userComponentOf(own.gameObject(), GAMEPLAY_STAR_TYPE);
   if (!comp) return;
   Table& r = *comp->extraData();
-  if (r.getBool("pop") || r.getBool("hold")) return;
+  if (POP.get(r) || HOLD.get(r)) return;
   PawnHandle pawn = get_pawn(other.gameObject());
   if (!pawn) return;
   if (actor::player::isRealPlayerFixture(other)) {
@@ -84,10 +87,10 @@ void starContact(Fixture& own, Fixture& other, ContactPoints, double) {
       animation->play(0);
     }
     GameArbiter::collectStar();
-    r.set("pop", true);
+    POP.set(r, true);
   } else if (!isAdditionalSensor(other.tag())) {
     pawn_takestar(pawn, comp);  // an enemy carries it
-    r.set("hold", true);
+    HOLD.set(r, true);
   }
 }
 
@@ -95,8 +98,8 @@ void starContact(Fixture& own, Fixture& other, ContactPoints, double) {
 
 void initStarComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("pop", false);
-  record->set("hold", false);
+  POP.set(record, false);
+  HOLD.set(record, false);
   comp.setExtraData(record);
   comp.setFunction("onPreStart", star().preStart);
   comp.setFunction("onStart", star().start);
@@ -104,12 +107,12 @@ void initStarComponent(UserComponent& comp) {
 
 void dismissStar(GameObject& go) {
   UserComponent* comp = userComponentOf(&go, GAMEPLAY_STAR_TYPE);
-  if (!comp || comp->extraData()->getBool("pop")) return;
+  if (!comp || POP.get(comp->extraData())) return;
   releaseStar(*comp);
-  comp->extraData()->set("pop", true);
+  POP.set(comp->extraData(), true);
 }
 
-void dropStar(UserComponent& star) { star.extraData()->set("hold", false); }
+void dropStar(UserComponent& star) { HOLD.set(star.extraData(), false); }
 
 void repairStarComponent(UserComponent& comp) {
   initStarComponent(comp);

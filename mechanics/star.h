@@ -3,10 +3,18 @@
 // level runtime keeps the list of stars and the count; the star reports to it.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class GameObject;
 class UserComponent;
+
+// The star's fields: taken by the hero (it pops), or carried by an enemy.
+namespace star_fields {
+inline constexpr Field<bool> POP{"pop"};
+inline constexpr Field<bool> HOLD{"hold"};
+}  // namespace star_fields
 
 // The record {pop false, hold false}; binds "onPreStart" and "onStart".
 void initStarComponent(UserComponent& comp);

@@ -11,21 +11,24 @@
 #include "mechanics/star.h"
 
 namespace quop {
+
+using namespace star_timer_fields;
+
 namespace {
 
 constexpr int kFrames = 12;
 
 void startTimer(UserComponent& comp) {
-  comp.extraData()->set("started", true);
-  comp.extraData()->set("elapsedTime", 0);
+  STARTED.set(comp.extraData(), true);
+  ELAPSED_TIME.set(comp.extraData(), 0);
 }
 
 void updateTimer(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("started")) return;
-  double elapsed = r.getNumber("elapsedTime") + FIXED_UPDATE_INTERVAL;
-  r.set("elapsedTime", elapsed);
-  double dismissTime = paramNumber(r, "dismissTime", 8.0);
+  if (!STARTED.get(r)) return;
+  double elapsed = ELAPSED_TIME.get(r) + FIXED_UPDATE_INTERVAL;
+  ELAPSED_TIME.set(r, elapsed);
+  double dismissTime = paramNumber(r, DISMISS_TIME, 8.0);
   // No time at all is up at once.
   double fraction = dismissTime > 0 ? elapsed / dismissTime : 1.0;
   if (std::optional<int> frame = starTimerFrame(fraction)) {
@@ -34,7 +37,7 @@ void updateTimer(UserComponent& comp) {
       std::snprintf(name, sizeof name, "time_%02d.yaml", *frame);
       source->load(std::string(BITMAPSOURCE_FOLDER) + name);
     }
-  } else if (UserComponent* star = fieldComponent(r, "linkedStar")) {
+  } else if (UserComponent* star = fieldComponent(r, LINKED_STAR)) {
     if (GameObject* go = star->gameObject()) dismissStar(*go);
   }
 }
@@ -52,9 +55,9 @@ const TimerFunctions& timer() {
 
 void initStarTimerComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("started", false);
-  record->set("dismissTime", numberParameter(8.0, 0.5));
-  record->set("linkedStar", referenceParameter(WILDCARD_TYPE));
+  STARTED.set(record, false);
+  setParameter(*record, DISMISS_TIME, numberParameter(8.0, 0.5));
+  setParameter(*record, LINKED_STAR, referenceParameter(WILDCARD_TYPE));
   comp.setExtraData(record);
   comp.setFunction("onStart", timer().start);
   comp.setFunction("onUpdate", timer().update);

@@ -2,11 +2,19 @@
 // how much of its time is left, and when the time is up the linked star vanishes.
 #pragma once
 
+#include "engine/scene/field.h"
+
 #include <optional>
 
 namespace quop {
 
 class UserComponent;
+
+// The timer's own fields beside the shared ones.
+namespace star_timer_fields {
+inline constexpr Field<double> DISMISS_TIME{"dismissTime"};
+inline constexpr Field<Value> LINKED_STAR{"linkedStar"};
+}  // namespace star_timer_fields
 
 // The record {started false, dismissTime 8 s (a typed number, step 0.5), linkedStar (a
 // reference to any component, unset)}; binds "onStart" and "onUpdate".

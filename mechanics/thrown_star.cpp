@@ -10,24 +10,20 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace thrown_star_fields;
+
 namespace {
 
 constexpr double kGravity = 10 * physicsToPixelScale;  // world units per second squared
 
-TablePtr velocityRecord(Table& r) {
-  TablePtr v = r.getTable("velocity");
-  if (v) return v;
-  v = r.ensureTable("velocity");
-  v->set("x", 0);
-  v->set("y", 0);
-  return v;
-}
-
+// Gravity pulls the star down; nothing else touches it.
 void updateThrownStar(UserComponent& comp) {
-  TablePtr v = velocityRecord(*comp.extraData());
-  double vx = v->getNumber("x"), vy = v->getNumber("y") + kGravity * FIXED_UPDATE_INTERVAL;
-  v->set("y", vy);
-  if (Node* n = comp.node()) n->setPosition(n->position() + Vec2{vx, vy} * FIXED_UPDATE_INTERVAL);
+  Table& r = *comp.extraData();
+  Vec2 v = readVec(r, VELOCITY);
+  v.y += kGravity * FIXED_UPDATE_INTERVAL;
+  writeVec(r, VELOCITY, v);
+  if (Node* n = comp.node()) n->setPosition(n->position() + v * FIXED_UPDATE_INTERVAL);
 }
 
 const Function* updateFunction() {
@@ -39,7 +35,7 @@ const Function* updateFunction() {
 
 void initThrowStarComponent(UserComponent& comp) {
   auto record = Table::make();
-  velocityRecord(*record);
+  writeVec(*record, VELOCITY, {0, 0});
   comp.setExtraData(record);
   comp.setUpdateFunction(updateFunction());
 }
@@ -51,9 +47,7 @@ void throwStar(GameObject& go, double angleDegrees, double speed) {
     return;
   }
   double a = degree2Rad(angleDegrees);
-  TablePtr v = velocityRecord(*comp->extraData());
-  v->set("x", speed * std::sin(a));
-  v->set("y", -speed * std::cos(a));
+  writeVec(*comp->extraData(), VELOCITY, {speed * std::sin(a), -speed * std::cos(a)});
 }
 
 void setupThrownStar() {

@@ -2,10 +2,17 @@
 // without contacts, until its scene is freed. Made at run time, never placed by a designer.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class GameObject;
 class UserComponent;
+
+// The thrown star's velocity, world units per second.
+namespace thrown_star_fields {
+inline constexpr Field<TablePtr> VELOCITY{"velocity"};
+}  // namespace thrown_star_fields
 
 // The record {velocity {x 0, y 0}} and the per-step update (the update slot).
 void initThrowStarComponent(UserComponent& comp);

@@ -8,13 +8,16 @@
 #include "mechanics/pickup.h"
 
 namespace quop {
+
+using namespace treasure_chest_fields;
+
 namespace {
 
 // A chest that names no costume would book a costume that does not exist: it stays hidden.
 bool chestShown(UserComponent& comp) {
   int suit = chestSuitIndex(comp);
   if (suit < 0) {
-    logWarning("Treasure chest: suitIndex ", paramValue(*comp.extraData(), "suitIndex").toString(),
+    logWarning("Treasure chest: suitIndex ", paramValue(*comp.extraData(), SUIT_INDEX).toString(),
                " names no costume; the chest is not shown");
     return false;
   }
@@ -36,13 +39,13 @@ const VanishingPickupKind& chest() {
 
 void initChestComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("suitIndex", 0);
+  SUIT_INDEX.set(record, 0);
   comp.setExtraData(record);
   bindPickupStarts(comp, chest());
 }
 
 int chestSuitIndex(const UserComponent& comp) {
-  Value v = paramValue(*comp.extraData(), "suitIndex");
+  Value v = paramValue(*comp.extraData(), SUIT_INDEX);
   if (!v.isNumber()) return -1;
   double suit = v.asNumber();
   return suit >= 0 && suit < SUIT_COUNT && suit == std::floor(suit) ? static_cast<int>(suit) : -1;

@@ -3,9 +3,16 @@
 // hero (who shows his got-chest reaction), the costume becomes his when the level is cleared.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The chest's costume.
+namespace treasure_chest_fields {
+inline constexpr Field<double> SUIT_INDEX{"suitIndex"};
+}  // namespace treasure_chest_fields
 
 // The record {suitIndex 0}; binds "onPreStart" and "onStart" (both run the start).
 void initChestComponent(UserComponent& comp);
