@@ -10,6 +10,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace box_fields;
+
 namespace {
 
 // Faster than this along the contact normal, a falling box crushes the pawn under it.
@@ -34,7 +37,7 @@ const BoxFunctions& box() {
 }
 
 void updateBox(UserComponent& comp) {
-  if (comp.extraData()->getBool("alive", true)) return;
+  if (ALIVE.get(comp.extraData(), true)) return;
   if (Body* body = comp.gameObject()->get<Body>()) body->setEnabled(false);
 }
 
@@ -44,7 +47,7 @@ void endBox(UserComponent& comp) {
 
 // Only the explosion's end frees the box: a box whose own art plays once stays.
 void boxAnimationEnd(UserComponent& comp) {
-  if (!comp.extraData()->getBool("alive", true)) releaseNodeOf(comp);
+  if (!ALIVE.get(comp.extraData(), true)) releaseNodeOf(comp);
 }
 
 bool crushTest(Fixture& own, Fixture& other, ContactPoints points, double) {
@@ -74,7 +77,7 @@ bool crushTest(Fixture& own, Fixture& other, ContactPoints points, double) {
 
 void initBoxComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("started", false);
+  STARTED.set(record, false);
   comp.setExtraData(record);
   comp.setFunction("onStart", box().start);
   comp.setFunction("onUpdate", box().update);
@@ -83,24 +86,24 @@ void initBoxComponent(UserComponent& comp) {
 
 void startBox(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("explode", Value(box().explode));
-  r.set("alive", true);
+  EXPLODE.set(r, Value(box().explode));
+  ALIVE.set(r, true);
   if (auto* fixture = comp.gameObject()->get<Fixture>()) setPreSolve(*fixture, box().crush);
   handleAnimationEnd(comp, "boxAnimationEnd", box().animationEnd);
 }
 
 void explodeBox(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("alive", true)) return;
+  if (!ALIVE.get(r, true)) return;
   legacy::debugConsole("BOX BOOM!");
-  r.set("alive", false);
+  ALIVE.set(r, false);
   // Without an explosion to play there is no end to wait for.
   if (!playOnce(comp.gameObject()->get<BitmapSource>(), "data/gfx/box_explode.yaml"))
     releaseNodeOf(comp);
 }
 
 bool isBoxAlive(const UserComponent& comp) {
-  return comp.extraData()->getBool("alive", false) && comp.node() && !comp.node()->releasePending();
+  return ALIVE.get(comp.extraData(), false) && comp.node() && !comp.node()->releasePending();
 }
 
 void setupBox() {

@@ -3,9 +3,17 @@
 // physics and is freed when the explosion has played.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The box's own fields: whether it is not blown up, and its explode operation.
+namespace box_fields {
+inline constexpr Field<bool> ALIVE{"alive"};
+inline constexpr Field<Value> EXPLODE{"explode"};
+}  // namespace box_fields
 
 // The record {started false}; binds "onStart", "onUpdate" and "onEnd".
 void initBoxComponent(UserComponent& comp);

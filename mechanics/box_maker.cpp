@@ -20,6 +20,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace box_maker_fields;
+
 namespace {
 
 constexpr const char* kNoMouth = "box maker should have a mouth:)";
@@ -118,18 +121,18 @@ const BoxMakerFunctions& boxMaker() {
 
 void startBoxMaker(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("started", true);
-  r.set("timer", 0);
+  STARTED.set(r, true);
+  TIMER.set(r, 0);
   GameObject* mouth = mouthOf(comp).gameObject();
-  r.set("mouthBitmapSource", Value(mouth ? mouth->get<BitmapSource>() : nullptr));
+  MOUTH_BITMAP_SOURCE.set(r, Value(mouth ? mouth->get<BitmapSource>() : nullptr));
 }
 
 void updateBoxMaker(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("started")) return;
-  double timer = r.getNumber("timer") + FIXED_UPDATE_INTERVAL;
-  bool due = timer > paramNumber(r, "frequency", 2);
-  r.set("timer", due ? 0 : timer);
+  if (!STARTED.get(r)) return;
+  double timer = TIMER.get(r) + FIXED_UPDATE_INTERVAL;
+  bool due = timer > paramNumber(r, FREQUENCY, 2);
+  TIMER.set(r, due ? 0 : timer);
   if (due) produceBox(comp, createBox);
 }
 
@@ -137,9 +140,9 @@ void updateBoxMaker(UserComponent& comp) {
 
 void initBoxMakerComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("started", false);
-  record->set("frequency", 2);
-  record->set("force", 100);
+  STARTED.set(record, false);
+  FREQUENCY.set(record, 2);
+  FORCE.set(record, 100);
   comp.setExtraData(record);
   comp.setFunction("onStart", boxMaker().start);
   comp.setFunction("onUpdate", boxMaker().update);
@@ -187,7 +190,7 @@ void produceBox(UserComponent& maker, const BoxMakerFunction& makerFunc) {
   box->setPosition(scene->worldToLocal(at + u * kMouthDistance));
   if (Transform* t = box->transform()) t->setRotation(0);
   if (Body* body = box->gameObject() ? box->gameObject()->get<Body>() : nullptr)
-    body->applyForce(u * paramNumber(*maker.extraData(), "force", 100), {0, 0});
+    body->applyForce(u * paramNumber(*maker.extraData(), FORCE, 100), {0, 0});
   madeBoxes(maker).boxes.emplace_back(box);
 }
 

@@ -3,6 +3,8 @@
 // keeps at most MAX_LIVE_BOXES of its boxes: making one more blows the oldest up.
 #pragma once
 
+#include "engine/scene/field.h"
+
 #include <functional>
 #include <memory>
 
@@ -10,6 +12,14 @@ namespace quop {
 
 class Node;
 class UserComponent;
+
+// The maker's own fields: seconds between boxes, the push, and the clock.
+namespace box_maker_fields {
+inline constexpr Field<double> FREQUENCY{"frequency"};
+inline constexpr Field<double> FORCE{"force"};
+inline constexpr Field<double> TIMER{"timer"};
+inline constexpr Field<Value> MOUTH_BITMAP_SOURCE{"mouthBitmapSource"};
+}  // namespace box_maker_fields
 
 inline constexpr int MAX_LIVE_BOXES = 10;
 

@@ -17,6 +17,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace explosion_fields;
+
 namespace {
 
 // Coming in faster than this against the contact normal sets the explosive off.
@@ -87,14 +90,14 @@ Fixture* rangeSensor(GameObject& go, Body& body, double diameter) {
 void startExplosion(UserComponent& comp) {
   Table& r = *comp.extraData();
   GameObject& go = *comp.gameObject();
-  r.set("started", true);
-  r.set("explode", Value(explosion().explode));
-  r.set("contacts", Table::make());
-  r.set("exploded", false);
+  STARTED.set(r, true);
+  EXPLODE.set(r, Value(explosion().explode));
+  CONTACTS.set(r, Table::make());
+  EXPLODED.set(r, false);
   if (Fixture* main = mainFixture(go)) setBeginContact(*main, explosion().hit);
-  r.set("sensorGameObjects", Table::make());
+  SENSOR_GAME_OBJECTS.set(r, Table::make());
   auto& body = requireComponent<Body>(comp, "Body not found, internal error!");
-  Fixture* sensor = rangeSensor(go, body, paramNumber(r, "range", 500));
+  Fixture* sensor = rangeSensor(go, body, paramNumber(r, RANGE, 500));
   setBeginContact(*sensor, explosion().enter);
   setEndContact(*sensor, explosion().leave);
 }
@@ -123,13 +126,13 @@ void hitHandler(Fixture& own, Fixture& other, ContactPoints points, double) {
 void enterRange(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = explosiveOf(own);
   if (!comp || isAdditionalSensor(other.tag()) || !other.gameObject()) return;
-  comp->extraData()->ensureTable("sensorGameObjects")->push(Value(other.gameObject()));
+  ensureTable(*comp->extraData(), SENSOR_GAME_OBJECTS)->push(Value(other.gameObject()));
 }
 
 void leaveRange(Fixture& own, Fixture& other, ContactPoints, double) {
   UserComponent* comp = explosiveOf(own);
   if (!comp || isAdditionalSensor(other.tag())) return;
-  TablePtr list = comp->extraData()->ensureTable("sensorGameObjects");
+  TablePtr list = ensureTable(*comp->extraData(), SENSOR_GAME_OBJECTS);
   std::vector<Value> kept = list->listValues();
   auto it = std::find(kept.begin(), kept.end(), Value(other.gameObject()));
   if (it == kept.end()) return;
@@ -171,9 +174,9 @@ void fling(GameObject& g, Vec2 offset, double power) {
 
 void initExplosionComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("started", false);
-  record->set("range", 500);
-  record->set("power", 500);
+  STARTED.set(record, false);
+  RANGE.set(record, 500);
+  POWER.set(record, 500);
   comp.setExtraData(record);
   comp.setFunction("onStart", explosion().start);
   comp.setFunction("onEnd", explosion().end);
@@ -203,13 +206,13 @@ bool explosionWillExplode(Fixture& self, Fixture& other, Vec2 normal) {
 
 void explode(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (r.getBool("exploded")) return;
+  if (EXPLODED.get(r)) return;
   legacy::debugConsole("BOOM!");
   Node* self = comp.node();
-  double power = paramNumber(r, "power", 500);
+  double power = paramNumber(r, POWER, 500);
   // Each object once, however many of its fixtures are within range.
   std::vector<GameObject*> flung;
-  TablePtr inRange = r.ensureTable("sensorGameObjects");
+  TablePtr inRange = ensureTable(r, SENSOR_GAME_OBJECTS);
   for (const Value& v : inRange->listValues()) {
     GameObject* g = v.asGameObject();
     if (!g || std::find(flung.begin(), flung.end(), g) != flung.end()) continue;
@@ -223,7 +226,7 @@ void explode(UserComponent& comp) {
     handleAnimationEnd(comp, "onAnimationEnd", explosion().animationEnd);
   else
     releaseNodeOf(comp);
-  r.set("exploded", true);
+  EXPLODED.set(r, true);
 }
 
 void setupExplosion() {

@@ -3,11 +3,24 @@
 // its explosion and is freed. A range sensor keeps the list of what is within reach.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class Fixture;
 class UserComponent;
 struct Vec2;
+
+// The explosive's own fields.
+namespace explosion_fields {
+inline constexpr Field<double> RANGE{"range"};
+inline constexpr Field<double> POWER{"power"};
+inline constexpr Field<Value> EXPLODE{"explode"};
+inline constexpr Field<TablePtr> CONTACTS{"contacts"};
+inline constexpr Field<bool> EXPLODED{"exploded"};
+// The objects within range, once per fixture inside.
+inline constexpr Field<TablePtr> SENSOR_GAME_OBJECTS{"sensorGameObjects"};
+}  // namespace explosion_fields
 
 // The record {started false, range 500, power 500}; binds "onStart" and "onEnd".
 void initExplosionComponent(UserComponent& comp);

@@ -16,6 +16,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop {
+
+using namespace fragile_board_fields;
+
 namespace {
 
 constexpr double kBodyGoesAfter = 0.3;  // seconds of cracking before the board gives way
@@ -34,7 +37,7 @@ struct BoardFunctions {
   const Function* animationEnd =
       defineComponentFunction("FragileBoard.onAnimationEnd", [](UserComponent& comp) {
         // Only the crack's end: a board that never cracked stays.
-        if (comp.extraData()->getNumber("animationTakeEffectTimer") > 0) releaseNodeOf(comp);
+        if (ANIMATION_TAKE_EFFECT_TIMER.get(comp.extraData()) > 0) releaseNodeOf(comp);
       });
   PreSolveHandler presolve = definePreSolveHandler(
       "FragileBoard.onPresolve", [](Fixture& own, Fixture& other, ContactPoints p, double) {
@@ -55,9 +58,9 @@ T* part(UserComponent& comp) {
 
 void startFragileBoard(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("elapsedTime", 0);
-  r.set("started", false);
-  r.set("animationTakeEffectTimer", 0);
+  ELAPSED_TIME.set(r, 0);
+  STARTED.set(r, false);
+  ANIMATION_TAKE_EFFECT_TIMER.set(r, 0);
   if (auto* crack = part<BitmapSource>(comp)) crack->setPaused(true);
   if (auto* body = part<Body>(comp)) body->setEnabled(true);
   auto& fixture =
@@ -82,7 +85,7 @@ void pressTest(Fixture& own, Fixture& other, ContactPoints points) {
   if (!comp) return;
   Table& r = *comp->extraData();
   // Once cracked it is broken for good, whatever still reports a touch.
-  if (r.getBool("started") || r.getNumber("animationTakeEffectTimer") > 0) return;
+  if (STARTED.get(r) || ANIMATION_TAKE_EFFECT_TIMER.get(r) > 0) return;
   GameObject* go = other.gameObject();
   bool pressed = false;
   if (PawnHandle pawn = get_pawn(go)) {
@@ -94,30 +97,30 @@ void pressTest(Fixture& own, Fixture& other, ContactPoints points) {
     pressed = body && body->type() == BodyType::Dynamic;
   }
   if (!pressed) return;
-  r.set("elapsedTime", 0);
-  r.set("started", true);
+  ELAPSED_TIME.set(r, 0);
+  STARTED.set(r, true);
 }
 
 void updateFragileBoard(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("started")) return;
-  double cracking = r.getNumber("animationTakeEffectTimer");
+  if (!STARTED.get(r)) return;
+  double cracking = ANIMATION_TAKE_EFFECT_TIMER.get(r);
   if (cracking == 0) {
-    double elapsed = r.getNumber("elapsedTime");
-    if (elapsed < paramNumber(r, "crashTime", 0.6)) {
-      r.set("elapsedTime", elapsed + FIXED_UPDATE_INTERVAL);
+    double elapsed = ELAPSED_TIME.get(r);
+    if (elapsed < paramNumber(r, CRASH_TIME, 0.6)) {
+      ELAPSED_TIME.set(r, elapsed + FIXED_UPDATE_INTERVAL);
       return;
     }
-    r.set("animationTakeEffectTimer", FIXED_UPDATE_INTERVAL);
+    ANIMATION_TAKE_EFFECT_TIMER.set(r, FIXED_UPDATE_INTERVAL);
     if (auto* crack = part<BitmapSource>(comp)) crack->setPaused(false);
     AudioManager::play("MECNIC_FRAGILE_break_1");
     return;
   }
   cracking += FIXED_UPDATE_INTERVAL;
-  r.set("animationTakeEffectTimer", cracking);
+  ANIMATION_TAKE_EFFECT_TIMER.set(r, cracking);
   if (cracking > kBodyGoesAfter) {
     if (auto* body = part<Body>(comp)) body->setEnabled(false);
-    r.set("started", false);
+    STARTED.set(r, false);
   }
 }
 
@@ -125,9 +128,9 @@ void updateFragileBoard(UserComponent& comp) {
 
 void initFragileBoardComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("crashTime", numberParameter(0.6, 0.1));
-  r->set("elapsedTime", 0);
-  r->set("started", false);
+  setParameter(*r, CRASH_TIME, numberParameter(0.6, 0.1));
+  ELAPSED_TIME.set(r, 0);
+  STARTED.set(r, false);
   comp.setExtraData(r);
   bindFunctions(comp, {{"onStart", board().start}, {"onUpdate", board().update}});
 }

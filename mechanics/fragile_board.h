@@ -4,9 +4,19 @@
 // goes when the crack has played.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The board's own fields; its `started` runs the wait after a press, its `elapsedTime` times it.
+namespace fragile_board_fields {
+// Seconds from the press to the crack.
+inline constexpr Field<double> CRASH_TIME{"crashTime"};
+// Seconds since the crack; 0 before it.
+inline constexpr Field<double> ANIMATION_TAKE_EFFECT_TIMER{"animationTakeEffectTimer"};
+}  // namespace fragile_board_fields
 
 // The record {crashTime 0.6 (a typed number of step 0.1), elapsedTime 0, started false};
 // binds "onStart" and "onUpdate".

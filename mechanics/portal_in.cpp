@@ -14,6 +14,10 @@
 #include "mechanics/portal_passage.h"
 
 namespace quop {
+
+using namespace portal_fields;
+using namespace portal_in_fields;
+
 namespace {
 
 constexpr const char* kNoFixture = "No fixture, portal cannot proceed.";
@@ -62,14 +66,14 @@ void enter(Fixture& own, Fixture& other, ContactPoints, double) {
 void updatePortalIn(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* portal = comp.node();
-  if (!r.getBool("started") || !portal) return;
+  if (!STARTED.get(r) || !portal) return;
   spinPortal(comp);
   walkPassages(r, "MECNIC_PORTAL_enter_1", [&](Table& passage, GameObject& go) {
-    double time = passage.getNumber("animTime");
+    double time = ANIM_TIME.get(passage);
     Node* n = go.node();
     if (time < PORTAL_PASSAGE_TIME) {
       time += FIXED_UPDATE_INTERVAL;
-      passage.set("animTime", time);
+      ANIM_TIME.set(passage, time);
       double t = time / PORTAL_PASSAGE_TIME;
       Transform& transform = *go.transform();
       transform.setScale(std::min(1.0, 1.3 - t));
@@ -80,8 +84,8 @@ void updatePortalIn(UserComponent& comp) {
       }
       return true;
     }
-    r.set("playedSFX", false);
-    UserComponent* exit = fieldComponent(r, "portalOut");
+    PLAYED_SFX.set(r, false);
+    UserComponent* exit = fieldComponent(r, PORTAL_OUT);
     if (exit && exit->node() && !exit->node()->releasePending()) {
       if (n) placeAtWorld(*n, exit->node()->worldPosition());
       transferToPortalOut(*exit, go, passageVelocity(passage));
@@ -98,10 +102,10 @@ void updatePortalIn(UserComponent& comp) {
 
 void initPortalInComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("speed", 760);
-  r->set("portalOut", referenceParameter(GAMEPLAY_PORTALOUT_TYPE));
-  r->set("targetObjects", Table::make());
-  r->set("started", false);
+  SPEED.set(r, 760);
+  setParameter(*r, PORTAL_OUT, referenceParameter(GAMEPLAY_PORTALOUT_TYPE));
+  TARGET_OBJECTS.set(r, Table::make());
+  STARTED.set(r, false);
   comp.setExtraData(r);
   const PortalInFunctions& f = portalIn();
   bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});

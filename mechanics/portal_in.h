@@ -3,9 +3,16 @@
 // paused meanwhile and it cannot be crushed.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The exit the entrance hands objects to.
+namespace portal_in_fields {
+inline constexpr Field<Value> PORTAL_OUT{"portalOut"};
+}  // namespace portal_in_fields
 
 // The record {speed 760, portalOut (a reference to an exit, unset), targetObjects empty,
 // started false}; binds "onStart", "onEnd" and "onUpdate".

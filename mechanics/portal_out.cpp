@@ -14,6 +14,8 @@
 
 namespace quop {
 
+using namespace portal_fields;
+
 using actor::vecOf;
 namespace {
 
@@ -23,13 +25,13 @@ void startPortalOut(UserComponent& comp) { startPortal(*comp.extraData()); }
 void updatePortalOut(UserComponent& comp) {
   Table& r = *comp.extraData();
   Node* portal = comp.node();
-  if (!r.getBool("started") || !portal) return;
+  if (!STARTED.get(r) || !portal) return;
   spinPortal(comp);
   walkPassages(r, "MECNIC_PORTAL_exit_1", [&](Table& passage, GameObject& go) {
-    double time = passage.getNumber("animTime");
+    double time = ANIM_TIME.get(passage);
     if (time < PORTAL_PASSAGE_TIME) {
       time += FIXED_UPDATE_INTERVAL;
-      passage.set("animTime", time);
+      ANIM_TIME.set(passage, time);
       double t = time / PORTAL_PASSAGE_TIME;
       Transform& transform = *go.transform();
       transform.setScale(std::min(1.0, t + 0.3));
@@ -39,7 +41,7 @@ void updatePortalOut(UserComponent& comp) {
     }
     // Each object with the velocity it went in with, not the latest one's.
     letGo(go, passageVelocity(passage));
-    r.set("playedSFX", false);
+    PLAYED_SFX.set(r, false);
     return false;
   });
 }
@@ -65,9 +67,9 @@ const PortalOutFunctions& portalOut() {
 
 void initPortalOutComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("speed", 760);
-  r->set("targetObjects", Table::make());
-  r->set("started", false);
+  SPEED.set(r, 760);
+  TARGET_OBJECTS.set(r, Table::make());
+  STARTED.set(r, false);
   comp.setExtraData(r);
   const PortalOutFunctions& f = portalOut();
   bindFunctions(comp, {{"onStart", f.start}, {"onEnd", f.end}, {"onUpdate", f.update}});

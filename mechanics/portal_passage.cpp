@@ -12,50 +12,52 @@
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/user_component.h"
+#include "mechanics/level_object.h"
 
 namespace quop {
 
+using namespace portal_fields;
+
 using actor::makeVec;
-using actor::readVec;
 
 void startPortal(Table& r) {
-  r.set("started", true);
-  r.set("velocity", makeVec({0, 0}));
-  r.set("angularVelocity", 0);
-  r.set("playedSFX", false);
-  if (!r.getTable("targetObjects")) r.set("targetObjects", Table::make());
+  STARTED.set(r, true);
+  VELOCITY.set(r, makeVec({0, 0}));
+  ANGULAR_VELOCITY.set(r, 0);
+  PLAYED_SFX.set(r, false);
+  if (!TARGET_OBJECTS.get(r)) TARGET_OBJECTS.set(r, Table::make());
 }
 
 void spinPortal(UserComponent& portal) {
   Node* n = portal.node();
   Transform* t = n ? n->transform() : nullptr;
   if (!t) return;
-  double degrees = portal.extraData()->getNumber("speed", 760);
+  double degrees = SPEED.get(portal.extraData(), 760);
   t->setRotation(t->rotation() + degree2Rad(FIXED_UPDATE_INTERVAL * degrees));
 }
 
 bool isPassing(const Table& r, const GameObject& go) {
-  TablePtr list = r.getTable("targetObjects");
+  TablePtr list = TARGET_OBJECTS.get(r);
   if (!list) return false;
   for (const Value& v : list->listValues())
     if (const TablePtr& passage = v.asTable())
-      if (passage->get("obj").asGameObject() == &go) return true;
+      if (OBJ.raw(passage).asGameObject() == &go) return true;
   return false;
 }
 
 void beginPassage(Table& r, GameObject& go, const PassageVelocity& velocity) {
   auto passage = Table::make();
-  passage->set("obj", Value(&go));
-  passage->set("animTime", 0);
-  passage->set("velocity", makeVec(velocity.linear));
-  passage->set("angularVelocity", velocity.angular);
-  r.ensureTable("targetObjects")->push(Value(passage));
-  r.set("velocity", makeVec(velocity.linear));
-  r.set("angularVelocity", velocity.angular);
+  OBJ.set(passage, Value(&go));
+  ANIM_TIME.set(passage, 0);
+  VELOCITY.set(passage, makeVec(velocity.linear));
+  ANGULAR_VELOCITY.set(passage, velocity.angular);
+  ensureTable(r, TARGET_OBJECTS)->push(Value(passage));
+  VELOCITY.set(r, makeVec(velocity.linear));
+  ANGULAR_VELOCITY.set(r, velocity.angular);
 }
 
 PassageVelocity passageVelocity(const Table& passage) {
-  return {readVec(passage, "velocity"), passage.getNumber("angularVelocity")};
+  return {readVec(passage, VELOCITY), ANGULAR_VELOCITY.get(passage)};
 }
 
 PassageVelocity bodyVelocity(const GameObject& go) {
@@ -86,13 +88,13 @@ void letGo(GameObject& go, const PassageVelocity& velocity) {
 }
 
 void playPortalSoundOnce(Table& r, std::string_view sound) {
-  if (r.getBool("playedSFX")) return;
+  if (PLAYED_SFX.get(r)) return;
   AudioManager::play(std::string(sound));
-  r.set("playedSFX", true);
+  PLAYED_SFX.set(r, true);
 }
 
 GameObject* passingObject(const Table& passage) {
-  Value obj = passage.get("obj");
+  Value obj = OBJ.raw(passage);
   if (obj.isNil()) {
     logError("No targetObject, internal error.");
     return nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 
 namespace quop {
@@ -14,6 +15,19 @@ namespace quop {
 class GameObject;
 class Node;
 class UserComponent;
+
+// What both portals keep in their records: their spin (degrees per second), the objects
+// passing, the velocity of the latest one to enter, and whether this turn's sound played. An
+// entry of `targetObjects` is {obj, animTime, velocity, angularVelocity}.
+namespace portal_fields {
+inline constexpr Field<double> SPEED{"speed"};
+inline constexpr Field<TablePtr> TARGET_OBJECTS{"targetObjects"};
+inline constexpr Field<TablePtr> VELOCITY{"velocity"};
+inline constexpr Field<double> ANGULAR_VELOCITY{"angularVelocity"};
+inline constexpr Field<bool> PLAYED_SFX{"playedSFX"};
+inline constexpr Field<Value> OBJ{"obj"};
+inline constexpr Field<double> ANIM_TIME{"animTime"};
+}  // namespace portal_fields
 
 inline constexpr double PORTAL_PASSAGE_TIME = 1.0;  // seconds in each portal
 
@@ -57,7 +71,7 @@ GameObject* passingObject(const Table& passage);
 
 template <class Step>
 void walkPassages(Table& record, std::string_view sound, Step step) {
-  TablePtr list = record.getTable("targetObjects");
+  TablePtr list = portal_fields::TARGET_OBJECTS.get(record);
   if (!list) return;
   std::vector<Value> kept;
   for (const Value& v : list->listValues()) {
@@ -68,7 +82,7 @@ void walkPassages(Table& record, std::string_view sound, Step step) {
     playPortalSoundOnce(record, sound);
     if (step(*passage, *go)) kept.push_back(v);
   }
-  record.set("targetObjects", Table::list(kept));
+  portal_fields::TARGET_OBJECTS.set(record, Table::list(kept));
 }
 
 }  // namespace quop

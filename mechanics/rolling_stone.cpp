@@ -18,6 +18,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace rolling_stone_fields;
+
 namespace {
 
 constexpr double kFast = 100;        // units per second: crushing, dust and rumble
@@ -67,8 +70,8 @@ void rideBegins(Fixture& own, Fixture& other) {
   UserComponent* stone = stoneOf(own);
   if (!stone || other.collisionId() != PLAYER_COLLISION_TYPE) return;
   Table& r = *stone->extraData();
-  if (r.getBool("isPaused")) return;
-  r.set("isPlayerOnMe", true);
+  if (IS_PAUSED.get(r)) return;
+  IS_PLAYER_ON_ME.set(r, true);
   GameArbiter::restartTimer(false);
 }
 
@@ -76,10 +79,10 @@ void rideEnds(Fixture& own, Fixture& other) {
   UserComponent* stone = stoneOf(own);
   if (!stone || other.collisionId() != PLAYER_COLLISION_TYPE) return;
   Table& r = *stone->extraData();
-  if (!r.getBool("isPlayerOnMe") || r.getBool("isPaused")) return;
+  if (!IS_PLAYER_ON_ME.get(r) || IS_PAUSED.get(r)) return;
   if (GameArbiter::GetDiffTime() > kRideToEarn) {
     arbiter_records::updateAchievement("ingame_1007", 100);
-    r.set("isPlayerOnMe", false);
+    IS_PLAYER_ON_ME.set(r, false);
   }
 }
 
@@ -102,7 +105,7 @@ void startRolling(UserComponent& comp);
 
 void pauseRollingStone(UserComponent& comp) {
   stopRollingStoneSound(comp);
-  comp.extraData()->set("isPaused", true);
+  IS_PAUSED.set(comp.extraData(), true);
 }
 
 // The rumble comes back with play; a stone without an emitter never has its rumble switched
@@ -111,14 +114,14 @@ void pauseRollingStone(UserComponent& comp) {
 void resumeRollingStone(UserComponent& comp) {
   GameObject* go = comp.gameObject();
   if (go && go->get<ParticleEmitter>()) playRollingStoneSound(comp);
-  comp.extraData()->set("isPaused", false);
+  IS_PAUSED.set(comp.extraData(), false);
   if (Body* body = go ? go->get<Body>() : nullptr; body && body->enabled()) body->setAwake(true);
 }
 
 struct StoneFunctions {
   const Function* start = defineComponentFunction("RollingStone.start", startRolling);
   const Function* action = defineComponentFunction("RollingStone.onAction", [](UserComponent& c) {
-    Body* body = c.extraData()->get("body").asComponentOf<Body>();
+    Body* body = BODY.raw(c.extraData()).asComponentOf<Body>();
     if (!body && c.gameObject()) body = c.gameObject()->get<Body>();
     if (body) body->setEnabled(true);
   });
@@ -146,10 +149,10 @@ void startRolling(UserComponent& comp) {
   auto& fixture =
       requireComponent<Fixture>(comp, "No physics fixture attached, rolling stone will fail.");
   Table& r = *comp.extraData();
-  body.setEnabled(paramBool(r, "initActive", true));
-  r.set("body", Value(&body));
-  r.set("playedSound", false);
-  r.set("isPaused", false);
+  body.setEnabled(paramBool(r, INIT_ACTIVE, true));
+  BODY.set(r, Value(&body));
+  PLAYED_SOUND.set(r, false);
+  IS_PAUSED.set(r, false);
   clearContacts(fixture);
   rollingstone_install_physics(fixture);
   const StoneFunctions& f = stone();
@@ -160,8 +163,8 @@ void startRolling(UserComponent& comp) {
 
 void initRollingStoneComponent(UserComponent& comp) {
   auto r = Table::make();
-  r->set("initActive", true);
-  r->set("started", false);
+  INIT_ACTIVE.set(r, true);
+  STARTED.set(r, false);
   comp.setExtraData(r);
   bindFunctions(comp, {{"onAction", stone().action}, {"onStart", stone().start}});
 }
@@ -176,20 +179,23 @@ void smashPawn(GameObject& go) { pawn_die(get_pawn(&go)); }
 
 void playRollingStoneSound(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (r.getBool("playedSound")) return;
+  if (PLAYED_SOUND.get(r)) return;
   Node* n = comp.node();
   auto id = AudioManager::play3d("MECNIC_ROCK_roll_1", n ? n->transform() : nullptr, true);
-  r.set("soundID", id ? Value(*id) : Value());
-  r.set("playedSound", true);
+  if (id)
+    SOUND_ID.set(r, static_cast<double>(*id));
+  else
+    SOUND_ID.clear(r);
+  PLAYED_SOUND.set(r, true);
 }
 
 void stopRollingStoneSound(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!r.getBool("playedSound")) return;
+  if (!PLAYED_SOUND.get(r)) return;
   // Muted, the start gave no instance: nothing to stop.
-  if (Value id = r.get("soundID"); id.isNumber()) AudioManager::stop(id.asInt());
-  r.set("soundID", Value());
-  r.set("playedSound", false);
+  if (Value id = SOUND_ID.raw(r); id.isNumber()) AudioManager::stop(id.asInt());
+  SOUND_ID.clear(r);
+  PLAYED_SOUND.set(r, false);
 }
 
 void setupRollingStone() {

@@ -4,11 +4,25 @@
 // sender's "onAction" lets it go.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class Fixture;
 class GameObject;
 class UserComponent;
+
+// The stone's own fields.
+namespace rolling_stone_fields {
+// The designer's: the body is on from the start (else only once a sender lets it go).
+inline constexpr Field<bool> INIT_ACTIVE{"initActive"};
+inline constexpr Field<Value> BODY{"body"};
+// The roll sound: whether it plays, and its instance when it does.
+inline constexpr Field<bool> PLAYED_SOUND{"playedSound"};
+inline constexpr Field<double> SOUND_ID{"soundID"};
+inline constexpr Field<bool> IS_PAUSED{"isPaused"};
+inline constexpr Field<bool> IS_PLAYER_ON_ME{"isPlayerOnMe"};
+}  // namespace rolling_stone_fields
 
 // The record {initActive true, started false}; binds "onAction" and "onStart".
 void initRollingStoneComponent(UserComponent& comp);

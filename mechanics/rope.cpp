@@ -19,6 +19,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+
+using namespace rope_fields;
+
 namespace {
 
 constexpr const char* kNoFixture = "No fixture, rope cannot proceed.";
@@ -41,13 +44,13 @@ const RopeFunctions& rope() {
 
 void startRope(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("started", true);
-  r.set("angularVelocity", 0);
-  r.set("engaged", Value());
-  r.set("attachOffset", actor::makeVec({0, 0}));
+  STARTED.set(r, true);
+  ANGULAR_VELOCITY.set(r, 0);
+  ENGAGED.clear(r);
+  ATTACH_OFFSET.set(r, actor::makeVec({0, 0}));
   auto& fixture = requireComponent<Fixture>(comp, kNoFixture);
   setBeginContact(fixture, rope().contact);
-  r.set("ropeLength", 2 * fixture.halfHeight());
+  ROPE_LENGTH.set(r, 2 * fixture.halfHeight());
 }
 
 void endRope(UserComponent& comp) {
@@ -67,11 +70,11 @@ void ropeContact(Fixture& own, Fixture& other, ContactPoints, double) {
   Node* heroNode = hero->node();
   if (!segment || !heroNode) return;
   Table& r = *comp->extraData();
-  r.set("angularVelocity", pawn->velocity().x > 0 ? INIT_ANGULAR_VELOCITY : -INIT_ANGULAR_VELOCITY);
-  r.set("engaged", Value(hero));
+  ANGULAR_VELOCITY.set(r, pawn->velocity().x > 0 ? INIT_ANGULAR_VELOCITY : -INIT_ANGULAR_VELOCITY);
+  ENGAGED.set(r, Value(hero));
   pawn->changeAction(DANGLING);
   pawn->pause(true);
-  r.set("attachOffset", actor::makeVec(heroNode->worldPosition() - segment->worldPosition()));
+  ATTACH_OFFSET.set(r, actor::makeVec(heroNode->worldPosition() - segment->worldPosition()));
   logInfo("Engage rope! ", own.gameObject()->describe());
 }
 
@@ -86,24 +89,24 @@ std::vector<Node*> chainAbove(Node& segment) {
 
 void updateRope(UserComponent& comp) {
   Table& r = *comp.extraData();
-  GameObject* hero = r.get("engaged").asGameObject();
+  GameObject* hero = ENGAGED.raw(r).asGameObject();
   Node* segment = comp.node();
-  if (!r.getBool("started") || !hero || !segment) return;
+  if (!STARTED.get(r) || !hero || !segment) return;
   constexpr double dt = FIXED_UPDATE_INTERVAL;
-  double angle = r.getNumber("angle");
-  double speed = r.getNumber("angularVelocity");
-  double accel = paramNumber(r, "angularAcceleration", INIT_ANGULAR_ACCELERATION);
+  double angle = ANGLE.get(r);
+  double speed = ANGULAR_VELOCITY.get(r);
+  double accel = paramNumber(r, ANGULAR_ACCELERATION, INIT_ANGULAR_ACCELERATION);
   speed += angle > 0 ? -accel * dt : accel * dt;
   angle += speed * dt;
-  r.set("angularVelocity", speed);
-  r.set("angle", angle);
+  ANGULAR_VELOCITY.set(r, speed);
+  ANGLE.set(r, angle);
 
   // Every segment of the chain takes the same pose: the caught one's length, its share of
   // the angle.
   std::vector<Node*> chain = chainAbove(*segment);
   double n = static_cast<double>(chain.size());
   double phi = angle / n;
-  double length = r.getNumber("ropeLength");
+  double length = ROPE_LENGTH.get(r);
   for (Node* s : chain)
     if (Transform* t = s->transform()) {
       t->setPosition({std::sin(phi) * length, std::cos(phi) * length});
@@ -113,7 +116,7 @@ void updateRope(UserComponent& comp) {
   Node* heroNode = hero->node();
   if (heroNode) {
     double rot = segment->localToWorldRotation(0);
-    Vec2 at = segment->worldPosition() + rotateVec2(actor::readVec(r, "attachOffset"), rot);
+    Vec2 at = segment->worldPosition() + rotateVec2(readVec(r, ATTACH_OFFSET), rot);
     // The hero is a child of the level: his parent's space is the world.
     if (Node* level = heroNode->parent()) at = level->worldToLocal(at);
     heroNode->setPosition(at);
@@ -127,19 +130,19 @@ void updateRope(UserComponent& comp) {
     double s = speed * length * n;
     pawn->setVelocity(std::cos(angle) * s, -std::sin(angle) * s);
   }
-  r.set("engaged", Value());
+  ENGAGED.clear(r);
 }
 
 }  // namespace
 
 void initRopeComponent(UserComponent& comp) {
   auto record = Table::make();
-  record->set("started", false);
-  record->set("angularAcceleration", INIT_ANGULAR_ACCELERATION);
-  record->set("angularVelocity", 0);
-  record->set("angle", 0);
-  record->set("ropeLength", 0);
-  record->set("attachOffset", actor::makeVec({0, 0}));
+  STARTED.set(record, false);
+  ANGULAR_ACCELERATION.set(record, INIT_ANGULAR_ACCELERATION);
+  ANGULAR_VELOCITY.set(record, 0);
+  ANGLE.set(record, 0);
+  ROPE_LENGTH.set(record, 0);
+  ATTACH_OFFSET.set(record, actor::makeVec({0, 0}));
   comp.setExtraData(record);
   comp.setFunction("onStart", rope().start);
   comp.setFunction("onEnd", rope().end);

@@ -3,9 +3,22 @@
 // he hangs on and the chain swings with him; letting go throws him off along the swing.
 #pragma once
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class UserComponent;
+
+// The rope's own fields: its swing (radians) and the hero it holds.
+namespace rope_fields {
+inline constexpr Field<double> ANGULAR_ACCELERATION{"angularAcceleration"};
+inline constexpr Field<double> ANGULAR_VELOCITY{"angularVelocity"};
+inline constexpr Field<double> ANGLE{"angle"};
+inline constexpr Field<double> ROPE_LENGTH{"ropeLength"};
+// The hero hanging on, and where he holds on from the segment's centre.
+inline constexpr Field<Value> ENGAGED{"engaged"};
+inline constexpr Field<TablePtr> ATTACH_OFFSET{"attachOffset"};
+}  // namespace rope_fields
 
 // Restoring acceleration of the swing (radians per second squared) at init.
 inline constexpr double INIT_ANGULAR_ACCELERATION = 3;
