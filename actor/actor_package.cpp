@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actor/controller.h"
+#include "actor/level_services.h"
 #include "actor/pawn.h"
 #include "core/actor_states.h"
 #include "engine/base/log.h"
@@ -79,6 +80,7 @@ Value callStateFunction(std::string_view package, std::string_view function, con
 }
 
 void setupActor() {
+  services::connectToPersistence();
   Pawn::classInfoStatic();
   Controller::classInfoStatic();
   functions().define("pawnAnimationEnd", [](CallArgs args) -> Value {

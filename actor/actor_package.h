@@ -84,7 +84,8 @@ Value callStateFunction(std::string_view package, std::string_view function, con
 
 // Registers the package's classes (Pawn, Controller) under their fixed ids and its
 // functions: "pawnAnimationEnd" and the hook through which a load re-binds an actor's pawn
-// and controller. Calling it again changes nothing.
+// and controller; connects the actors' save-record port. Calling it again changes nothing
+// but the port's slots, which it connects again.
 void setupActor();
 
 }  // namespace quop::actor

@@ -15,6 +15,20 @@ struct State {
 };
 State& state() { return resettableState<State>("core.inputRouter"); }
 
+// The calls above the core, one typed wrapper each.
+void editorProcessEvent(const Event& event) {
+  callByName(EDITOR_PROCESS_EVENT, {Value(std::make_shared<EventValue>(event))});
+}
+void recordTap() {
+  callByName(PLAY_TEST_RECORD_TAP, {callByName(GAME_ARBITER_EPISODE_INDEX, {}),
+                                    callByName(GAME_ARBITER_LEVEL_INDEX, {})});
+}
+void arbiterQuop() { callByName(GAME_ARBITER_QUOP, {}); }
+void arbiterQuopRelease() { callByName(GAME_ARBITER_QUOP_RELEASE, {}); }
+void hudUpdateMousePosition(double x, double y) {
+  callByName(HUD_UPDATE_MOUSE_POSITION, {Value(x), Value(y)});
+}
+
 }  // namespace
 
 void commandModeProcessEvent(const Event& event) {
@@ -27,7 +41,7 @@ void commandModeProcessEvent(const Event& event) {
       cutsceneCommandModeProcessEvent(event);
       break;
     case GS_EDITOR:
-      callByName("editorCommandModeProcessEvent", {Value(std::make_shared<EventValue>(event))});
+      editorProcessEvent(event);
       break;
     default:
       break;  // the title and its menus take input through their own receivers
@@ -37,13 +51,12 @@ void commandModeProcessEvent(const Event& event) {
 void gameCommandModeProcessEvent(const Event& event) {
   // Any key, button or touch is the one button: which one is never looked at.
   if (event.isPress()) {
-    callByName("playTestRecordTap", {callByName("GameArbiter.getGameEpisodeIndex", {}),
-                                     callByName("GameArbiter.getGameLevelIndex", {})});
-    callByName("GameArbiter.quop", {});
+    recordTap();
+    arbiterQuop();
   } else if (event.isRelease()) {
-    callByName("GameArbiter.quopRelease", {});
+    arbiterQuopRelease();
   } else if (event.type == EventType::MouseAxes) {
-    callByName("updateMousePosition", {Value(event.x), Value(event.y)});
+    hudUpdateMousePosition(event.x, event.y);
   }
 }
 

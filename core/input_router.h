@@ -2,11 +2,9 @@
 // makes the one button out of any press and release during play and hands every other
 // event on by game state, and the flush of the deferred-call queue.
 //
-// What the router reaches above the core it calls by name: "GameArbiter.quop",
-// "GameArbiter.quopRelease", "GameArbiter.getGameEpisodeIndex" and
-// "GameArbiter.getGameLevelIndex" (the level runtime), "playTestRecordTap" (the play-test
-// log), "updateMousePosition" (the HUD) and "editorCommandModeProcessEvent" (the editor). A
-// name nobody defined does nothing.
+// What the router reaches above the core it calls by name, spelt once below: the level
+// runtime's tap and its indices, the play-test log's tap record, the HUD's cursor hiding and
+// the editor's input. A name nobody defined does nothing.
 #pragma once
 
 #include "engine/scene/value.h"
@@ -14,6 +12,19 @@
 namespace quop {
 
 struct Event;
+
+inline constexpr const char* GAME_ARBITER_QUOP = "GameArbiter.quop";
+inline constexpr const char* GAME_ARBITER_QUOP_RELEASE = "GameArbiter.quopRelease";
+inline constexpr const char* GAME_ARBITER_EPISODE_INDEX = "GameArbiter.getGameEpisodeIndex";
+inline constexpr const char* GAME_ARBITER_LEVEL_INDEX = "GameArbiter.getGameLevelIndex";
+inline constexpr const char* PLAY_TEST_RECORD_TAP = "playTestRecordTap";
+inline constexpr const char* HUD_UPDATE_MOUSE_POSITION = "updateMousePosition";
+inline constexpr const char* EDITOR_PROCESS_EVENT = "editorCommandModeProcessEvent";
+// Every name above.
+inline constexpr const char* const INPUT_ROUTER_NAMES_CALLED[] = {
+    GAME_ARBITER_QUOP,        GAME_ARBITER_QUOP_RELEASE, GAME_ARBITER_EPISODE_INDEX,
+    GAME_ARBITER_LEVEL_INDEX, PLAY_TEST_RECORD_TAP,      HUD_UPDATE_MOUSE_POSITION,
+    EDITOR_PROCESS_EVENT};
 
 // Every input event: dropped while the director is paused, else routed by gameState.
 void commandModeProcessEvent(const Event& event);

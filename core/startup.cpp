@@ -40,12 +40,18 @@ bool callIfDefined(const char* name, std::initializer_list<Value> args = {}) {
   return true;
 }
 
+// The save record's answer; false (the service is there) when nobody defined it.
+bool isMissingGameCenter() {
+  const Function* f = functions().find(IS_MISSING_GAME_CENTER);
+  return f && f->fn && (*f)({}).truthy();
+}
+
 Node* makeCameraNode() {
   const DisplayConstants& d = displayConstants();
   auto camera = Node::create("camera_node");
   camera->gameObject()->add<Camera>(d.SCREEN_WIDTH, d.SCREEN_HEIGHT);
   camera->gameObject()->add<AudioListener>();
-  callByName("installCameraSpring", {Value(camera.get())});
+  callIfDefined(INSTALL_CAMERA_SPRING, {Value(camera.get())});
   return director().setCameraNode(std::move(camera));
 }
 
@@ -81,9 +87,8 @@ void drawOneFrame() {
 }
 
 void signInToGameService() {
-  callIfDefined("determineGameCenter");
-  const Function* missing = functions().find("isMissingGameCenter");
-  if (missing && missing->fn && (*missing)({}).truthy()) return;
+  callIfDefined(DETERMINE_GAME_CENTER);
+  if (isMissingGameCenter()) return;
   GameService& service = gameService();
   if (!service.offersSignIn()) return;
   if (device().isTouchDevice() || ISMACAPPSTOREVERSION) service.signIn();
@@ -130,22 +135,22 @@ StartupResult runStartup(const std::vector<StartupModule>& modules) {
   result.cameraNode = makeCameraNode();
   Node* splash = showSplash();
   drawOneFrame();
-  callIfDefined("restoreSaveData");
+  callIfDefined(RESTORE_SAVE_DATA);
   SoundSettings sound = soundSettings();
   AudioManager::mute(!sound.isSFXEnabled);
   MusicManager::mute(!sound.isBGMEnabled);
   signInToGameService();
   preloadAtlases();
   initForceLoad();
-  callIfDefined("unlockEpisode", {Value(1)});
-  callIfDefined("unlockEpisode", {Value(2)});
+  callIfDefined(UNLOCK_EPISODE, {Value(1)});
+  callIfDefined(UNLOCK_EPISODE, {Value(2)});
   AudioManager::load(std::string(SOUND_FOLDER) + "menu_010_wood.wav", "UI_click");
   AudioManager::load(std::string(SOUND_FOLDER) + "menu_001.wav", "UI_cancel");
-  callIfDefined("playTestReset");
+  callIfDefined(PLAY_TEST_RESET);
   if (Node* hud = splash ? splash->parent() : nullptr) hud->removeChild(splash);
-  result.titlePushed = callIfDefined("pushTitleNoAnim");
+  result.titlePushed = callIfDefined(PUSH_TITLE_NO_ANIM);
   if ((device().isAndroid() || !device().isTouchDevice()) && !state().keyHandlerStackInstalled)
-    state().keyHandlerStackInstalled = callIfDefined("InitialController");
+    state().keyHandlerStackInstalled = callIfDefined(INITIAL_CONTROLLER);
   functions().define("isBetaProgramVersion",
                      [](CallArgs) -> Value { return isBetaProgramVersion(); });
   installInputRouter();

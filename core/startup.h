@@ -3,11 +3,10 @@
 // the splash drawn at once, the save record, the mutes, the game service, the atlases, the
 // force-load slots, the first unlocks, the UI sounds, the play-test log, the title.
 //
-// What it reaches above the core it calls by name: "installCameraSpring" (the level
-// runtime), "restoreSaveData", "determineGameCenter", "isMissingGameCenter",
-// "unlockEpisode", "playTestReset" (the save record and the play-test log),
-// "pushTitleNoAnim" (the menus) and "InitialController" (the UI toolkit). A name nobody
-// defined is skipped.
+// What it reaches above the core it calls by name, spelt once below: the level runtime's
+// camera spring, the save record's restore, sign-in and first unlocks, the play-test log's
+// reset, the menus' title and the UI toolkit's key-handler stack. A name nobody defined is
+// skipped.
 #pragma once
 
 #include <functional>
@@ -17,6 +16,19 @@
 namespace quop {
 
 class Node;
+
+inline constexpr const char* INSTALL_CAMERA_SPRING = "installCameraSpring";
+inline constexpr const char* RESTORE_SAVE_DATA = "restoreSaveData";
+inline constexpr const char* DETERMINE_GAME_CENTER = "determineGameCenter";
+inline constexpr const char* IS_MISSING_GAME_CENTER = "isMissingGameCenter";
+inline constexpr const char* UNLOCK_EPISODE = "unlockEpisode";
+inline constexpr const char* PLAY_TEST_RESET = "playTestReset";
+inline constexpr const char* PUSH_TITLE_NO_ANIM = "pushTitleNoAnim";
+inline constexpr const char* INITIAL_CONTROLLER = "InitialController";
+// Every name above.
+inline constexpr const char* const STARTUP_NAMES_CALLED[] = {
+    INSTALL_CAMERA_SPRING, RESTORE_SAVE_DATA, DETERMINE_GAME_CENTER, IS_MISSING_GAME_CENTER,
+    UNLOCK_EPISODE,        PLAY_TEST_RESET,   PUSH_TITLE_NO_ANIM,    INITIAL_CONTROLLER};
 
 // One module of the game: its name and its idempotent setup.
 struct StartupModule {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actor/actor_interface.h"
+#include "actor/level_services.h"
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/execution.h"
@@ -23,6 +24,7 @@
 #include "level/arbiter_records.h"
 #include "level/arbiter_state.h"
 #include "level/game_arbiter.h"
+#include "persist/achievements.h"
 
 namespace quop {
 using arbiter::State;
@@ -43,7 +45,7 @@ void postEpisodeScore(int episode) {
   if (touch && device().isAndroid()) return;
   if (!touch && !gameService().available()) return;
   if (gameService().signedIn())
-    gameService().postScore(*id, score, "retainLeaderboardScore");
+    gameService().postScore(*id, score, RETAIN_LEADERBOARD_SCORE);
   else
     arbiter_records::retainLeaderboardScore(*id, score);
 }
@@ -136,10 +138,9 @@ void throwOneStar(Vec2 at, double angle) {
   go->add<Sprite>();
   go->add<BitmapSource>()->load(std::string(BITMAPSOURCE_FOLDER) + "Item/star.yaml");
   UserComponent* comp = addUserComponent(*go, GAMEPLAY_THROW_STAR_TYPE);
-  callByName("initThrowStarComponent", {Value(comp)});
+  if (comp) actor::services::initThrowStarComponent(*comp);
   scene->addChild(std::move(node));
-  callByName("throwStar",
-             {Value(go), Value(angle + randomFloat(-5, 5)), Value(700 + randomFloat(-200, 200))});
+  actor::services::throwStar(*go, angle + randomFloat(-5, 5), 700 + randomFloat(-200, 200));
 }
 
 void throwStars(const Handle<Node>& hero) {

@@ -1,5 +1,7 @@
 // The level runtime's functions that the layers below it call by name (the input router,
 // the start-up, the hero), and its port to the save record.
+#include "actor/level_services.h"
+#include "core/input_router.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/value.h"
@@ -25,12 +27,12 @@ void defineNoArgs(const char* name, F fn) {
 
 void setupGameArbiter() {
   arbiter_records::connectToPersistence();
-  defineNoArgs("GameArbiter.quop", GameArbiter::quop);
-  defineNoArgs("GameArbiter.quopRelease", GameArbiter::quopRelease);
-  defineNoArgs("GameArbiter.die", GameArbiter::die);
-  defineNoArgs("GameArbiter.getStarCount", GameArbiter::getStarCount);
-  defineNoArgs("GameArbiter.getGameEpisodeIndex", GameArbiter::getGameEpisodeIndex);
-  defineNoArgs("GameArbiter.getGameLevelIndex", GameArbiter::getGameLevelIndex);
+  defineNoArgs(GAME_ARBITER_QUOP, GameArbiter::quop);
+  defineNoArgs(GAME_ARBITER_QUOP_RELEASE, GameArbiter::quopRelease);
+  defineNoArgs(actor::services::GAME_ARBITER_DIE, GameArbiter::die);
+  defineNoArgs(actor::services::GAME_ARBITER_STAR_COUNT, GameArbiter::getStarCount);
+  defineNoArgs(GAME_ARBITER_EPISODE_INDEX, GameArbiter::getGameEpisodeIndex);
+  defineNoArgs(GAME_ARBITER_LEVEL_INDEX, GameArbiter::getGameLevelIndex);
   defineNoArgs("GameArbiter.IsGameStarted", GameArbiter::IsGameStarted);
   // Called with the hero's transform (or his node).
   functions().define("playThrowStarAnimation", [](CallArgs args) -> Value {

@@ -6,6 +6,7 @@
 #include "actor/actor_record.h"
 #include "core/constants.h"
 #include "core/display.h"
+#include "core/startup.h"
 #include "core/user_component_types.h"
 #include "engine/base/time.h"
 #include "engine/gfx/display_metrics.h"
@@ -184,7 +185,7 @@ void setupFollowCamera() {
   updateFunction();
   titlePanFunction();
   // The start-up, below the level runtime, installs the follow camera by name.
-  functions().define("installCameraSpring", [](CallArgs args) -> Value {
+  functions().define(INSTALL_CAMERA_SPRING, [](CallArgs args) -> Value {
     if (Node* n = arg(args, 0).asNode()) installCameraSpring(*n);
     return {};
   });

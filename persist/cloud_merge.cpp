@@ -104,7 +104,7 @@ void mergeICloudSaveData(const Value& buf, const Value& bufLength) {
     logInfo("Cloud: the cloud copy is of version ", version.toString(), "; nothing is merged");
   SaveData()->set("version", SAVEDATA_VERSION);
   persistSaveData(false);
-  callByName("refreshLevelSelectionUI", {});
+  callByName(LEVEL_SELECTION_REFRESH_HOOK, {});
 }
 
 }  // namespace quop

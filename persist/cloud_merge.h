@@ -9,6 +9,10 @@
 
 namespace quop {
 
+// The level selection screen defines this function to show the merged progress; without a
+// definition nothing is refreshed.
+inline constexpr const char* LEVEL_SELECTION_REFRESH_HOOK = "refreshLevelSelectionUI";
+
 // The image of the current record, as bytes in a text value.
 Value exportICloudSaveData();
 // Merges the first `bufLength` bytes of `buf` (restoring the save file first when that did

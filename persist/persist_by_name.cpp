@@ -1,10 +1,11 @@
 // The save record's and the play-test log's operations under the names that callers reach
 // them by: the layers below (the start-up's restore, sign-in and first unlocks, the input
-// router's taps, the hero's costume folder) and the level runtime's record of a level clear
-// ("SaveData.<operation>").
+// router's taps), and the record's operations by name ("SaveData.<operation>").
 #include "persist/persist_by_name.h"
 
+#include "core/input_router.h"
 #include "core/sound_settings.h"
+#include "core/startup.h"
 #include "persist/achievement_ids.h"
 #include "persist/achievements.h"
 #include "persist/economy.h"
@@ -40,15 +41,15 @@ void defineLevelCall(const char* name, void (*op)(int, int)) {
 
 void definePersistFunctionsByName() {
   // The start-up sequence's steps, under the names it calls.
-  define("restoreSaveData", [](CallArgs) { return restoreSaveData(); });
-  define("determineGameCenter", [](CallArgs) { determineGameCenter(); });
-  define("isMissingGameCenter", [](CallArgs) { return isMissingGameCenter(); });
-  define("unlockEpisode", [](CallArgs a) { unlockEpisode(intArg(a, 0)); });
+  define(RESTORE_SAVE_DATA, [](CallArgs) { return restoreSaveData(); });
+  define(DETERMINE_GAME_CENTER, [](CallArgs) { determineGameCenter(); });
+  define(IS_MISSING_GAME_CENTER, [](CallArgs) { return isMissingGameCenter(); });
+  define(UNLOCK_EPISODE, [](CallArgs a) { unlockEpisode(intArg(a, 0)); });
   setSoundSettingsSource([] { return SoundSettings{isSFXEnabled(), isBGMEnabled()}; });
 
-  define("playTestReset", [](CallArgs) { playTestReset(); });
+  define(PLAY_TEST_RESET, [](CallArgs) { playTestReset(); });
   defineLevelCall("playTestBeginLevel", playTestBeginLevel);
-  defineLevelCall("playTestRecordTap", playTestRecordTap);
+  defineLevelCall(PLAY_TEST_RECORD_TAP, playTestRecordTap);
   defineLevelCall("playTestRecordDeath", playTestRecordDeath);
   defineLevelCall("playTestRecordRetry", playTestRecordRetry);
   defineLevelCall("playTestFailedLevel", playTestFailedLevel);

@@ -1,9 +1,10 @@
 // The persistence's operations that callers reach through the function registry: the
-// start-up's steps ("restoreSaveData", "determineGameCenter", "isMissingGameCenter",
-// "unlockEpisode", and the sound settings it mutes from), the play-test log
-// ("playTestRecordTap" ...), "getCurrentCostumeFolder", and the save-record operations the
-// level runtime books a level clear with ("SaveData.getCoinCount",
-// "SaveData.updateHighScoreAndStarCountAndTime" ...). Arguments as the operations take them.
+// start-up's steps (the names of core/startup.h, and the sound settings it mutes from) and
+// the play-test log (the input router's tap record, "playTestBeginLevel" ...). Also defined:
+// "getCurrentCostumeFolder" and the save-record operations under "SaveData.<operation>"
+// ("SaveData.getCoinCount" ...), which the level runtime, the level objects and the hero no
+// longer call by name (they reach the record through typed ports). Arguments as the
+// operations take them.
 #pragma once
 
 namespace quop {

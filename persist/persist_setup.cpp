@@ -1,6 +1,7 @@
 // The persistence module's setup: the node-tree tables and the entry points that the
 // platform calls by name.
 #include "engine/services/cloud_save.h"
+#include "engine/services/game_service.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
 #include "persist/persist_by_name.h"
@@ -18,7 +19,7 @@ void setupPersist() {
     mergeICloudSaveData(arg(a, 0), arg(a, 1));
     return Value();
   });
-  functions().define("flushRetainedGameCenterData", [](CallArgs) {
+  functions().define(GAME_SERVICE_FLUSH_ENTRY_POINT, [](CallArgs) {
     flushRetainedGameCenterData();
     return Value();
   });

@@ -15,8 +15,6 @@ namespace quop {
 namespace {
 
 constexpr const char* kFileName = "game_service.txt";
-// The game's entry point that sends retained reports again, called after a sign-in.
-constexpr const char* kFlushEntryPoint = "flushRetainedGameCenterData";
 
 struct Slot {
   std::unique_ptr<GameService> service;
@@ -98,7 +96,7 @@ void LocalGameService::update() {
   }
   if (slot().flushAfterSignIn) {
     slot().flushAfterSignIn = false;
-    callByName(kFlushEntryPoint, {});
+    callByName(GAME_SERVICE_FLUSH_ENTRY_POINT, {});
   }
 }
 

@@ -16,6 +16,9 @@
 
 namespace quop {
 
+// The game's entry point that sends retained reports again, called after a sign-in.
+inline constexpr const char* GAME_SERVICE_FLUSH_ENTRY_POINT = "flushRetainedGameCenterData";
+
 class GameService {
  public:
   virtual ~GameService() = default;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actor/actor_package.h"
+#include "actor/level_services.h"
 #include "engine/gfx/bitmap_source.h"
 #include "engine/physics/physics_body.h"
 #include "tests/actor/hero_world.h"
@@ -205,7 +206,7 @@ TEST_F(HeroDefinitionTest, AnimationFilesComeFromTheCostumeWorn) {
   EXPECT_EQ(getAnimFilename(ANIM_WALK), "data/gfx/hero_0/walking.yaml");
   EXPECT_EQ(getAnimFilename(ANIM_DEAD_SPIKE), getAnimFilename(ANIM_DEAD_POP)) << "one file";
   EXPECT_EQ(getAnimFilename(ANIM_GOAL), "data/gfx/hero_0/paoxingxing.yaml");
-  levelCalls.record("getCurrentCostumeFolder", "data/gfx/hero_5/");
+  services::saveRecordPort().getCurrentCostumeFolder = [] { return "data/gfx/hero_5/"; };
   EXPECT_EQ(getAnimFilename(ANIM_HANG), "data/gfx/hero_5/xuangua_1.yaml");
   EXPECT_EQ(getAnimFilename(9), "data/gfx/hero_5/") << "an id without a file";
 }

@@ -3,6 +3,7 @@
 // file.
 #include "mechanics/spawn_point.h"
 
+#include "actor/level_services.h"
 #include "persist/permanent_ids.h"
 #include "tests/mechanics/items_world.h"
 
@@ -12,7 +13,7 @@ namespace {
 class SpawnPointTest : public ItemsTest {};
 
 TEST_F(SpawnPointTest, TheTourShowsTheCostumesStillFigureFacingTheStartAndPlayHidesIt) {
-  calls.record("getCurrentCostumeFolder", Value("data/gfx/hero_3/"));
+  actor::services::saveRecordPort().getCurrentCostumeFolder = [] { return "data/gfx/hero_3/"; };
   struct Case {
     double direction;
     bool flipped;
