@@ -15,7 +15,51 @@ struct Bad : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The byte offset of the first sequence that is not well-formed UTF-8 (overlong forms,
+// surrogates and code points past U+10FFFF included) or that encodes a noncharacter
+// (U+FDD0 to U+FDEF, U+FFFE and U+FFFF of every plane), or npos. YAML text is Unicode: the
+// emitter writes such bytes and noncharacters back as U+FFFD, so a name would not survive
+// a save.
+size_t invalidUtf8At(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra;
+    unsigned lo = 0x80, hi = 0xBF;  // the bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return i;
+    }
+    if (s.size() - i <= static_cast<size_t>(extra)) return i;
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return i;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) return i;
+    i += extra + 1;
+  }
+  return std::string_view::npos;
+}
+
 YAML::Node rootMap(std::string_view text) {
+  if (size_t at = invalidUtf8At(text); at != std::string_view::npos)
+    throw Bad("the text is not valid UTF-8 or holds a noncharacter (byte " + std::to_string(at) +
+              ")");
   YAML::Node root = YAML::Load(std::string(text));
   if (!root.IsMap()) throw Bad("the file is not a YAML mapping");
   return root;
@@ -253,7 +297,16 @@ std::optional<KeyframeAnimationDesc> parseKeyframeAnimationDesc(std::string_view
   });
 }
 
-std::string writeKeyframeAnimationDesc(const KeyframeAnimationDesc& anim) {
+std::optional<std::string> writeKeyframeAnimationDesc(const KeyframeAnimationDesc& anim,
+                                                      std::string& error) {
+  error.clear();
+  for (size_t s = 0; s < anim.slots.size(); ++s)
+    for (const auto& k : anim.slots[s].keys)
+      if (invalidUtf8At(k.bitmap) != std::string_view::npos) {
+        error = "the key at " + std::to_string(k.time) + " of slots[" + std::to_string(s) +
+                "] names a bitmap that is not valid UTF-8 or holds a noncharacter";
+        return std::nullopt;
+      }
   YAML::Emitter out;
   out.SetDoublePrecision(std::numeric_limits<double>::max_digits10);
   out << YAML::BeginMap;

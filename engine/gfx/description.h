@@ -1,6 +1,7 @@
 // Description files: the YAML schemas of bitmap sources, atlases, fonts and keyframe
 // animations (see docs/data-formats.md), parsed from text into plain structs. Parsing never
-// throws: a malformed text gives nothing and an error text that says what is wrong.
+// throws: a malformed text (one that is not valid UTF-8 included) gives nothing and an error
+// text that says what is wrong.
 #pragma once
 
 #include <map>
@@ -83,8 +84,10 @@ std::optional<AtlasDesc> parseAtlasDesc(std::string_view text, std::string& erro
 std::optional<FontDesc> parseFontDesc(std::string_view text, std::string& error);
 std::optional<KeyframeAnimationDesc> parseKeyframeAnimationDesc(std::string_view text,
                                                                 std::string& error);
-// The YAML text of a keyframe animation; parsing it gives the same animation back.
-std::string writeKeyframeAnimationDesc(const KeyframeAnimationDesc& anim);
+// The YAML text of a keyframe animation; parsing it gives the same animation back. Nothing
+// (and `error` says why) when a bitmap name is not valid UTF-8, which no description holds.
+std::optional<std::string> writeKeyframeAnimationDesc(const KeyframeAnimationDesc& anim,
+                                                      std::string& error);
 
 // Adds or replaces the key at its time, keeping the keys sorted.
 void setKey(KeyframeSlotDesc& slot, const KeyframeDesc& key);

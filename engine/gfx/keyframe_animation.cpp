@@ -218,8 +218,14 @@ bool KeyframeAnimation::save(const std::filesystem::path& file, int onlySlot) co
         s ? std::vector<KeyframeSlotDesc>{*s} : std::vector<KeyframeSlotDesc>{KeyframeSlotDesc{}};
   }
   std::filesystem::path path = file.is_absolute() ? file : device().documentsFolder() / file;
+  std::string error;
+  auto text = writeKeyframeAnimationDesc(d, error);
+  if (!text) {
+    logError("KeyframeAnimation: cannot write ", path.string(), ": ", error);
+    return false;
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << writeKeyframeAnimationDesc(d);
+  out << *text;
   out.close();
   if (!out) {
     logError("KeyframeAnimation: cannot write ", path.string());

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quop::parseAtlasDesc(text, error);
   quop::parseFontDesc(text, error);
   if (auto anim = quop::parseKeyframeAnimationDesc(text, error)) {
-    auto back = quop::parseKeyframeAnimationDesc(quop::writeKeyframeAnimationDesc(*anim), error);
+    auto written = quop::writeKeyframeAnimationDesc(*anim, error);
+    if (!written) std::abort();  // what was read can be written
+    auto back = quop::parseKeyframeAnimationDesc(*written, error);
     if (!back || !(*back == *anim)) std::abort();
   }
   return 0;

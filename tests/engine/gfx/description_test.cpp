@@ -150,8 +150,8 @@ TEST(KeyframeAnimationDesc, WrittenTextReadsBackTheSame) {
   anim.slots = {slot, KeyframeSlotDesc{}};
   ASSERT_EQ(anim.slots[0].keys.front().time, 0) << "keys are kept sorted";
 
-  std::string text = writeKeyframeAnimationDesc(anim);
   std::string error;
+  std::string text = writeKeyframeAnimationDesc(anim, error).value();
   auto back = parseKeyframeAnimationDesc(text, error);
   ASSERT_TRUE(back) << error << "\n" << text;
   EXPECT_EQ(*back, anim) << text;
@@ -168,6 +168,50 @@ TEST(KeyframeAnimationDesc, OneKeyPerTimeAndBrokenKeysRefused) {
        {"slots: 3\n", "slots:\n  - keys: [{x: 1}]\n", "slots:\n  - keys: [{time: -1}]\n",
         "slots:\n  - keys: [{time: 1, alpha: lots}]\n"})
     EXPECT_FALSE(parseKeyframeAnimationDesc(bad, error)) << bad;
+}
+
+// A description is UTF-8 text: a name holding other bytes would come back from a save as
+// U+FFFD, so such texts are refused on read and such names on write.
+TEST(KeyframeAnimationDesc, NamesSurviveASaveOnlyAsUtf8) {
+  std::string error;
+  for (const char* good : {"caf\xC3\xA9.png", "\xE4\xB8\xAD.png", "\xF0\x9F\x98\x80",
+                           "\xED\x9F\xBF", "\xEF\xBF\xBD", "\xF4\x8F\xBF\xBD", "\x01\t"}) {
+    KeyframeAnimationDesc anim;
+    anim.slots.resize(1);
+    setKey(anim.slots[0], {0, good});
+    auto text = writeKeyframeAnimationDesc(anim, error);
+    ASSERT_TRUE(text) << error;
+    auto back = parseKeyframeAnimationDesc(*text, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->slots[0].keys[0].bitmap, good);
+  }
+  // Stray, cut-short, overlong, surrogate, past U+10FFFF; then noncharacters, which are
+  // UTF-8 but which YAML does not carry.
+  const char* bad[] = {"\xFF",
+                       "a\x80",
+                       "\xC3",
+                       "\xC0\xAF",
+                       "\xE0\x80\xAF",
+                       "\xED\xA0\x80",
+                       "\xF4\x90\x80\x80",
+                       "\xF0\x9F\x98",
+                       "\xEF\xB7\x90",
+                       "\xEF\xBF\xBE",
+                       "\xF4\x8F\xBF\xBF"};
+  for (const char* name : bad) {
+    std::string text = std::string("slots:\n  - keys: [{time: 0, bitmap: \"") + name + "\"}]\n";
+    EXPECT_FALSE(parseKeyframeAnimationDesc(text, error)) << text;
+    EXPECT_NE(error.find("not valid UTF-8"), std::string::npos) << error;
+    EXPECT_FALSE(parseBitmapSourceDesc(std::string("image: ") + name + "\n", error));
+    EXPECT_FALSE(parseAtlasDesc(std::string("pages: [") + name + "]\n", error));
+    EXPECT_FALSE(parseFontDesc(std::string("file: ") + name + "\n", error));
+
+    KeyframeAnimationDesc anim;
+    anim.slots.resize(1);
+    setKey(anim.slots[0], {5, name});
+    EXPECT_FALSE(writeKeyframeAnimationDesc(anim, error)) << name;
+    EXPECT_NE(error.find("not valid UTF-8"), std::string::npos) << error;
+  }
 }
 
 TEST(SetKey, ReplacesAtTheSameTimeAndKeepsOrder) {

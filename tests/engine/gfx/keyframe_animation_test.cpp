@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -159,6 +160,11 @@ TEST_F(KeyframeTest, BadSlotsAndTimesAreRefused) {
   EXPECT_FALSE(anim->isPlaying());
   EXPECT_FALSE(anim->load("data/anim/missing.yaml"));
   EXPECT_TRUE(log.contains("missing.yaml"));
+  // A key naming a bitmap in bytes that are not UTF-8 could not be read back as written.
+  anim->setKey(0, {30, "bad\xFF.png"});
+  EXPECT_FALSE(anim->save("refused.yaml"));
+  EXPECT_TRUE(log.contains("not valid UTF-8"));
+  EXPECT_FALSE(std::filesystem::exists(documents() / "refused.yaml"));
 }
 
 }  // namespace
