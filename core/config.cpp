@@ -1,7 +1,6 @@
 #include "core/config.h"
 
-
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/module_state.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/keys.h"
 #include "engine/scene/platform.h"
 #include "engine/services/device.h"
+#include "engine/services/services_file.h"
 
 namespace quop {
 namespace {
@@ -44,12 +44,9 @@ void writeFile() {
   const auto& flag = record().enableFullscreen;
   if (!flag) return;
   const auto path = configFilePath();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) {
-    out << kKey << (*flag ? "true" : "false");
-    out.flush();
-  }
-  if (!out) {
+  // Through a temporary file renamed over it: whatever stands in its place (a FIFO that
+  // nobody reads) never holds the game.
+  if (!writeServiceFile(path, std::string(kKey) + (*flag ? "true" : "false"))) {
     logWarning("quop.config: cannot write ", path.string(), "; FULLSCREEN=", flagText(flag),
                " holds for this run only");
     return;
@@ -70,13 +67,20 @@ std::filesystem::path configFilePath() { return device().documentsFolder() / kFi
 void restoreConfigData() {
   state().record.emplace();
   const auto path = configFilePath();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  FileRead file = readRegularFile(path, MAX_SERVICE_FILE_BYTES);
+  if (file.status == FileReadStatus::Refused) {
+    // As a file without the key: the flag stays unset and the file is left alone.
+    logWarning("restoreConfigData: cannot read ", path.string(), " (", file.error,
+               "): FULLSCREEN=unset");
+    return;
+  }
+  if (file.status == FileReadStatus::Missing) {
     record().enableFullscreen = true;
     logInfo("restoreConfigData: no ", kFileName, " yet (first run): FULLSCREEN=true");
     writeFile();
     return;
   }
+  std::istringstream in(std::move(file.bytes));
   for (std::string line; std::getline(in, line);) {
     logInfo("restoreConfigData: read \"", line, "\"");
     auto at = line.find(kKey);

@@ -1,10 +1,5 @@
 #include "persist/persist_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "engine/base/log.h"
 #include "engine/scene/data_files.h"
 #include "engine/services/device.h"
@@ -23,18 +18,19 @@ FileBytes readPersistFile(const std::string& filename) {
     }
     return out;
   }
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return out;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (in) bytes << in.rdbuf();
-  if (!in || in.bad()) {
-    out.status = LoadStatus::Unreadable;
-    out.error = concat("cannot read ", filename, ": ", std::strerror(errno));
-    return out;
+  FileRead file = readRegularFile(path, MAX_PERSIST_FILE_BYTES);
+  switch (file.status) {
+    case FileReadStatus::Missing:
+      break;
+    case FileReadStatus::Refused:
+      out.status = LoadStatus::Unreadable;
+      out.error = concat("cannot read ", filename, ": ", file.error);
+      break;
+    case FileReadStatus::Read:
+      out.status = LoadStatus::Loaded;
+      out.bytes = std::move(file.bytes);
+      break;
   }
-  out.status = LoadStatus::Loaded;
-  out.bytes = std::move(bytes).str();
   return out;
 }
 

@@ -19,7 +19,11 @@ struct FileBytes {
   std::string error;
 };
 
-// The whole file, read in one piece.
+// The most a save or level file on the disk may hold, far above any the game writes.
+inline constexpr size_t MAX_PERSIST_FILE_BYTES = size_t{64} << 20;
+
+// The whole file, read in one piece. A file on the disk that is not a regular file of at
+// most MAX_PERSIST_FILE_BYTES is Unreadable, with the reason in `error`.
 FileBytes readPersistFile(const std::string& filename);
 // Where a save of `filename` lands: an absolute path as given, a relative name below the
 // documents folder; empty for a relative name that leaves the folder.

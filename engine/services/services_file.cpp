@@ -1,13 +1,13 @@
 #include "engine/services/services_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/log.h"
 
@@ -34,21 +34,59 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+FileRead readRegularFile(const std::filesystem::path& file, size_t maxBytes) {
+  FileRead r;
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      r.status = FileReadStatus::Refused;
+      r.error = std::strerror(errno);
+    }
+    return r;
+  }
+  r.status = FileReadStatus::Refused;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r.error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    r.error = "it is not a regular file";
+  } else if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
+    r.error = concat("it holds ", st.st_size, " bytes, more than the ", maxBytes, " allowed");
+  } else {
+    // The size is read again as the bytes come: a file that grows meanwhile is cut off at
+    // the limit and refused.
+    r.bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+      if (got == r.bytes.size()) {
+        if (r.bytes.size() > maxBytes) break;
+        r.bytes.resize(std::min(maxBytes + 1, r.bytes.size() * 2));
+      }
+      ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        r.error = std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (r.error.empty() && got > maxBytes)
+      r.error = concat("it holds more than the ", maxBytes, " bytes allowed");
+    r.bytes.resize(got);
+    if (r.error.empty()) r.status = FileReadStatus::Read;
+  }
+  ::close(fd);
+  if (r.status != FileReadStatus::Read) r.bytes.clear();
+  return r;
+}
+
 std::optional<std::string> readServiceFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    logWarning("Services: cannot read ", file.string());
-    return std::nullopt;
-  }
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) {
-    logWarning("Services: cannot read ", file.string());
-    return std::nullopt;
-  }
-  return out.str();
+  FileRead r = readRegularFile(file, MAX_SERVICE_FILE_BYTES);
+  if (r.status == FileReadStatus::Refused)
+    logWarning("Services: cannot read ", file.string(), ": ", r.error);
+  if (r.status != FileReadStatus::Read) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 bool writeServiceFile(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
@@ -77,9 +115,16 @@ bool writeServiceFile(const std::filesystem::path& file, std::string_view bytes,
 }
 
 bool appendServiceLine(const std::filesystem::path& file, std::string_view line) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Without O_NONBLOCK a FIFO in the file's place would hold the game until a reader came.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
     logWarning("Services: cannot append to ", file.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    logWarning("Services: cannot append to ", file.string(), ": it is not a regular file");
     return false;
   }
   std::string whole(line);

@@ -1,4 +1,6 @@
 // The display-mode file quop.config and the display-mode keys.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <allegro5/keycodes.h>
@@ -79,6 +81,19 @@ TEST_F(ConfigTest, EveryLineReadIsLogged) {
   EXPECT_TRUE(log.contains("\"one\""));
   EXPECT_TRUE(log.contains("\"FULLSCREEN=false\""));
   EXPECT_FALSE(log.contains("\"three\"")) << "reading stops at the key";
+}
+
+// A FIFO in the file's place once held the start-up for good: it reads as a file without
+// the key, and the next write puts a real file in its place.
+TEST_F(ConfigTest, AFifoInTheFilesPlaceIsNotWaitedOn) {
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  LogCapture log;
+  restoreConfigData();
+  EXPECT_EQ(isFullscreenEnable(), std::nullopt);
+  EXPECT_TRUE(log.contains("not a regular file"));
+  EXPECT_TRUE(std::filesystem::is_fifo(file)) << "left alone";
+  enableFullscreen(false);
+  EXPECT_EQ(read(), "FULLSCREEN=false");
 }
 
 TEST_F(ConfigTest, AFileThatCannotBeWrittenKeepsTheFlagForTheRun) {

@@ -1,5 +1,7 @@
 #include "persist/save_data.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "persist/economy.h"
 #include "persist/editions.h"
 #include "persist/generic_item.h"
+#include "persist/persist_files.h"
 #include "persist/profiles.h"
 #include "persist/progress.h"
 #include "tests/persist/save_fixture.h"
@@ -283,6 +286,43 @@ TEST_F(SaveDataTest, ACorruptSaveFileIsKeptAsideAndTheBackupRestored) {
   auto aside = keptAside(documents());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(readAll(aside[0]), "broken") << "a later save does not touch it";
+}
+
+// What stands in the save file's place is read only when it is a regular file of a sane
+// size: a FIFO used to hold the start-up for good. Either is kept aside as a broken file.
+TEST_F(SaveDataTest, ASaveFileThatIsNoRegularFileOrTooLargeIsKeptAside) {
+  restoreSaveData();
+  updateCoinCount(40);
+  ASSERT_TRUE(persistSaveData(false));
+  ASSERT_TRUE(persistSaveData(false));  // the backup holds the 40 coins
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "not a regular file"},
+      {"too large",
+       [](const fs::path& p) {
+         writeAll(p, "x");
+         fs::resize_file(p, MAX_PERSIST_FILE_BYTES + 1);  // sparse: no disk space taken
+       },
+       "more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& p : keptAside(documents())) fs::remove(p);
+    fs::remove(saveFilePath());
+    c.make(saveFilePath());
+    restart();
+    LogCapture log;
+    ASSERT_TRUE(restoreSaveData());
+    EXPECT_EQ(getCoinCount(), 40) << "the backup's progress";
+    EXPECT_TRUE(log.contains(c.why));
+    EXPECT_EQ(keptAside(documents()).size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(saveFilePath())) << "the backup took its place";
+  }
 }
 
 TEST_F(SaveDataTest, AFileNotReadBackIsNotMadeTheBackup) {

@@ -1,5 +1,8 @@
 // Writes of the services' files: whole replacement through a temporary file, nothing left
-// behind, the old file untouched when a write fails.
+// behind, the old file untouched when a write fails; reads only of regular files of a
+// bounded size, never waiting on whatever else stands in a file's place.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +56,43 @@ TEST_F(ServicesFileTest, LinesAreAppendedWhole) {
   LogCapture log;
   EXPECT_FALSE(appendServiceLine(documents() / "no" / "such.log", "x"));
   EXPECT_TRUE(log.contains("cannot append"));
+}
+
+// Each case stands where a file is read; none of them may hold the reader (a FIFO without
+// a writer blocks an ordinary open until one comes).
+TEST_F(ServicesFileTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const auto dir = documents();
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_directories(dir / "folder");
+  std::ofstream(dir / "eight", std::ios::binary) << "12345678";
+  struct Case {
+    std::filesystem::path file;
+    size_t maxBytes;
+    FileReadStatus status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {dir / "fifo", 100, FileReadStatus::Refused, "not a regular file"},
+      {dir / "folder", 100, FileReadStatus::Refused, "not a regular file"},
+      {"/dev/zero", 100, FileReadStatus::Refused, "not a regular file"},
+      {dir / "eight", 7, FileReadStatus::Refused, "more than the 7"},
+      {dir / "eight", 8, FileReadStatus::Read, ""},
+      {dir / "missing", 8, FileReadStatus::Missing, ""},
+      {dir / "eight" / "below", 8, FileReadStatus::Missing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string() + " max " + std::to_string(c.maxBytes));
+    FileRead r = readRegularFile(c.file, c.maxBytes);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_EQ(r.bytes, c.status == FileReadStatus::Read ? "12345678" : "");
+  }
+  LogCapture log;
+  EXPECT_FALSE(readServiceFile(dir / "fifo"));
+  EXPECT_TRUE(log.contains("not a regular file"));
+  // Appending never waits on a FIFO either, and leaves it as it is.
+  EXPECT_FALSE(appendServiceLine(dir / "fifo", "x"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
 }
 
 }  // namespace
