@@ -302,6 +302,10 @@ std::string levelFileName(int episode, int level) {
 }
 
 void setLevelFileOverride(std::optional<std::string> file) {
+  // A relative path names a file on the disk before a name in the data tree.
+  std::error_code ec;
+  if (file && !std::filesystem::path(*file).is_absolute() && std::filesystem::exists(*file, ec))
+    file = std::filesystem::absolute(*file, ec).string();
   state().levelFileOverride = std::move(file);
 }
 

@@ -1,6 +1,9 @@
 // The play runner: the real game, headless, on level files that the test writes, driven by a
 // tap script through the input router, ending by its rule with one outcome line.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,6 +157,23 @@ TEST_F(PlayRunnerTest, AMissingOrBrokenLevelFileIsAClearErrorWithoutAnOutcome) {
   EXPECT_EQ(bad.code, 3);
   EXPECT_NE(bad.err.find("could not be loaded"), std::string::npos) << bad.err;
   EXPECT_EQ(bad.out, "");
+}
+
+// A relative path is looked up on the disk first (from where the game was started), then
+// in the data tree; whatever is there must be a regular file: a FIFO is refused at once.
+TEST_F(PlayRunnerTest, ALevelFileIsLookedUpOnTheDiskFirstAndMustBeARegularFile) {
+  std::string relative = std::filesystem::relative(flatLevel()).string();
+  ASSERT_FALSE(std::filesystem::path(relative).is_absolute()) << relative;
+  GameRun r = play({"--level-file", relative, "--until", "steps:10"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("running stars=0 coins=0 steps=10 ", 0), 0u) << r.out;
+  std::string fifo = docPath("fifo.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& f : {fifo, std::filesystem::relative(fifo).string()}) {
+    GameRun bad = play({"--level-file", f, "--until", "clear"});
+    EXPECT_EQ(bad.code, 3) << f << "\n" << bad.err;
+    EXPECT_EQ(bad.out, "");
+  }
 }
 
 TEST_F(PlayRunnerTest, BadArgumentsPrintTheUsage) {
