@@ -1,5 +1,6 @@
 #include "engine/services/device.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -44,8 +45,19 @@ bool Device::isAndroid() const { return flag("android", false); }
 bool Device::isTablet() const { return flag("tablet", false); }
 bool Device::isHighDensity() const { return flag("highDensity", false); }
 bool Device::headless() const { return flag("headless", false); }
-int Device::screenWidth() const { return static_cast<int>(number("screenWidth", 1024)); }
-int Device::screenHeight() const { return static_cast<int>(number("screenHeight", 768)); }
+int Device::screenWidth() const { return screenSide("screenWidth", 1024); }
+int Device::screenHeight() const { return screenSide("screenHeight", 768); }
+
+int Device::screenSide(const char* key, int fallback) const {
+  // Wider than any screen, and far inside what an int holds; what is not a size at all
+  // (0 or below) is left to the display set-up, which says so.
+  constexpr double kMaxSide = 1 << 15;
+  const double v = number(key, fallback);
+  if (std::isfinite(v) && std::fabs(v) <= kMaxSide) return static_cast<int>(v);
+  logWarning("Device: ", key, "=", query(key).value_or(""), " is out of range (at most ", kMaxSide,
+             " pixels); ", fallback, " is used");
+  return fallback;
+}
 std::string Device::versionString() const { return query("version").value_or("1.0.0"); }
 
 std::string Device::language() const {

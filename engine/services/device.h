@@ -39,6 +39,8 @@ class Device {
   bool setFromText(const std::string& assignment);
 
  private:
+  // An override of a screen side that a screen can have, else (logged) `fallback`.
+  int screenSide(const char* key, int fallback) const;
   std::map<std::string, std::string> overrides_;
 };
 
