@@ -75,22 +75,11 @@ void keepAside(const std::filesystem::path& file) {
     logError("Save: the unreadable save file is kept as ", aside.string());
 }
 
-// Temporary files of writes that a crash cut short.
-void removeLeftovers() {
-  std::error_code ec;
-  std::filesystem::path folder = saveFilePath().parent_path();
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.starts_with(std::string(SAVE_FILE_NAME) + ".") &&
-        name.find(".tmp-") != std::string::npos)
-      std::filesystem::remove(entry.path(), ec);
-  }
-}
-
 // The record of the save file: the file's, or the backup's when the file cannot be read (it
 // is then kept aside and the backup put in its place), or null when there is none.
 TablePtr loadSaveFile() {
-  removeLeftovers();
+  // Temporary files of writes that a crash cut short, the save's and the services' alike.
+  removeWriteLeftovers(device().documentsFolder());
   std::filesystem::path file = saveFilePath();
   FileBytes bytes = readPersistFile(file.string());
   if (bytes.status == LoadStatus::Missing) return nullptr;

@@ -25,6 +25,21 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// "<name>.tmp-<digits>-<digits>", as writeServiceFile names its temporary files.
+bool isWriteTemporary(std::string_view name) {
+  size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  std::string_view rest = name.substr(mark + kTemporaryMark.size());
+  size_t dash = rest.find('-');
+  auto digits = [](std::string_view d) {
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(rest.substr(0, dash)) &&
+         digits(rest.substr(dash + 1));
+}
+
 void syncFolder(const std::filesystem::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -112,6 +127,22 @@ bool writeServiceFile(const std::filesystem::path& file, std::string_view bytes,
   }
   syncFolder(file.parent_path());
   return true;
+}
+
+int removeWriteLeftovers(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  int removed = 0;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || !isWriteTemporary(it->path().filename().string())) continue;
+    std::error_code gone;
+    if (fs::remove(it->path(), gone)) {
+      ++removed;
+      logInfo("Services: removed ", it->path().string(), ", left by a write cut short");
+    }
+  }
+  return removed;
 }
 
 bool appendServiceLine(const std::filesystem::path& file, std::string_view line) {

@@ -35,6 +35,10 @@ std::optional<std::string> readServiceFile(const std::filesystem::path& file);
 // log line) when it fails; the old file is then untouched.
 bool writeServiceFile(const std::filesystem::path& file, std::string_view bytes,
                       mode_t mode = 0644);
+// Removes the temporary files that writes cut short by a crash or a kill left in `folder`
+// ("<name>.tmp-<process>-<count>"; the folders below are not looked into). Only for
+// start-up, while no write is under way; gives how many were removed.
+int removeWriteLeftovers(const std::filesystem::path& folder);
 // Appends `line` (a line feed is added) in one write, creating the file when needed; a file
 // of another kind than regular in its place is left alone (logged).
 bool appendServiceLine(const std::filesystem::path& file, std::string_view line);

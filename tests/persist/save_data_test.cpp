@@ -343,14 +343,16 @@ TEST_F(SaveDataTest, AFileNotReadBackIsNotMadeTheBackup) {
 TEST_F(SaveDataTest, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
   restoreSaveData();
   persistSaveData(false);
-  writeAll(documents() / "savedata.dat.tmp-999-0", "half");
-  writeAll(documents() / "savedata.dat.backup.tmp-999-1", "half");
-  writeAll(documents() / "other.tmp-1", "not ours");
+  // The save's own, and those of the services' files (the cloud copy's were never removed).
+  const char* leftovers[] = {"savedata.dat.tmp-999-0", "savedata.dat.backup.tmp-999-1",
+                             "cloud_save.dat.tmp-4242-7", "quop.config.tmp-1-0"};
+  const char* others[] = {"other.tmp-1", "notes.tmp-a-b", "cloud_save.dat.tmp-", ".tmp-1-2"};
+  for (const char* name : leftovers) writeAll(documents() / name, "half");
+  for (const char* name : others) writeAll(documents() / name, "not ours");
   restart();
   restoreSaveData();
-  EXPECT_FALSE(fs::exists(documents() / "savedata.dat.tmp-999-0"));
-  EXPECT_FALSE(fs::exists(documents() / "savedata.dat.backup.tmp-999-1"));
-  EXPECT_TRUE(fs::exists(documents() / "other.tmp-1"));
+  for (const char* name : leftovers) EXPECT_FALSE(fs::exists(documents() / name)) << name;
+  for (const char* name : others) EXPECT_TRUE(fs::exists(documents() / name)) << name;
 }
 
 TEST_F(SaveDataTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheRecord) {
