@@ -18,6 +18,7 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/platform.h"
 #include "engine/services/device.h"
+#include "engine/services/documents_lock.h"
 #include "level/game_arbiter.h"
 
 namespace quop {
@@ -30,6 +31,7 @@ void renderFrame() {
 
 // Exit codes beyond 0 (success), 1 (failure) and 2 (bad arguments).
 constexpr int kLevelNotLoaded = 3;
+constexpr int kDocumentsInUse = 4;
 
 void showFrame(Platform& p) {
   if (p.headless()) return;
@@ -98,6 +100,28 @@ void runWindow(PlaySession* session) {
   }
 }
 
+// False when another game runs on the documents folder: its progress and this run's would
+// overwrite each other. A folder that cannot be locked is used as it is.
+bool lockDocuments(DocumentsLock& lock) {
+  const auto folder = device().documentsFolder();
+  std::string why;
+  switch (lock.acquire(folder, why)) {
+    case DocumentsLock::Result::InUse:
+      std::fprintf(stderr,
+                   "quop: another quop is running on the documents folder %s; close it first "
+                   "(or give this one --device documents=DIR)\n",
+                   folder.string().c_str());
+      return false;
+    case DocumentsLock::Result::Unlockable:
+      logWarning("quop: the documents folder cannot be locked (", why,
+                 "); a second game on it would not be refused");
+      return true;
+    case DocumentsLock::Result::Held:
+      return true;
+  }
+  return true;
+}
+
 void closeDown() {
   director().reset();
   audio().shutdown();
@@ -119,6 +143,9 @@ int runChecked(const Options& o) {
   for (const auto& d : o.deviceOverrides) device().setFromText(d);
   if (o.headless) device().set("headless", "1");
   rng().seed(o.seed);
+  // Before anything reads or writes the documents folder; held until the run ends.
+  DocumentsLock lock;
+  if (!lockDocuments(lock)) return kDocumentsInUse;
 
   PlatformOptions po;
   po.headless = o.headless;

@@ -16,6 +16,7 @@
 #include "engine/gfx/keyframe_animation.h"
 #include "engine/gfx/sprite.h"
 #include "engine/scene/data_files.h"
+#include "engine/services/documents_lock.h"
 #include "mechanics/goal.h"
 #include "mechanics/star.h"
 #include "tests/level/level_fixture.h"
@@ -174,6 +175,29 @@ TEST_F(PlayRunnerTest, ALevelFileIsLookedUpOnTheDiskFirstAndMustBeARegularFile) 
     EXPECT_EQ(bad.code, 3) << f << "\n" << bad.err;
     EXPECT_EQ(bad.out, "");
   }
+}
+
+// Two games on one documents folder each wrote their own whole record, so one of two clears
+// was lost: while a game holds the folder, another one says so in one line and stops.
+TEST_F(PlayRunnerTest, ASecondGameOnTheSameDocumentsFolderSaysSoAndDoesNotStart) {
+  std::string level = levelToClear();
+  const auto docs = documents() / "docs";
+  std::filesystem::create_directories(docs);
+  {
+    DocumentsLock running;  // the first game, as far as the second one can tell
+    std::string why;
+    ASSERT_EQ(running.acquire(docs, why), DocumentsLock::Result::Held) << why;
+    GameRun second = play({"--level-file", level, "--until", "clear"});
+    EXPECT_EQ(second.code, 4) << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(
+        countOf(second.err, "another quop is running on the documents folder " + docs.string()), 1u)
+        << second.err;
+    EXPECT_FALSE(std::filesystem::exists(docs / "savedata.dat")) << "nothing was touched";
+  }
+  GameRun alone = play({"--level-file", level, "--until", "clear"});
+  EXPECT_EQ(alone.code, 0) << alone.err;
+  EXPECT_TRUE(std::filesystem::exists(docs / "savedata.dat"));
 }
 
 TEST_F(PlayRunnerTest, BadArgumentsPrintTheUsage) {
