@@ -40,18 +40,17 @@ Vec2 player_get_velocity(const UserComponent* heroComponent) {
 
 PawnHandle get_pawn(const GameObject* go) { return go ? actor::getPawn(*go) : nullptr; }
 
-void pawn_gotostate(const PawnHandle& pawn, int stateCode, std::optional<Vec2> velocity) {
+void pawn_gotostate(const PawnHandle& pawn, ActorState state, std::optional<Vec2> velocity) {
   if (!pawn) return;
-  auto name = actor::stateName(stateCode);
-  if (!name) {
-    logWarning("pawn_gotostate: ", stateCode, " is no state code; the request is dropped");
+  if (!stateFromCode(stateCode(state))) {
+    logWarning("pawn_gotostate: ", stateCode(state), " is no state code; the request is dropped");
     return;
   }
-  pawn->gotoState(actor::state(*name), velocity ? Value(actor::makeVec(*velocity)) : Value());
+  pawn->gotoState(actor::state(state), velocity ? Value(actor::makeVec(*velocity)) : Value());
 }
 
-int pawn_getstate(const PawnHandle& pawn) {
-  return pawn ? actor::stateCode(pawn->getState().asText()) : INVALID;
+ActorState pawn_getstate(const PawnHandle& pawn) {
+  return pawn ? actor::stateOf(pawn->getState()) : ActorState::INVALID;
 }
 
 Vec2 pawn_getvelocity(const PawnHandle& pawn) { return pawn ? pawn->velocity() : Vec2{}; }

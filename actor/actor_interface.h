@@ -41,11 +41,12 @@ Vec2 player_get_velocity(const UserComponent* heroComponent);
 // --- Pawns of any actor.
 // The pawn of an actor object; nothing for any other object.
 PawnHandle get_pawn(const GameObject* go);
-// Asks the actor's machine for the state of the code; `velocity`, copied, is the data of
-// the new state's begin hooks. Code 4 and codes outside the table are refused with a log line.
-void pawn_gotostate(const PawnHandle& pawn, int stateCode, std::optional<Vec2> velocity = {});
-// The code of the current state (0 before the actor started).
-int pawn_getstate(const PawnHandle& pawn);
+// Asks the actor's machine for the state; `velocity`, copied, is the data of the new state's
+// begin hooks. A value that names no state (code 4, codes outside the table) is refused with
+// a log line.
+void pawn_gotostate(const PawnHandle& pawn, ActorState state, std::optional<Vec2> velocity = {});
+// The current state (INVALID before the actor started).
+ActorState pawn_getstate(const PawnHandle& pawn);
 Vec2 pawn_getvelocity(const PawnHandle& pawn);
 void pawn_addvelocityimpulse(const PawnHandle& pawn, double x, double y);
 bool pawn_isbumpedthisframe(const PawnHandle& pawn);

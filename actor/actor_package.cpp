@@ -1,37 +1,14 @@
 #include "actor/actor_package.h"
 
-#include <array>
 #include <string>
 
 #include "actor/controller.h"
 #include "actor/level_services.h"
 #include "actor/pawn.h"
-#include "core/actor_states.h"
-#include "engine/base/log.h"
 #include "engine/scene/user_component.h"
 #include "persist/user_component_persist.h"
 
 namespace quop::actor {
-namespace {
-
-// Names by code; code 4 names no state.
-constexpr std::array<std::string_view, ACTOR_STATE_CODE_COUNT> kNames = {
-    INVALID, WALK,       AIR,         PASSIVEAIR, "",     RUN,         STAND,    DEAD,
-    CLIMBUP, CLIMBDOWN,  HOLDWALK,    BOUNCEAWAY, CRAWL,  CRAWLPAUSED, DANGLE,   FINISHED,
-    HANG,    HOLDSWITCH, WAITKICKASS, SWITCH,     ATTACK, GOTKEY,      GOTCHEST, STOP};
-
-}  // namespace
-
-int stateCode(std::string_view name) {
-  for (size_t i = 0; i < kNames.size(); ++i)
-    if (!kNames[i].empty() && kNames[i] == name) return static_cast<int>(i);
-  return quop::INVALID;
-}
-
-std::optional<std::string_view> stateName(int code) {
-  if (code < 0 || code >= ACTOR_STATE_CODE_COUNT || kNames[code].empty()) return std::nullopt;
-  return kNames[code];
-}
 
 const Function* definePackageFunction(std::string_view package, std::string_view name,
                                       NativeFn fn) {
@@ -69,14 +46,6 @@ std::vector<FsmRow> resolveStateTable(std::string_view package, const std::vecto
     table.push_back({state(row.from), state(row.to), resolveHooks(package, row.begin),
                      resolveHooks(package, row.end)});
   return table;
-}
-
-Value callStateFunction(std::string_view package, std::string_view function, const Value& state,
-                        std::initializer_list<Value> args) {
-  std::string name = std::string(function) + "_" + state.asText();
-  logInfo(name);
-  const Function* f = findPackageFunction(package, name);
-  return f ? f->call(CallArgs(args.begin(), args.size())) : Value();
 }
 
 void setupActor() {

@@ -49,7 +49,7 @@ void Pawn::startPawn(UserComponent& comp) {
   r.set("pause", false);
   r.set("smashEnabled", true);
   r.set("fallingTimer", 0);
-  r.set("actionState", INVALID);
+  r.set("actionState", stateName(INVALID));
   r.remove("onGroundAction");
   GameObject* go = comp.gameObject();
   if (!go) return;

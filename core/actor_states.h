@@ -1,12 +1,17 @@
-// Numeric actor state codes of the actor interface, and the older numbered action states
-// that the legacy actor code uses. Six names exist in both sets, five of them with other
-// values, so the older set lives in its own namespace.
+// The actor states, one vocabulary for the whole game: the state machines hold a state's
+// name (stored levels and logs carry it), the actor interface and the level objects pass its
+// code, and C++ names it ActorState. stateName and stateCode are the only text and number
+// forms. The older numbered action states of the legacy actor code are another set of their
+// own and live in namespace legacy.
 #pragma once
+
+#include <optional>
+#include <string_view>
 
 namespace quop {
 
-// State codes, in the order of the actors' state names. 4 names no state.
-enum ActorStateCode : int {
+// The states, by code, in the order of their names. 4 names no state.
+enum class ActorState : int {
   INVALID = 0,
   WALK = 1,
   AIR = 2,
@@ -32,6 +37,15 @@ enum ActorStateCode : int {
   STOP = 23,
 };
 inline constexpr int ACTOR_STATE_CODE_COUNT = 24;
+
+// The state's name ("walk", "invalid" for INVALID); empty for a value that names no state.
+std::string_view stateName(ActorState state);
+// The state's code, as the actor interface passes it.
+constexpr int stateCode(ActorState state) { return static_cast<int>(state); }
+// The state of a name; INVALID for a name that is none of them.
+ActorState stateFromName(std::string_view name);
+// The state of a code; nothing for 4 and for codes outside 0 to 23.
+std::optional<ActorState> stateFromCode(int code);
 
 namespace legacy {
 
@@ -69,8 +83,8 @@ inline constexpr int ACTION_STATE_COUNT = 27;
 
 }  // namespace legacy
 
-// The legacy names that clash with no state code are shared names too: live level objects
-// and actor code use them unqualified.
+// The legacy names that no other name of the game clashes with are shared names too: live
+// level objects use them unqualified.
 using legacy::ATTACKBACKDIE;
 using legacy::ATTACKFRONTDIE;
 using legacy::BUMPERJUMP;

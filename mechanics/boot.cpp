@@ -113,7 +113,8 @@ void kick(UserComponent& comp, Table& r) {
     return;
   }
   turnLeg(comp, 0);
-  pawn_gotostate(get_pawn(PLAYER_GO.raw(r).asGameObject()), PASSIVEAIR, kickVelocity(r));
+  pawn_gotostate(get_pawn(PLAYER_GO.raw(r).asGameObject()), ActorState::PASSIVEAIR,
+                 kickVelocity(r));
   KICK_STATE.set(r, kIdle);
   AudioManager::play("HERO_kickass");
 }

@@ -70,7 +70,7 @@ void bounce(Fixture& own, Fixture& other, ContactPoints points, double) {
     local.y *= -kBounce;
     Vec2 velocity = rotateVec2(local, turn);
     if (other.collisionId() == PLAYER_COLLISION_TYPE) countBounce(*comp);
-    pawn_gotostate(pawn, PASSIVEAIR, velocity);
+    pawn_gotostate(pawn, ActorState::PASSIVEAIR, velocity);
     pawn_setbumpedthisframe(pawn);
     if (auto* spring = own.gameObject()->get<BitmapSource>()) {
       spring->setAnimationPercent(0);

@@ -91,7 +91,7 @@ void pressTest(Fixture& own, Fixture& other, ContactPoints points) {
   if (PawnHandle pawn = get_pawn(go)) {
     if (isAdditionalSensor(other.tag())) return;
     Transform* t = own.node() ? own.node()->transform() : nullptr;
-    pressed = onTopSide(points, t ? t->rotation() : 0) || pawn_getstate(pawn) == HANG;
+    pressed = onTopSide(points, t ? t->rotation() : 0) || pawn_getstate(pawn) == ActorState::HANG;
   } else {
     Body* body = go ? go->get<Body>() : nullptr;
     pressed = body && body->type() == BodyType::Dynamic;

@@ -29,7 +29,7 @@ void PawnAdapter::changeAction(ActionState action) {
     case JUMP:
     case legacy::BOUNCEAWAY:
       // The live actors' launched flight, which keeps the velocity it is given.
-      pawn_gotostate(pawn_, PASSIVEAIR, pawn_->velocity());
+      pawn_gotostate(pawn_, ActorState::PASSIVEAIR, pawn_->velocity());
       break;
     case DANGLING:
       if (auto hero = std::dynamic_pointer_cast<actor::player::PlayerPawn>(pawn_))

@@ -40,9 +40,9 @@ constexpr double kLevelEdge = 0.75;
 // Timers count whole steps; this keeps "reached n steps" exact with floating sums.
 constexpr double kEpsilon = 1e-9;
 
-TablePtr taskRecord(std::string_view next, int anim) {
+TablePtr taskRecord(ActorState next, int anim) {
   auto t = Table::make();
-  t->set("nextState", next);
+  t->set("nextState", state(next));
   t->set("animState", anim);
   return t;
 }
@@ -269,19 +269,19 @@ void PlayerController::updateController_climbdown(UserComponent&, double) {
 
 void PlayerController::registerStateMethods() {
   const ClassInfo& c = classInfoStatic();
-  addStateMethod(c, "beginContact_air", &PlayerController::beginContact_air);
-  addStateMethod(c, "presolve_air", &PlayerController::presolve_air);
-  addStateMethod(c, "beginContact_passiveair", &PlayerController::beginContact_passiveair);
-  addStateMethod(c, "presolve_passiveair", &PlayerController::presolve_passiveair);
-  addStateMethod(c, "updateController_walk", &PlayerController::updateController_walk);
-  addStateMethod(c, "beginContact_walk", &PlayerController::beginContact_walk);
-  addStateMethod(c, "presolve_walk", &PlayerController::presolve_walk);
-  addStateMethod(c, "updateController_hang", &PlayerController::updateController_hang);
-  addStateMethod(c, "updateController_climbup", &PlayerController::updateController_climbup);
-  addStateMethod(c, "updateController_climbdown", &PlayerController::updateController_climbdown);
-  addStateMethod(c, "presolve_stop", &PlayerController::presolve_stop);
-  addStateMethod(c, "updateController_stop", &PlayerController::updateController_stop);
-  addStateMethod(c, "endContact_stop", &PlayerController::endContact_stop);
+  addStateMethod(c, "beginContact", AIR, &PlayerController::beginContact_air);
+  addStateMethod(c, "presolve", AIR, &PlayerController::presolve_air);
+  addStateMethod(c, "beginContact", PASSIVEAIR, &PlayerController::beginContact_passiveair);
+  addStateMethod(c, "presolve", PASSIVEAIR, &PlayerController::presolve_passiveair);
+  addStateMethod(c, "updateController", WALK, &PlayerController::updateController_walk);
+  addStateMethod(c, "beginContact", WALK, &PlayerController::beginContact_walk);
+  addStateMethod(c, "presolve", WALK, &PlayerController::presolve_walk);
+  addStateMethod(c, "updateController", HANG, &PlayerController::updateController_hang);
+  addStateMethod(c, "updateController", CLIMBUP, &PlayerController::updateController_climbup);
+  addStateMethod(c, "updateController", CLIMBDOWN, &PlayerController::updateController_climbdown);
+  addStateMethod(c, "presolve", STOP, &PlayerController::presolve_stop);
+  addStateMethod(c, "updateController", STOP, &PlayerController::updateController_stop);
+  addStateMethod(c, "endContact", STOP, &PlayerController::endContact_stop);
 }
 
 }  // namespace quop::actor::player

@@ -298,22 +298,22 @@ void PlayerPawn::animationEnd_gotchest(UserComponent&) {
 
 void PlayerPawn::registerStateMethods() {
   const ClassInfo& c = classInfoStatic();
-  addStateMethod(c, "updatePawn_air", &PlayerPawn::updatePawn_air);
-  addStateMethod(c, "updatePawn_passiveair", &PlayerPawn::updatePawn_passiveair);
-  addStateMethod(c, "animationEnd_air", &PlayerPawn::animationEnd_air);
-  addStateMethod(c, "updatePawn_walk", &PlayerPawn::updatePawn_walk);
-  addStateMethod(c, "beginContact_walk", &PlayerPawn::beginContact_walk);
-  addStateMethod(c, "presolve_walk", &PlayerPawn::presolve_walk);
-  addStateMethod(c, "endContact_walk", &PlayerPawn::endContact_walk);
-  addStateMethod(c, "animationEnd_walk", &PlayerPawn::animationEnd_walk);
-  addStateMethod(c, "animationEnd_hang", &PlayerPawn::animationEnd_hang);
-  addStateMethod(c, "filterContactObject_climbup", &PlayerPawn::filterContactObject_climbup);
-  addStateMethod(c, "filterContactObject_climbdown", &PlayerPawn::filterContactObject_climbdown);
-  addStateMethod(c, "animationEnd_holdswitch", &PlayerPawn::animationEnd_holdswitch);
-  addStateMethod(c, "updatePawn_switch", &PlayerPawn::updatePawn_switch);
-  addStateMethod(c, "animationEnd_switch", &PlayerPawn::animationEnd_switch);
-  addStateMethod(c, "animationEnd_gotkey", &PlayerPawn::animationEnd_gotkey);
-  addStateMethod(c, "animationEnd_gotchest", &PlayerPawn::animationEnd_gotchest);
+  addStateMethod(c, "updatePawn", AIR, &PlayerPawn::updatePawn_air);
+  addStateMethod(c, "updatePawn", PASSIVEAIR, &PlayerPawn::updatePawn_passiveair);
+  addStateMethod(c, "animationEnd", AIR, &PlayerPawn::animationEnd_air);
+  addStateMethod(c, "updatePawn", WALK, &PlayerPawn::updatePawn_walk);
+  addStateMethod(c, "beginContact", WALK, &PlayerPawn::beginContact_walk);
+  addStateMethod(c, "presolve", WALK, &PlayerPawn::presolve_walk);
+  addStateMethod(c, "endContact", WALK, &PlayerPawn::endContact_walk);
+  addStateMethod(c, "animationEnd", WALK, &PlayerPawn::animationEnd_walk);
+  addStateMethod(c, "animationEnd", HANG, &PlayerPawn::animationEnd_hang);
+  addStateMethod(c, "filterContactObject", CLIMBUP, &PlayerPawn::filterContactObject_climbup);
+  addStateMethod(c, "filterContactObject", CLIMBDOWN, &PlayerPawn::filterContactObject_climbdown);
+  addStateMethod(c, "animationEnd", HOLDSWITCH, &PlayerPawn::animationEnd_holdswitch);
+  addStateMethod(c, "updatePawn", SWITCH, &PlayerPawn::updatePawn_switch);
+  addStateMethod(c, "animationEnd", SWITCH, &PlayerPawn::animationEnd_switch);
+  addStateMethod(c, "animationEnd", GOTKEY, &PlayerPawn::animationEnd_gotkey);
+  addStateMethod(c, "animationEnd", GOTCHEST, &PlayerPawn::animationEnd_gotchest);
 }
 
 }  // namespace quop::actor::player

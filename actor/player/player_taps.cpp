@@ -10,6 +10,7 @@
 #include "actor/player/player_constants.h"
 #include "actor/player/player_controller.h"
 #include "actor/player/player_pawn.h"
+#include "actor/state_dispatch.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
 #include "engine/base/log.h"
@@ -28,16 +29,21 @@ struct Hero {
 
 using Rule = void (*)(Hero&);
 
-void rule(std::string_view name, Rule fn) {
-  definePackageFunction(PACKAGE, name, [fn](CallArgs args) -> Value {
-    GameObject* go = arg(args, 0).asGameObject();
-    auto pawn = go ? playerPawnOf(*go) : nullptr;
-    UserComponent* comp = pawn ? pawn->component() : nullptr;
-    if (!comp) return {};
-    Hero hero{*go, *comp->extraData(), *pawn};
-    fn(hero);
-    return {};
-  });
+// The operations of the tap, as the per-state table keys them and the dispatch logs them.
+constexpr std::string_view kTapDown = "playerControllerTapDown";
+constexpr std::string_view kTapUp = "playerControllerTapUp";
+
+// The rule of a tap operation in a state, a per-state method of the hero's pawn.
+void rule(std::string_view operation, ActorState s, Rule fn) {
+  stateMethods<GameObject&>().add(PlayerPawn::classInfoStatic(), operation, s,
+                                  [fn](Instance& self, GameObject& go) -> Value {
+                                    auto& pawn = static_cast<PlayerPawn&>(self);
+                                    UserComponent* comp = pawn.component();
+                                    if (!comp) return {};
+                                    Hero hero{go, *comp->extraData(), pawn};
+                                    fn(hero);
+                                    return {};
+                                  });
 }
 
 std::vector<Fixture*> fixturesIn(const TablePtr& list) {
@@ -187,15 +193,18 @@ void releaseInWaitKickAss(Hero& h) {
   h.record.set("kickedAss", true);
 }
 
-// The dispatch of a press or a release, after the held mark.
+// The dispatch of a press or a release, after the held mark. The line it logs names the
+// operation and the state, also when no rule runs.
 void dispatchTap(GameObject& hero, bool pressed) {
   UserComponent* comp = heroComponent(hero);
   if (!comp || !comp->extraData()->getBool("started", false)) return;
   comp->extraData()->set("buttonHolding", pressed);
   auto pawn = pawnOf(*comp);
   if (!pawn) return;
-  callStateFunction(PACKAGE, pressed ? "playerControllerTapDown" : "playerControllerTapUp",
-                    pawn->getState(), {Value(&hero)});
+  std::string_view operation = pressed ? kTapDown : kTapUp;
+  Value s = pawn->getState();
+  logInfo(operation, "_", s.asText());
+  callStateMethod<GameObject&>(*pawn, operation, s, hero);
 }
 
 }  // namespace
@@ -209,20 +218,20 @@ bool playerControllerIsHolding(GameObject& hero) {
 }
 
 void defineTapRules() {
-  rule("playerControllerTapDown_walk", &walkRules);
-  rule("playerControllerTapDown_stop", &walkRules);
-  rule("playerControllerTapDown_air", &pressInAir);
-  rule("playerControllerTapUp_air", &releaseInAir);
-  rule("playerControllerTapDown_passiveair", &pressInPassiveAir);
-  rule("playerControllerTapDown_hang", &pressInHang);
+  rule(kTapDown, WALK, &walkRules);
+  rule(kTapDown, STOP, &walkRules);
+  rule(kTapDown, AIR, &pressInAir);
+  rule(kTapUp, AIR, &releaseInAir);
+  rule(kTapDown, PASSIVEAIR, &pressInPassiveAir);
+  rule(kTapDown, HANG, &pressInHang);
   rule(
-      "playerControllerTapDown_climbup", +[](Hero& h) { h.pawn.gotoState(state(CLIMBDOWN)); });
+      kTapDown, CLIMBUP, +[](Hero& h) { h.pawn.gotoState(state(CLIMBDOWN)); });
   rule(
-      "playerControllerTapDown_climbdown", +[](Hero& h) { h.pawn.gotoState(state(CLIMBUP)); });
+      kTapDown, CLIMBDOWN, +[](Hero& h) { h.pawn.gotoState(state(CLIMBUP)); });
   rule(
-      "playerControllerTapUp_stand", +[](Hero& h) { h.pawn.gotoState(state(WALK)); });
-  rule("playerControllerTapUp_holdswitch", &releaseInHoldSwitch);
-  rule("playerControllerTapUp_waitkickass", &releaseInWaitKickAss);
+      kTapUp, STAND, +[](Hero& h) { h.pawn.gotoState(state(WALK)); });
+  rule(kTapUp, HOLDSWITCH, &releaseInHoldSwitch);
+  rule(kTapUp, WAITKICKASS, &releaseInWaitKickAss);
 }
 
 }  // namespace quop::actor::player

@@ -8,14 +8,15 @@ class GameObject;
 
 namespace quop::actor::player {
 
-// Dropped before the hero has started; otherwise marks the button held (or not) and runs
-// "playerControllerTapDown_<state>" (or "...TapUp_<state>") of the hero's package.
+// Dropped before the hero has started; otherwise marks the button held (or not), logs
+// "playerControllerTapDown_<state>" (or "...TapUp_<state>") and runs the rule of that
+// operation in his state, if there is one.
 void playerControllerTapDown(GameObject& hero);
 void playerControllerTapUp(GameObject& hero);
 // True between a press and its release.
 bool playerControllerIsHolding(GameObject& hero);
 
-// Defines the per-state tap rules in the hero's package.
+// Registers the per-state tap rules as per-state methods of the hero's pawn.
 void defineTapRules();
 
 }  // namespace quop::actor::player

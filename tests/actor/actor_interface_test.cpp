@@ -20,7 +20,7 @@ TEST_F(ActorInterfaceTest, GetPawnFindsActorsOnlyAndEveryOperationToleratesNothi
   EXPECT_EQ(get_pawn(wall->gameObject()), nullptr);
   EXPECT_EQ(get_pawn(nullptr), nullptr);
   PawnHandle none;
-  pawn_gotostate(none, quop::PASSIVEAIR, Vec2{1, 2});
+  pawn_gotostate(none, PASSIVEAIR, Vec2{1, 2});
   pawn_addvelocityimpulse(none, 1, 1);
   pawn_setbumpedthisframe(none);
   pawn_die(none);
@@ -28,20 +28,20 @@ TEST_F(ActorInterfaceTest, GetPawnFindsActorsOnlyAndEveryOperationToleratesNothi
   pawn_setalwaysupward(none, false);
   pawn_enablesmash(none, false);
   pawn_takestar(none, nullptr);
-  EXPECT_EQ(pawn_getstate(none), 0);
+  EXPECT_EQ(pawn_getstate(none), INVALID);
   EXPECT_EQ(pawn_getvelocity(none), (Vec2{0, 0}));
   EXPECT_FALSE(pawn_isbumpedthisframe(none));
   destroy_player(scene, nullptr);
   EXPECT_EQ(player_get_velocity(nullptr), (Vec2{0, 0}));
   TestActor a = makeTestActor(*scene, {0, 0});
   EXPECT_EQ(get_pawn(a.node->gameObject()), a.pawn);
-  EXPECT_EQ(pawn_getstate(a.pawn), quop::INVALID) << "0 before the actor starts";
+  EXPECT_EQ(pawn_getstate(a.pawn), INVALID) << "before the actor starts";
 }
 
 TEST_F(ActorInterfaceTest, ALaunchLeavesWithExactlyTheGivenVelocity) {
   TestActor a = startTestActor(*scene, {0, 0}, WALK);
-  pawn_gotostate(a.pawn, quop::PASSIVEAIR, Vec2{200, -500});
-  EXPECT_EQ(pawn_getstate(a.pawn), quop::PASSIVEAIR);
+  pawn_gotostate(a.pawn, PASSIVEAIR, Vec2{200, -500});
+  EXPECT_EQ(pawn_getstate(a.pawn), PASSIVEAIR);
   EXPECT_EQ(pawn_getvelocity(a.pawn), (Vec2{200, -500}));
   EXPECT_EQ(player_get_velocity(a.comp), (Vec2{200, -500}));
 }
@@ -50,13 +50,13 @@ TEST_F(ActorInterfaceTest, CodesOutsideTheTableAreRefused) {
   TestActor a = startTestActor(*scene, {0, 0}, WALK);
   for (int code : {4, -1, 24}) {
     LogCapture log;
-    pawn_gotostate(a.pawn, code);
-    EXPECT_EQ(pawn_getstate(a.pawn), quop::WALK) << code;
+    pawn_gotostate(a.pawn, static_cast<ActorState>(code));
+    EXPECT_EQ(pawn_getstate(a.pawn), WALK) << code;
     EXPECT_TRUE(log.contains("no state code")) << code;
   }
   // A code without a row is the machine's refusal.
-  pawn_gotostate(a.pawn, quop::FINISHED);
-  EXPECT_EQ(pawn_getstate(a.pawn), quop::WALK);
+  pawn_gotostate(a.pawn, FINISHED);
+  EXPECT_EQ(pawn_getstate(a.pawn), WALK);
 }
 
 TEST_F(ActorInterfaceTest, TheBumpedFlagAllowsOneLaunchPerStep) {
@@ -65,7 +65,7 @@ TEST_F(ActorInterfaceTest, TheBumpedFlagAllowsOneLaunchPerStep) {
   int launches = 0;
   for (int bumper = 0; bumper < 2; ++bumper) {
     if (pawn_isbumpedthisframe(a.pawn)) continue;
-    pawn_gotostate(a.pawn, quop::PASSIVEAIR, Vec2{0, -600});
+    pawn_gotostate(a.pawn, PASSIVEAIR, Vec2{0, -600});
     pawn_setbumpedthisframe(a.pawn);
     ++launches;
   }

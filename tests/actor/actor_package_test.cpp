@@ -28,14 +28,19 @@ TEST(ActorStates, CodesAndNamesTranslateBothWaysAndFourNamesNoState) {
       {17, "holdswitch"},  {18, "waitkickass"}, {19, "switch"},     {20, "attack"},
       {21, "gotkey"},      {22, "gotchest"},    {23, "stop"}};
   for (const Row& r : rows) {
-    EXPECT_EQ(stateCode(r.name), r.code) << r.name;
-    ASSERT_TRUE(stateName(r.code)) << r.code;
-    EXPECT_EQ(*stateName(r.code), r.name);
+    ActorState s = stateFromName(r.name);
+    EXPECT_EQ(stateCode(s), r.code) << r.name;
+    ASSERT_TRUE(stateFromCode(r.code)) << r.code;
+    EXPECT_EQ(*stateFromCode(r.code), s);
+    EXPECT_EQ(stateName(s), r.name);
+    EXPECT_EQ(state(s), Value(r.name)) << "a machine holds the name";
+    EXPECT_EQ(stateOf(Value(r.name)), s);
   }
-  EXPECT_EQ(stateCode(DEAD), quop::DEAD) << "the code in force for dead is 7";
-  EXPECT_EQ(quop::DEAD, 7);
-  for (int none : {4, -1, 24, 100}) EXPECT_FALSE(stateName(none)) << none;
-  EXPECT_EQ(stateCode("no such state"), 0);
+  EXPECT_EQ(stateCode(DEAD), 7) << "the code in force for dead is 7";
+  for (int none : {4, -1, 24, 100}) EXPECT_FALSE(stateFromCode(none)) << none;
+  EXPECT_EQ(stateName(static_cast<ActorState>(4)), "");
+  EXPECT_EQ(stateFromName("no such state"), INVALID);
+  EXPECT_EQ(stateOf(Value()), INVALID);
 }
 
 class ActorPackageTest : public ActorWorldTest {};
@@ -50,18 +55,6 @@ TEST_F(ActorPackageTest, PackageFunctionsAreFoundInTheEnclosingPackagesAndThenAm
   EXPECT_EQ(findPackageFunction("test.outer", "hook")->call({}), Value("outer"));
   EXPECT_EQ(findPackageFunction("test.outer.inner", "sharedOnly")->call({}), Value("shared"));
   EXPECT_EQ(findPackageFunction("test.outer.inner", "nowhere"), nullptr);
-}
-
-TEST_F(ActorPackageTest, AStateFunctionLogsItsNameAndAMissingOneDoesNothing) {
-  CallRecorder rec;
-  rec.record("test.taps.tapDown_walk", "ran");
-  LogCapture log;
-  EXPECT_EQ(callStateFunction("test.taps", "tapDown", state(WALK), {Value(1)}), Value("ran"));
-  ASSERT_EQ(rec.calls().size(), 1u);
-  EXPECT_EQ(rec.calls()[0].args.size(), 1u) << "the function gets the arguments alone";
-  EXPECT_TRUE(callStateFunction("test.taps", "tapDown", state(AIR), {}).isNil());
-  EXPECT_TRUE(log.contains("tapDown_walk"));
-  EXPECT_TRUE(log.contains("tapDown_air")) << "the name is logged even when nothing runs";
 }
 
 TEST_F(ActorPackageTest, AHookListEndsAtTheFirstNameNoPackageDefines) {
@@ -169,7 +162,7 @@ TEST_F(ActorPackageTest, AVetoedContactPushesNothingInTheWorld) {
   // A box dropped on an actor passes through it while the actor filters everything, and
   // lands on it otherwise.
   struct Case {
-    std::string_view state;
+    ActorState state;
     bool passes;
   } cases[] = {{CLIMBUP, true}, {WALK, false}};
   for (const Case& c : cases) {
@@ -180,10 +173,10 @@ TEST_F(ActorPackageTest, AVetoedContactPushesNothingInTheWorld) {
     Node* box = addBlock({200, 200}, 40, 40, BodyType::Dynamic);
     steps(60);
     if (c.passes) {
-      EXPECT_GT(box->position().y, 400) << c.state;
+      EXPECT_GT(box->position().y, 400) << stateName(c.state);
       EXPECT_GT(a.controller->climbPresolves, 0) << "the controller still hears the contact";
     } else {
-      EXPECT_LT(box->position().y, a.node->position().y) << c.state;
+      EXPECT_LT(box->position().y, a.node->position().y) << stateName(c.state);
     }
     clearCallbacks(*scene);
     a.node->release();

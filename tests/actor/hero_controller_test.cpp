@@ -144,7 +144,7 @@ TEST_F(HeroControllerTest, ItemsTouchedInTheAirAreCelebratedAfterLandingTheLastF
 }
 
 TEST_F(HeroControllerTest, AKeyTouchedWhileClimbingHangingOrStoppedIsNotCelebrated) {
-  for (std::string_view s : {CLIMBUP, HANG, STOP}) {
+  for (ActorState s : {CLIMBUP, HANG, STOP}) {
     makeHero({300, 300});
     if (s == HANG) {
       hangFrom(hero);
@@ -154,7 +154,7 @@ TEST_F(HeroControllerTest, AKeyTouchedWhileClimbingHangingOrStoppedIsNotCelebrat
     }
     Node* key = addBlock({0, 0}, 10, 10, BodyType::Static, ITEM_COLLISION_KEY);
     body().beginContact()(body(), *fixture(key), {}, 0);
-    EXPECT_EQ(controller().ownRecord()->getTable("todoTaskStack")->length(), 0u) << s;
+    EXPECT_EQ(controller().ownRecord()->getTable("todoTaskStack")->length(), 0u) << stateName(s);
     restart();
   }
 }
@@ -239,7 +239,7 @@ TEST_F(HeroControllerTest, AFlipOfHalfASecondRaisesHimBy35) {
 
 TEST_F(HeroControllerTest, ClimbingPastALaddersEndLeavesItWithoutVerticalSpeed) {
   struct Case {
-    std::string_view climb;
+    ActorState climb;
     double startY;
   } cases[] = {{CLIMBUP, 300}, {CLIMBDOWN, 300}};
   for (const Case& c : cases) {
@@ -249,13 +249,13 @@ TEST_F(HeroControllerTest, ClimbingPastALaddersEndLeavesItWithoutVerticalSpeed) 
     pawn().gotoState(state(WALK));
     pawn().gotoState(state(c.climb), Value(ladder->gameObject()));
     int left = stepsUntil("passiveair", 200);
-    ASSERT_GT(left, 0) << c.climb;
+    ASSERT_GT(left, 0) << stateName(c.climb);
     double soles = at().y + 35;
     if (c.climb == CLIMBUP)
       EXPECT_LT(soles, 250) << "soles above the ladder's top";
     else
       EXPECT_GT(soles, 350) << "soles below the ladder's bottom";
-    EXPECT_EQ(pawn().velocity().y, 0) << c.climb;
+    EXPECT_EQ(pawn().velocity().y, 0) << stateName(c.climb);
     restart();
   }
 }

@@ -89,9 +89,9 @@ TEST_F(HeroDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksInOrde
 TEST_F(HeroDefinitionTest, DeadAndFinishedAreNeverLeft) {
   FSM fsm(playerStateTable(), state(DEAD), Value());
   for (int code = 0; code < quop::ACTOR_STATE_CODE_COUNT; ++code)
-    if (auto to = stateName(code)) {
-      EXPECT_FALSE(fsm.hasTransition(state(DEAD), state(*to))) << *to;
-      EXPECT_FALSE(fsm.hasTransition(state(FINISHED), state(*to))) << *to;
+    if (auto to = stateFromCode(code)) {
+      EXPECT_FALSE(fsm.hasTransition(state(DEAD), state(*to))) << stateName(*to);
+      EXPECT_FALSE(fsm.hasTransition(state(FINISHED), state(*to))) << stateName(*to);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(HeroDefinitionTest, CreatedHeroIsANodeOfItsOwnInTheLevelNotYetStarted) {
   EXPECT_EQ(record().getNumber("baseCollOffsetX"), 15);
   EXPECT_EQ(record().getNumber("initDirection"), 1);
   EXPECT_EQ(heroState(), "invalid");
-  EXPECT_EQ(pawn_getstate(get_pawn(&go)), 0);
+  EXPECT_EQ(pawn_getstate(get_pawn(&go)), INVALID);
   // Before the start taps are dropped without a held mark, and he does not move.
   tap();
   EXPECT_FALSE(playerControllerIsHolding(&go));

@@ -215,7 +215,7 @@ TEST_F(HeroPawnTest, ATakenStarGoesIntoTheSceneWhereItWasSeen) {
 }
 
 TEST_F(HeroPawnTest, TheGoalIsHonouredFromWalkAirAndPassiveAirOnly) {
-  for (std::string_view s : {WALK, AIR, PASSIVEAIR, CLIMBUP, STAND}) {
+  for (ActorState s : {WALK, AIR, PASSIVEAIR, CLIMBUP, STAND}) {
     makeHero({300, 300});
     if (s != AIR) pawn().gotoState(state(WALK));
     if (s != AIR && s != WALK) pawn().gotoState(state(s));
@@ -223,7 +223,7 @@ TEST_F(HeroPawnTest, TheGoalIsHonouredFromWalkAirAndPassiveAirOnly) {
     addUserComponent(*goal->gameObject(), GAMEPLAY_GOAL_TYPE);
     pawn().beginContact(*hero->gameObject()->get<Fixture>(), *fixture(goal), {}, 0);
     bool honoured = s == WALK || s == AIR || s == PASSIVEAIR;
-    EXPECT_EQ(heroState(), honoured ? "finished" : std::string(s)) << s;
+    EXPECT_EQ(heroState(), honoured ? "finished" : std::string(stateName(s))) << stateName(s);
     EXPECT_EQ(pawn().getContactingFixtures()->length(), 1u) << "the base contact still runs";
     restart();
   }

@@ -2,6 +2,7 @@
 // that results, the sounds and the calls into level objects.
 #include <gtest/gtest.h>
 
+#include "engine/base/log.h"
 #include "tests/actor/hero_world.h"
 
 namespace quop::actor::testing {
@@ -182,6 +183,21 @@ TEST_F(HeroTapsTest, EveryStatesRulesForWhatIsTouchedAndSensed) {
   }
 }
 
+TEST_F(HeroTapsTest, EveryTapLogsItsOperationAndStateAlsoWhereNoRuleTakesIt) {
+  makeHero({300, 300});
+  enter("gotkey");  // no rule for either tap
+  LogCapture log;
+  tap();
+  release();
+  EXPECT_EQ(heroState(), "gotkey");
+  EXPECT_EQ(log.count("playerControllerTapDown_gotkey"), 1u);
+  EXPECT_EQ(log.count("playerControllerTapUp_gotkey"), 1u);
+  pawn().gotoState(state(WALK));
+  tap();  // the walk's rule: a jump
+  EXPECT_EQ(heroState(), "air");
+  EXPECT_EQ(log.count("playerControllerTapDown_walk"), 1u);
+}
+
 TEST_F(HeroTapsTest, ALeverIsToggledWithTheTouchedFixtureAndFollowedWhileItMoves) {
   makeHero({300, 300});
   enter("walk");
@@ -261,10 +277,10 @@ TEST_F(HeroTapsTest, EveryFlipOntoALedgeAndEveryPickUpPlaysALoadedSound) {
     EXPECT_EQ(played().size(), 1u) << "flip " << i;
     animationEnds();
     ASSERT_EQ(heroState(), "walk");
-    for (std::string_view item : {GOTKEY, GOTCHEST}) {
+    for (ActorState item : {GOTKEY, GOTCHEST}) {
       clearRecords();
       pawn().gotoState(state(item), Value(item == GOTKEY ? ANIM_GOT_KEY : ANIM_GOT_CHEST));
-      EXPECT_EQ(played().size(), 1u) << item << " " << i;
+      EXPECT_EQ(played().size(), 1u) << stateName(item) << " " << i;
       animationEnds();
     }
     pawn().gotoState(state(AIR));
@@ -296,7 +312,7 @@ TEST_F(HeroTapsTest, TheBootIsEnteredByWalkingIntoItAndFiredOnceByTheRelease) {
   tapAndRelease();
   EXPECT_EQ(levelCalls.callsOf("endKickAss").size(), 1u) << "once per stay";
   // The boot then launches him through the actor interface.
-  pawn_gotostate(get_pawn(hero->gameObject()), quop::PASSIVEAIR, Vec2{-392.7, -1256.6});
+  pawn_gotostate(get_pawn(hero->gameObject()), PASSIVEAIR, Vec2{-392.7, -1256.6});
   EXPECT_EQ(heroState(), "passiveair");
   EXPECT_EQ(pawn().velocity(), (Vec2{-392.7, -1256.6}));
   steps(5);

@@ -226,14 +226,14 @@ TEST_F(FlipperTest, AHangingPawnIgnoresTheWall) {
 }
 
 TEST_F(PawnContactsTest, ASpikeKillsInEveryState) {
-  for (std::string_view s : {WALK, AIR, HANG, CLIMBUP}) {
+  for (ActorState s : {WALK, AIR, HANG, CLIMBUP}) {
     Node* spike = addBlock({0, 500}, 40, 40, BodyType::Static, SPIKE_COLLISION_TYPE);
     TestActor a = startTestActor(*scene, {0, 0}, WALK);
     a.pawn->gotoState(state(s));
     ContactPoint p = point({0, 1});
     a.pawn->beginContact(*a.fixture, *fixture(spike), ContactPoints(&p, 1), -1);
-    EXPECT_EQ(a.pawn->deaths, std::vector<std::string>{"spike"}) << s;
-    EXPECT_TRUE(isState(a.pawn->getState(), DEAD)) << s;
+    EXPECT_EQ(a.pawn->deaths, std::vector<std::string>{"spike"}) << stateName(s);
+    EXPECT_TRUE(isState(a.pawn->getState(), DEAD)) << stateName(s);
     a.node->release();
     spike->release();
   }

@@ -70,7 +70,7 @@ TEST_F(PawnLifeTest, ASecondDeathDoesNothing) {
   EXPECT_EQ(a.pawn->deaths, std::vector<std::string>{"smash"});
   EXPECT_EQ(s1->parent(), scene);
   EXPECT_EQ(s2->parent(), a.node);
-  EXPECT_EQ(pawn_getstate(a.pawn), 7) << "a dead actor reads 7, never 4";
+  EXPECT_EQ(stateCode(pawn_getstate(a.pawn)), 7) << "a dead actor reads 7, never 4";
 }
 
 TEST_F(PawnLifeTest, ADeathWithNothingCarriedMovesNothing) {
@@ -95,14 +95,14 @@ TEST_F(PawnLifeTest, ADeathTheTableRefusesOnlyDropsTheCarriedThings) {
 
 TEST_F(PawnLifeTest, FloatingStates) {
   struct Case {
-    std::vector<std::string_view> path;
+    std::vector<ActorState> path;
     bool floating;
   } cases[] = {{{AIR}, true},           {{WALK}, false},      {{AIR, PASSIVEAIR}, true},
                {{WALK, CLIMBUP}, true}, {{WALK, HANG}, true}, {{WALK, DEAD}, false}};
   for (const Case& c : cases) {
     TestActor a = makeTestActor(*scene, {0, 0});
     for (auto s : c.path) a.pawn->gotoState(state(s));
-    EXPECT_EQ(a.pawn->isFloating(), c.floating) << c.path.back();
+    EXPECT_EQ(a.pawn->isFloating(), c.floating) << stateName(c.path.back());
   }
 }
 

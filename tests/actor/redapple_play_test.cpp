@@ -390,11 +390,11 @@ TEST_F(RedApplePlayTest, ItClimbsALadderThroughAPlatformAndWalksOnAtTheTop) {
 
 TEST_F(RedApplePlayTest, CrushedOrSpikedOnALadderItDiesThere) {
   struct Case {
-    std::string_view climb;
+    ActorState climb;
     bool spike;
   } cases[] = {{CLIMBUP, true}, {CLIMBUP, false}, {CLIMBDOWN, true}, {CLIMBDOWN, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.climb << (c.spike ? " spiked" : " crushed"));
+    SCOPED_TRACE(::testing::Message() << stateName(c.climb) << (c.spike ? " spiked" : " crushed"));
     addGround(0, 3000, kFloor);
     Node* ladder = addBlock({600, 300}, 30, 600, BodyType::Static, LADDER_COLLISION_TYPE);
     fixture(ladder)->setSensor(true);
@@ -403,7 +403,7 @@ TEST_F(RedApplePlayTest, CrushedOrSpikedOnALadderItDiesThere) {
     pawn_takestar(get_pawn(apple->gameObject()),
                   static_cast<UserComponent*>(star->gameObject()->find(GAMEPLAY_STAR_TYPE)));
     applePawn().gotoState(state(c.climb), Value(ladder->gameObject()));
-    ASSERT_EQ(appleState(), c.climb);
+    ASSERT_EQ(appleState(), stateName(c.climb));
     steps(30);
     audio().clearRecords();
     if (c.spike) {
@@ -426,7 +426,7 @@ TEST_F(RedApplePlayTest, CrushedOrSpikedOnALadderItDiesThere) {
 
 TEST_F(RedApplePlayTest, EachDeathShowsWhereItHappened) {
   struct Case {
-    std::string_view state;
+    ActorState state;
     bool spike;
     int anim;
   } cases[] = {
@@ -435,11 +435,11 @@ TEST_F(RedApplePlayTest, EachDeathShowsWhereItHappened) {
       {AIR, false, ra::ANIM_DEAD_POP},        {ATTACK, true, ra::ANIM_DEAD_SPIKE},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.state << (c.spike ? " spiked" : " crushed"));
+    SCOPED_TRACE(::testing::Message() << stateName(c.state) << (c.spike ? " spiked" : " crushed"));
     addGround(0, 3000, kFloor);
     walkingApple(400, kFloor);
     if (c.state != WALK) applePawn().gotoState(state(c.state));
-    ASSERT_EQ(appleState(), c.state);
+    ASSERT_EQ(appleState(), stateName(c.state));
     audio().clearRecords();
     for (int twice = 0; twice < 2; ++twice)
       c.spike ? applePawn().dieSpike() : applePawn().dieSmash();
@@ -462,19 +462,19 @@ TEST_F(RedApplePlayTest, EachDeathShowsWhereItHappened) {
 
 TEST_F(RedApplePlayTest, AThrowIntoTheAirIsTakenWhereItsTableAllowsIt) {
   struct Case {
-    std::string_view state;
+    ActorState state;
     bool taken;
   } cases[] = {{WALK, true},    {AIR, true},     {PASSIVEAIR, true}, {CLIMBUP, true},
                {ATTACK, false}, {SWITCH, false}, {HOLDSWITCH, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(stateName(c.state));
     addGround(0, 3000, kFloor);
     walkingApple(400, kFloor);
     if (c.state != WALK) applePawn().gotoState(state(c.state), Value(ra::ANIM_TOGGLESWITCH1));
-    ASSERT_EQ(appleState(), c.state);
+    ASSERT_EQ(appleState(), stateName(c.state));
     PawnHandle p = get_pawn(apple->gameObject());
-    pawn_gotostate(p, quop::PASSIVEAIR, Vec2{200, -500});
-    EXPECT_EQ(appleState(), c.taken ? "passiveair" : c.state);
+    pawn_gotostate(p, PASSIVEAIR, Vec2{200, -500});
+    EXPECT_EQ(appleState(), c.taken ? "passiveair" : stateName(c.state));
     if (c.taken) {
       EXPECT_EQ(applePawn().velocity(), (Vec2{200, -500}));
     }

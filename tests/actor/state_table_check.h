@@ -51,22 +51,23 @@ inline int expectStateTable(const std::vector<FsmRow>& table,
   int rows = 0;
   for (int a = 0; a < quop::ACTOR_STATE_CODE_COUNT; ++a) {
     for (int b = 0; b < quop::ACTOR_STATE_CODE_COUNT; ++b) {
-      auto from = stateName(a), to = stateName(b);
-      if (!from || !to) continue;
-      std::pair<std::string, std::string> key{std::string(*from), std::string(*to)};
+      auto fromState = stateFromCode(a), toState = stateFromCode(b);
+      if (!fromState || !toState) continue;
+      std::string_view from = stateName(*fromState), to = stateName(*toState);
+      std::pair<std::string, std::string> key{std::string(from), std::string(to)};
       bool expectAllowed = allowed.count(key) != 0;
-      EXPECT_EQ(fsm.hasTransition(state(*from), state(*to)), expectAllowed)
-          << *from << " -> " << *to;
+      EXPECT_EQ(fsm.hasTransition(state(*fromState), state(*toState)), expectAllowed)
+          << from << " -> " << to;
       if (!expectAllowed) continue;
       ++rows;
       if (!built.count(key)) {
-        ADD_FAILURE() << "no built row " << *from << " -> " << *to;
+        ADD_FAILURE() << "no built row " << from << " -> " << to;
         return rows;
       }
       EXPECT_EQ(hookNames(built[key]->begin), qualifiedHooks(allowed[key]->begin, package))
-          << *from << " -> " << *to;
+          << from << " -> " << to;
       EXPECT_EQ(hookNames(built[key]->end), qualifiedHooks(allowed[key]->end, package))
-          << *from << " -> " << *to;
+          << from << " -> " << to;
     }
   }
   return rows;

@@ -159,30 +159,30 @@ inline void setupTestActorPackage() {
     if (auto* comp = arg(args, 0).asComponentOf<UserComponent>()) updateActor(*comp);
     return Value();
   });
-  addStateMethod(TestPawn::classInfoStatic(), "updatePawn_walk", &TestPawn::updatePawn_walk);
-  addStateMethod(TestPawn::classInfoStatic(), "beginContact_air", &TestPawn::beginContact_air);
-  addStateMethod(TestPawn::classInfoStatic(), "beginContact_walk", &TestPawn::beginContact_walk);
-  addStateMethod(TestPawn::classInfoStatic(), "filterContactObject_hang",
+  addStateMethod(TestPawn::classInfoStatic(), "updatePawn", WALK, &TestPawn::updatePawn_walk);
+  addStateMethod(TestPawn::classInfoStatic(), "beginContact", AIR, &TestPawn::beginContact_air);
+  addStateMethod(TestPawn::classInfoStatic(), "beginContact", WALK, &TestPawn::beginContact_walk);
+  addStateMethod(TestPawn::classInfoStatic(), "filterContactObject", HANG,
                  &TestPawn::filterContactObject_hang);
-  addStateMethod(TestPawn::classInfoStatic(), "animationEnd_walk", &TestPawn::animationEnd_walk);
-  addStateMethod(TestPawn::classInfoStatic(), "animationEnd_dead", &TestPawn::animationEnd_dead);
-  addStateMethod(TestPawn::classInfoStatic(), "filterContactObject_climbup",
+  addStateMethod(TestPawn::classInfoStatic(), "animationEnd", WALK, &TestPawn::animationEnd_walk);
+  addStateMethod(TestPawn::classInfoStatic(), "animationEnd", DEAD, &TestPawn::animationEnd_dead);
+  addStateMethod(TestPawn::classInfoStatic(), "filterContactObject", CLIMBUP,
                  &TestPawn::filterContactObject_climbup);
-  addStateMethod(TestPawnChild::classInfoStatic(), "updatePawn_walk",
+  addStateMethod(TestPawnChild::classInfoStatic(), "updatePawn", WALK,
                  &TestPawnChild::updatePawn_walk);
   auto& c = TestController::classInfoStatic();
-  addStateMethod(c, "beginContact_walk", &TestController::beginContact_walk);
-  addStateMethod(c, "endContact_walk", &TestController::endContact_walk);
-  addStateMethod(c, "presolve_climbup", &TestController::presolve_climbup);
-  addStateMethod(c, "presolve_hang", &TestController::presolve_hang);
-  addStateMethod(c, "updateController_walk", &TestController::updateController_walk);
+  addStateMethod(c, "beginContact", WALK, &TestController::beginContact_walk);
+  addStateMethod(c, "endContact", WALK, &TestController::endContact_walk);
+  addStateMethod(c, "presolve", CLIMBUP, &TestController::presolve_climbup);
+  addStateMethod(c, "presolve", HANG, &TestController::presolve_hang);
+  addStateMethod(c, "updateController", WALK, &TestController::updateController_walk);
 }
 
 // Rows between the states the tests use; every state may die.
 inline std::vector<FsmRow> testStateTable() {
   auto hook = [](const char* name) { return findPackageFunction(TEST_PACKAGE, name); };
   std::vector<FsmRow> rows;
-  auto row = [&](std::string_view from, std::string_view to, FsmHookList begin = {}) {
+  auto row = [&](ActorState from, ActorState to, FsmHookList begin = {}) {
     rows.push_back({state(from), state(to), std::move(begin), {}});
   };
   row(INVALID, AIR);
@@ -238,7 +238,7 @@ inline TestActor makeTestActor(Node& parent, Vec2 pos, bool child = false) {
 }
 
 // The same, started into `first`.
-inline TestActor startTestActor(Node& parent, Vec2 pos, std::string_view first = actor::AIR,
+inline TestActor startTestActor(Node& parent, Vec2 pos, ActorState first = actor::AIR,
                                 bool child = false) {
   TestActor a = makeTestActor(parent, pos, child);
   actor::startActor(*a.comp, actor::state(first));

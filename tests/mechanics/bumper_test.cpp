@@ -41,7 +41,7 @@ class BumperTest : public MechanicsTest {
   void heroFlying(Vec2 v) {
     hero = create_player(scene, 2000, 0, 1, false);
     visit(*scene, "onStart");
-    pawn_gotostate(get_pawn(hero->gameObject()), PASSIVEAIR, v);
+    pawn_gotostate(get_pawn(hero->gameObject()), ActorState::PASSIVEAIR, v);
   }
 };
 
@@ -133,7 +133,7 @@ TEST_F(BumperTest, TenQuickBouncesOfTheHerosBodyEarnTheAchievement) {
   heroFlying({0, 500});
   auto bounce = [&](Fixture& with, int wait) {
     steps(wait);
-    pawn_gotostate(get_pawn(hero->gameObject()), PASSIVEAIR, Vec2{0, 500});
+    pawn_gotostate(get_pawn(hero->gameObject()), ActorState::PASSIVEAIR, Vec2{0, 500});
     touch(bumper, with, {0, -1});
   };
   auto earned = [&] { return calls.callsOf("updateAchievementAndSave").size(); };

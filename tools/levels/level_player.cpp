@@ -46,7 +46,7 @@ HeroView viewOfHero() {
   v.y = p.y;
   if (auto pawn = actor::getPawn(*hero->gameObject())) {
     v.facing = pawn->getWalkingDirection() < 0 ? -1 : 1;
-    v.state = stateName(pawn_getstate(pawn));
+    v.state = stateName(stateCode(pawn_getstate(pawn)));
   }
   return v;
 }
@@ -54,13 +54,8 @@ HeroView viewOfHero() {
 }  // namespace
 
 std::string stateName(int code) {
-  static const char* names[ACTOR_STATE_CODE_COUNT] = {
-      "",         "walk",       "air",        "passiveair",  "",
-      "run",      "stand",      "dead",       "climbup",     "climbdown",
-      "holdwalk", "bounceaway", "crawl",      "crawlpaused", "dangle",
-      "finished", "hang",       "holdswitch", "waitkickass", "switch",
-      "attack",   "gotkey",     "gotchest",   "stop"};
-  return code >= 0 && code < ACTOR_STATE_CODE_COUNT ? names[code] : "";
+  std::optional<ActorState> s = stateFromCode(code);
+  return s && *s != ActorState::INVALID ? std::string(quop::stateName(*s)) : "";
 }
 
 std::string PlayReport::line() const {

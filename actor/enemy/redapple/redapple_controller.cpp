@@ -210,14 +210,14 @@ void RedAppleController::updateController_climbdown(UserComponent&, double) {
 
 void RedAppleController::registerStateMethods() {
   const ClassInfo& c = classInfoStatic();
-  addStateMethod(c, "beginContact_passiveair", &RedAppleController::beginContact_passiveair);
-  addStateMethod(c, "presolve_passiveair", &RedAppleController::presolve_passiveair);
-  addStateMethod(c, "beginContact_air", &RedAppleController::beginContact_air);
-  addStateMethod(c, "presolve_air", &RedAppleController::presolve_air);
-  addStateMethod(c, "updateController_walk", &RedAppleController::updateController_walk);
-  addStateMethod(c, "beginContact_walk", &RedAppleController::beginContact_walk);
-  addStateMethod(c, "updateController_climbup", &RedAppleController::updateController_climbup);
-  addStateMethod(c, "updateController_climbdown", &RedAppleController::updateController_climbdown);
+  addStateMethod(c, "beginContact", PASSIVEAIR, &RedAppleController::beginContact_passiveair);
+  addStateMethod(c, "presolve", PASSIVEAIR, &RedAppleController::presolve_passiveair);
+  addStateMethod(c, "beginContact", AIR, &RedAppleController::beginContact_air);
+  addStateMethod(c, "presolve", AIR, &RedAppleController::presolve_air);
+  addStateMethod(c, "updateController", WALK, &RedAppleController::updateController_walk);
+  addStateMethod(c, "beginContact", WALK, &RedAppleController::beginContact_walk);
+  addStateMethod(c, "updateController", CLIMBUP, &RedAppleController::updateController_climbup);
+  addStateMethod(c, "updateController", CLIMBDOWN, &RedAppleController::updateController_climbdown);
 }
 
 // --- Row hooks.

@@ -135,17 +135,17 @@ void RedApplePawn::animationEnd_holdswitch(UserComponent&) {
 
 void RedApplePawn::registerStateMethods() {
   const ClassInfo& c = classInfoStatic();
-  addStateMethod(c, "animationEnd_walk", &RedApplePawn::animationEnd_walk);
-  addStateMethod(c, "updatePawn_walk", &RedApplePawn::updatePawn_walk);
-  addStateMethod(c, "beginContact_walk", &RedApplePawn::beginContact_walk);
-  addStateMethod(c, "presolve_walk", &RedApplePawn::presolve_walk);
-  addStateMethod(c, "endContact_walk", &RedApplePawn::endContact_walk);
-  addStateMethod(c, "animationEnd_attack", &RedApplePawn::animationEnd_attack);
-  addStateMethod(c, "updatePawn_switch", &RedApplePawn::updatePawn_switch);
-  addStateMethod(c, "animationEnd_switch", &RedApplePawn::animationEnd_switch);
-  addStateMethod(c, "filterContactObject_climbup", &RedApplePawn::filterContactObject_climbup);
-  addStateMethod(c, "filterContactObject_climbdown", &RedApplePawn::filterContactObject_climbdown);
-  addStateMethod(c, "animationEnd_holdswitch", &RedApplePawn::animationEnd_holdswitch);
+  addStateMethod(c, "animationEnd", WALK, &RedApplePawn::animationEnd_walk);
+  addStateMethod(c, "updatePawn", WALK, &RedApplePawn::updatePawn_walk);
+  addStateMethod(c, "beginContact", WALK, &RedApplePawn::beginContact_walk);
+  addStateMethod(c, "presolve", WALK, &RedApplePawn::presolve_walk);
+  addStateMethod(c, "endContact", WALK, &RedApplePawn::endContact_walk);
+  addStateMethod(c, "animationEnd", ATTACK, &RedApplePawn::animationEnd_attack);
+  addStateMethod(c, "updatePawn", SWITCH, &RedApplePawn::updatePawn_switch);
+  addStateMethod(c, "animationEnd", SWITCH, &RedApplePawn::animationEnd_switch);
+  addStateMethod(c, "filterContactObject", CLIMBUP, &RedApplePawn::filterContactObject_climbup);
+  addStateMethod(c, "filterContactObject", CLIMBDOWN, &RedApplePawn::filterContactObject_climbdown);
+  addStateMethod(c, "animationEnd", HOLDSWITCH, &RedApplePawn::animationEnd_holdswitch);
 }
 
 }  // namespace quop::actor::enemy::redapple
