@@ -266,9 +266,14 @@ void Director::dispatchPointer(const Event& e) {
       if (h && !contains(before, h)) h->handleEnter(e);
   }
 
+  std::vector<Handle<EventReceiver>> handedAway;
+  if (e.isRelease() && handReleaseAway(e, under, handedAway)) return;
+  auto& witnesses = pressWitnesses_[pointerId(e)];
+  if (e.isPress()) witnesses.clear();
   for (auto& h : under) {
     EventReceiver* r = h.get();
     if (!r) continue;
+    if (e.isPress() && r->releaseAway) witnesses.push_back(h);
     if (r->handleMouse(e)) {
       if (e.isPress()) setFocus(h.get());
       return;
@@ -276,14 +281,48 @@ void Director::dispatchPointer(const Event& e) {
   }
   // A release away from the receiver that took the press still reaches it.
   if (e.isRelease()) {
-    if (EventReceiver* f = focus_.get()) {
-      if (std::find(under.begin(), under.end(), Handle<EventReceiver>(f)) == under.end() &&
-          f->handleMouse(e))
-        return;
-    }
+    Handle<EventReceiver> f = focus_;
+    auto among = [&f](const std::vector<Handle<EventReceiver>>& v) {
+      return std::find(v.begin(), v.end(), f) != v.end();
+    };
+    Event away = e;
+    away.away = true;
+    if (f && inLiveTree(f->node()) && !among(under) && !among(handedAway) && f->handleMouse(away))
+      return;
   }
   if (e.isPress()) setFocus(nullptr);
   if (router_) router_(e);
+}
+
+int Director::pointerId(const Event& e) {
+  bool touch = e.type == EventType::TouchBegin || e.type == EventType::TouchEnd ||
+               e.type == EventType::TouchMove || e.type == EventType::TouchCancel;
+  return touch ? e.touchId : -1;
+}
+
+bool Director::inLiveTree(const Node* n) const {
+  if (!n) return false;
+  const Node* root = n;
+  while (root->parent()) root = root->parent();
+  return root == hud_.get() || root == camera_.get() || root == currentScene();
+}
+
+bool Director::handReleaseAway(const Event& e, const std::vector<Handle<EventReceiver>>& under,
+                               std::vector<Handle<EventReceiver>>& handed) {
+  // The receivers that were offered this pointer's press and asked for its release wherever
+  // it lands: those away from it get it first (a claim ends the dispatch).
+  std::vector<Handle<EventReceiver>> witnesses;
+  witnesses.swap(pressWitnesses_[pointerId(e)]);
+  Event away = e;
+  away.away = true;
+  for (auto& h : witnesses) {
+    EventReceiver* r = h.get();
+    if (!r || !inLiveTree(r->node()) || std::find(under.begin(), under.end(), h) != under.end())
+      continue;
+    handed.push_back(h);
+    if (r->handleMouse(away)) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -324,6 +363,7 @@ void Director::reset() {
   router_ = nullptr;
   focus_.reset();
   hovered_.clear();
+  pressWitnesses_.clear();
   steps_ = 0;
   pausedSteps_ = 0;
   paused_ = false;

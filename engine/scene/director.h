@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,13 @@ class Director {
                         std::vector<std::pair<EventReceiver*, Affine>>& out);
   void dispatchPointer(const Event& e);
   void dispatchKey(const Event& e);
+  // The mouse (-1) or the touch an event belongs to.
+  static int pointerId(const Event& e);
+  // True when the node hangs in the HUD, the camera node or the current scene.
+  bool inLiveTree(const Node* n) const;
+  // Hands a release to the press's witnesses away from it; true when one claimed it.
+  bool handReleaseAway(const Event& e, const std::vector<Handle<EventReceiver>>& under,
+                       std::vector<Handle<EventReceiver>>& handed);
 
   std::vector<std::unique_ptr<Node>> scenes_;
   std::vector<SceneRequest> sceneRequests_;
@@ -149,6 +157,8 @@ class Director {
   std::function<void(RenderContext&, const Affine&)> debugDrawer_;
   Handle<EventReceiver> focus_;
   std::vector<Handle<EventReceiver>> hovered_;
+  // Per pointer, the receivers offered its last press that take its release away from them.
+  std::map<int, std::vector<Handle<EventReceiver>>> pressWitnesses_;
   uint64_t steps_ = 0;
   uint64_t pausedSteps_ = 0;
   bool paused_ = false;

@@ -39,21 +39,22 @@ enum class EventType : int {
 // Held-button mask of mouse events.
 enum : int { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4 };
 
-// Key codes of the game controller, as the UI's key handlers see them (beyond Allegro's
-// keyboard codes, which end below 256).
+// Key codes of the game pad, as the UI's key handlers test them beside the keyboard's. The
+// d-pad and the stick give the arrow keys' own codes; the buttons lie above every keyboard
+// code a desktop produces.
 enum : int {
-  PAD_KEY_UP = 300,
-  PAD_KEY_DOWN,
-  PAD_KEY_LEFT,
-  PAD_KEY_RIGHT,
-  PAD_KEY_A,
-  PAD_KEY_B,
-  PAD_KEY_X,
-  PAD_KEY_Y,
-  PAD_KEY_START,
-  PAD_KEY_MENU,
-  PAD_KEY_L1,
-  PAD_KEY_R1,
+  OUYA_KEY_UP = 84,
+  OUYA_KEY_DOWN = 85,
+  OUYA_KEY_LEFT = 82,
+  OUYA_KEY_RIGHT = 83,
+  OUYA_KEY_O = 120,  // the south button: confirm
+  OUYA_KEY_A = 121,  // the east button: back
+  OUYA_KEY_U = 122,  // the west button
+  OUYA_KEY_Y = 123,  // the north button
+  OUYA_KEY_L1 = 124,
+  OUYA_KEY_R1 = 125,
+  OUYA_KEY_L2 = 126,
+  OUYA_KEY_R2 = 127,
 };
 
 struct Event {
@@ -72,6 +73,8 @@ struct Event {
   int touchId = 0;
   int stick = 0, axis = 0;
   double pos = 0;
+  // Set on a release handed to a receiver that does not lie under it (the press's taker).
+  bool away = false;
 
   bool isPress() const {
     return type == EventType::KeyDown || type == EventType::MouseButtonDown ||
@@ -137,6 +140,9 @@ class EventReceiver : public Component {
   PlainFn onLostFocus, onHittest;
   // Takes keyboard events whatever the pointer position (the key-handler stack's receiver).
   bool wantsKeys = false;
+  // Also gets the release of a press it was offered when the release lands away from its
+  // box, before the receivers under the pointer (a widget ends a press dragged off it).
+  bool releaseAway = false;
   // While set, the box is drawn as an outline (the editor's hover highlight).
   bool outline = false;
   void render(RenderContext& ctx) override;

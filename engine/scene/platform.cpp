@@ -1,5 +1,8 @@
 #include "engine/scene/platform.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
@@ -53,7 +56,10 @@ bool Platform::init(const PlatformOptions& options) {
   if (al_install_keyboard()) al_register_event_source(queue_, al_get_keyboard_event_source());
   if (al_install_mouse()) al_register_event_source(queue_, al_get_mouse_event_source());
   if (al_install_touch_input()) al_register_event_source(queue_, al_get_touch_input_event_source());
-  if (al_install_joystick()) al_register_event_source(queue_, al_get_joystick_event_source());
+  if (al_install_joystick()) {
+    al_register_event_source(queue_, al_get_joystick_event_source());
+    learnPadLayout();
+  }
   return true;
 }
 
@@ -76,9 +82,12 @@ bool Platform::pumpEvents() {
   while (al_get_next_event(queue_, &ev)) {
     if (ev.type == ALLEGRO_EVENT_DISPLAY_CLOSE) closed_ = true;
     if (ev.type == ALLEGRO_EVENT_DISPLAY_RESIZE) al_acknowledge_resize(display_);
-    if (ev.type == ALLEGRO_EVENT_JOYSTICK_CONFIGURATION) al_reconfigure_joysticks();
-    auto e = translateEvent(ev);
-    if (e && !(eventFilter && eventFilter(*e))) director().postEvent(*e);
+    if (ev.type == ALLEGRO_EVENT_JOYSTICK_CONFIGURATION) {
+      al_reconfigure_joysticks();
+      learnPadLayout();
+    }
+    for (const Event& e : translateEvent(ev))
+      if (!(eventFilter && eventFilter(e))) director().postEvent(e);
   }
   return !closed_;
 }
@@ -126,27 +135,104 @@ static_assert(KEY_A == ALLEGRO_KEY_A && KEY_Z == ALLEGRO_KEY_Z && KEY_0 == ALLEG
               KEY_ALT == ALLEGRO_KEY_ALT && KEY_ALTGR == ALLEGRO_KEY_ALTGR,
               "engine key codes are Allegro's");
 
-// Which way each stick axis of a pad is held (-1, 0, 1), so that a held direction presses
-// once; cleared by the engine's reset.
-struct AxisState {
-  int held[8][2] = {};
+// How each stick axis of a pad is read, and which way it is held (-1, 0, 1), so that a held
+// direction presses once; cleared by the engine's reset.
+struct PadState {
+  PadAxisRole role[8][3];
+  int triggerKey[8][3] = {};
+  int held[8][3] = {};
+  PadState() {
+    for (auto& stick : role)
+      stick[0] = stick[1] = PadAxisRole::Direction, stick[2] = PadAxisRole::Ignored;
+  }
 };
-AxisState& axisState() {
-  static AxisState state;
-  static const bool hooked = (addResetHook("platform.axes", [] { state = AxisState{}; }), true);
+PadState& padState() {
+  static PadState state;
+  static const bool hooked = (addResetHook("platform.axes", [] { state = PadState{}; }), true);
   (void)hooked;
   return state;
 }
 
+// The usual order of a pad's buttons on Linux: the four face buttons (south, east, then the
+// west and north ones), the shoulders, then the triggers where they are buttons.
 int padKeyForButton(int button) {
-  // The usual layout of a desktop pad: A, B, X, Y, L1, R1, back, start.
-  static const int kMap[] = {PAD_KEY_A,  PAD_KEY_B,  PAD_KEY_X,    PAD_KEY_Y,
-                             PAD_KEY_L1, PAD_KEY_R1, PAD_KEY_MENU, PAD_KEY_START};
+  static const int kMap[] = {OUYA_KEY_O,  OUYA_KEY_A,  OUYA_KEY_U,  OUYA_KEY_Y,
+                             OUYA_KEY_L1, OUYA_KEY_R1, OUYA_KEY_L2, OUYA_KEY_R2};
   return button >= 0 && button < 8 ? kMap[button] : 0;
+}
+
+// A stick or trigger axis as keys: a press past half way, a release back inside it; a flip
+// straight across releases one direction and presses the other.
+std::vector<Event> translateAxis(const ALLEGRO_EVENT& ev) {
+  Event e;
+  e.stick = ev.joystick.stick;
+  e.axis = ev.joystick.axis;
+  e.pos = ev.joystick.pos;
+  e.type = EventType::JoystickAxis;
+  if (e.stick < 0 || e.stick >= 8 || e.axis < 0 || e.axis >= 3) return {e};
+  PadState& pad = padState();
+  PadAxisRole role = pad.role[e.stick][e.axis];
+  if (role == PadAxisRole::Ignored) return {e};
+  int& state = pad.held[e.stick][e.axis];
+  int now = role == PadAxisRole::Trigger ? (e.pos > 0 ? 1 : 0)
+            : e.pos > 0.5                ? 1
+            : e.pos < -0.5               ? -1
+                                         : 0;
+  auto keyFor = [&](int dir) -> int {
+    if (role == PadAxisRole::Trigger) return pad.triggerKey[e.stick][e.axis];
+    if (e.axis == 0) return dir > 0 ? OUYA_KEY_RIGHT : OUYA_KEY_LEFT;
+    return dir > 0 ? OUYA_KEY_DOWN : OUYA_KEY_UP;
+  };
+  std::vector<Event> out;
+  if (state != 0 && now != state) {
+    e.type = EventType::KeyUp;
+    e.keycode = keyFor(state);
+    out.push_back(e);
+  }
+  if (now != 0 && now != state) {
+    e.type = EventType::KeyDown;
+    e.keycode = keyFor(now);
+    out.push_back(e);
+  }
+  state = now;
+  return out;
 }
 }  // namespace
 
-std::optional<Event> translateEvent(const ALLEGRO_EVENT& ev) {
+void setPadAxisRole(int stick, int axis, PadAxisRole role, int triggerKey) {
+  if (stick < 0 || stick >= 8 || axis < 0 || axis >= 3) return;
+  PadState& pad = padState();
+  pad.role[stick][axis] = role;
+  pad.triggerKey[stick][axis] = role == PadAxisRole::Trigger ? triggerKey : 0;
+  pad.held[stick][axis] = 0;
+}
+
+void learnPadLayout() {
+  if (!al_is_joystick_installed()) return;
+  padState() = PadState{};
+  // Read from the pads at rest: an analogue axis that rests at its far negative end is a
+  // trigger (the first one L2, the next R2); the first stick and digital sticks (the d-pad)
+  // steer; the other sticks are left alone.
+  int triggers = 0;
+  for (int j = 0; j < al_get_num_joysticks(); ++j) {
+    ALLEGRO_JOYSTICK* joy = al_get_joystick(j);
+    if (!joy) continue;
+    ALLEGRO_JOYSTICK_STATE rest;
+    al_get_joystick_state(joy, &rest);
+    for (int s = 0; s < std::min(al_get_joystick_num_sticks(joy), 8); ++s) {
+      bool steers = s == 0 || (al_get_joystick_stick_flags(joy, s) & ALLEGRO_JOYFLAG_DIGITAL);
+      for (int a = 0; a < std::min(al_get_joystick_num_axes(joy, s), 3); ++a) {
+        if (rest.stick[s].axis[a] <= -0.9f) {
+          setPadAxisRole(s, a, PadAxisRole::Trigger, triggers++ % 2 ? OUYA_KEY_R2 : OUYA_KEY_L2);
+        } else {
+          setPadAxisRole(s, a, steers && a < 2 ? PadAxisRole::Direction : PadAxisRole::Ignored);
+        }
+      }
+    }
+  }
+}
+
+std::vector<Event> translateEvent(const ALLEGRO_EVENT& ev) {
   Event e;
   switch (ev.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
@@ -154,14 +240,14 @@ std::optional<Event> translateEvent(const ALLEGRO_EVENT& ev) {
       e.type = ev.type == ALLEGRO_EVENT_KEY_DOWN ? EventType::KeyDown : EventType::KeyUp;
       e.keycode = ev.keyboard.keycode;
       e.modifiers = ev.keyboard.modifiers;
-      return e;
+      return {e};
     case ALLEGRO_EVENT_KEY_CHAR:
       e.type = EventType::KeyChar;
       e.keycode = ev.keyboard.keycode;
       e.unicode = ev.keyboard.unichar;
       e.modifiers = ev.keyboard.modifiers;
       e.repeat = ev.keyboard.repeat;
-      return e;
+      return {e};
     case ALLEGRO_EVENT_MOUSE_AXES:
     case ALLEGRO_EVENT_MOUSE_WARPED:
       e.type = EventType::MouseAxes;
@@ -191,53 +277,28 @@ std::optional<Event> translateEvent(const ALLEGRO_EVENT& ev) {
       e.y = ev.touch.y;
       e.dx = ev.touch.dx;
       e.dy = ev.touch.dy;
-      return e;
+      return {e};
     case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
     case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP:
       // Controller buttons become the key codes the UI's key handlers know.
       e.type =
           ev.type == ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN ? EventType::KeyDown : EventType::KeyUp;
       e.keycode = padKeyForButton(ev.joystick.button);
-      if (!e.keycode) return std::nullopt;
-      return e;
-    case ALLEGRO_EVENT_JOYSTICK_AXIS: {
-      // The stick and the d-pad as direction keys: a press past half way, a release back
-      // inside it. One state per stick and axis, so that a held direction presses once.
-      e.stick = ev.joystick.stick;
-      e.axis = ev.joystick.axis;
-      e.pos = ev.joystick.pos;
-      if (e.stick < 0 || e.stick >= 8 || e.axis < 0 || e.axis >= 2) {
-        e.type = EventType::JoystickAxis;
-        return e;
-      }
-      int& state = axisState().held[e.stick][e.axis];
-      int now = ev.joystick.pos > 0.5 ? 1 : ev.joystick.pos < -0.5 ? -1 : 0;
-      if (now == state) return std::nullopt;
-      auto keyFor = [&](int dir) {
-        if (e.axis == 0) return dir > 0 ? PAD_KEY_RIGHT : PAD_KEY_LEFT;
-        return dir > 0 ? PAD_KEY_DOWN : PAD_KEY_UP;
-      };
-      if (now != 0) {
-        e.type = EventType::KeyDown;
-        e.keycode = keyFor(now);
-      } else {
-        e.type = EventType::KeyUp;
-        e.keycode = keyFor(state);
-      }
-      state = now;
-      return e;
-    }
+      if (!e.keycode) return {};
+      return {e};
+    case ALLEGRO_EVENT_JOYSTICK_AXIS:
+      return translateAxis(ev);
     case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
       e.type = EventType::DisplaySwitchOut;
-      return e;
+      return {e};
     case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
       e.type = EventType::DisplaySwitchIn;
-      return e;
+      return {e};
     case ALLEGRO_EVENT_DISPLAY_CLOSE:
       e.type = EventType::DisplayClose;
-      return e;
+      return {e};
     default:
-      return std::nullopt;
+      return {};
   }
   e.x = ev.mouse.x;
   e.y = ev.mouse.y;
@@ -248,7 +309,7 @@ std::optional<Event> translateEvent(const ALLEGRO_EVENT& ev) {
   ALLEGRO_MOUSE_STATE st;
   al_get_mouse_state(&st);
   e.buttons = st.buttons & 7;
-  return e;
+  return {e};
 }
 
 }  // namespace quop

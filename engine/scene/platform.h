@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/event.h"
 
@@ -62,7 +63,20 @@ class Platform {
 
 Platform& platform();
 
-// Allegro event to engine event; nothing for events the game does not use.
-std::optional<Event> translateEvent(const ALLEGRO_EVENT& e);
+// Allegro event to engine events: none for events the game does not use, two when a pad's
+// axis flips straight across (the release of one direction, the press of the other). A pad's
+// buttons and axes become key presses and releases with the OUYA_KEY_* codes
+// (engine/scene/event.h): buttons 0 to 7 are O, A, U, Y, L1, R1, L2, R2 (the order of a
+// pad's buttons on Linux); the steering axes give the arrows' codes, trigger axes L2 and R2.
+std::vector<Event> translateEvent(const ALLEGRO_EVENT& e);
+
+// How a pad's stick axis is read.
+enum class PadAxisRole { Direction, Trigger, Ignored };
+// Until the pads are learnt, axes 0 and 1 of every stick steer.
+void setPadAxisRole(int stick, int axis, PadAxisRole role, int triggerKey = 0);
+// Learns the roles from the pads connected now, at rest (at start-up and when pads come and
+// go): the first stick and the d-pad steer, an axis resting at its far negative end is a
+// trigger (L2 the first, R2 the next), other axes give no keys.
+void learnPadLayout();
 
 }  // namespace quop

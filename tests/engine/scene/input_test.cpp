@@ -110,6 +110,32 @@ TEST_F(InputTest, PressMovesFocusAndReleaseReachesThePressTaker) {
   EXPECT_EQ(director().focus(), nullptr);
 }
 
+TEST_F(InputTest, ReleaseAwayGoesToThePressWitnessesFirst) {
+  // A receiver that asks for its press's release wherever it lands, and does not claim.
+  EventReceiver* witness = receiver(scene(), "witness", 100, 100, 5, false);
+  witness->releaseAway = true;
+  witness->onMouse = [this](EventReceiver&, const Event& e) {
+    log.push_back(std::string("witness:") + (e.away ? "away" : "here"));
+    return false;
+  };
+  receiver(scene(), "below", 100, 100, 1, true);
+  receiver(scene(), "other", 400, 100, 1, true);
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 100, 100));
+  director().dispatchEvent(pointer(EventType::MouseButtonUp, 400, 100));
+  // The press taker ("below") gets the release only when nobody under it claims it.
+  EXPECT_EQ(log, (std::vector<std::string>{"witness:here", "below:mouse", "witness:away",
+                                           "other:mouse"}));
+  log.clear();
+  director().dispatchEvent(pointer(EventType::MouseButtonUp, 400, 100));  // no press: no witness
+  EXPECT_EQ(log, (std::vector<std::string>{"other:mouse"}));
+  log.clear();
+  // A witness taken out of the tree before the release hears nothing.
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 100, 100));
+  auto detached = witness->node()->parent()->removeChild(witness->node());
+  director().dispatchEvent(pointer(EventType::MouseButtonUp, 700, 700));
+  EXPECT_EQ(log, (std::vector<std::string>{"witness:here", "below:mouse", "below:mouse"}));
+}
+
 TEST_F(InputTest, HitTestCallsEveryReceiverUnderThePoint) {
   receiver(scene(), "a", 100, 100, 1, true);
   receiver(scene(), "b", 130, 130, 2, true);
