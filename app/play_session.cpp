@@ -10,6 +10,7 @@
 #include "core/constants.h"
 #include "core/display.h"
 #include "core/execution.h"
+#include "core/input_router.h"
 #include "core/module_state.h"
 #include "core/user_component_types.h"
 #include "engine/base/log.h"
@@ -20,6 +21,8 @@
 #include "level/level_setup.h"
 #include "mechanics/mechanics_setup.h"
 #include "persist/pluto_persist.h"
+#include "ui/key_handler_stack.h"
+#include "ui/ui_setup.h"
 
 namespace quop {
 namespace {
@@ -28,6 +31,7 @@ namespace {
 constexpr int kTapKey = 75;  // space
 
 struct State {
+  KeyHandlerToken keys;  // the stand-in key handler of play
   bool observe = false;
   PlaySession::Outcome outcome = PlaySession::Outcome::Running;
   bool wantTour = false;
@@ -100,6 +104,14 @@ void onLevelLoaded(Node&, std::optional<int> card, std::function<void()> startTo
   }));
 }
 
+// Once the key-handler stack is installed, keys stop at its controller: until the in-level
+// interface pushes its own key map, play takes any key press and release as the one button,
+// as the input router does.
+void playKeys(const Event& e) {
+  if (e.type != EventType::KeyDown && e.type != EventType::KeyUp) return;
+  if (gameState() == GS_GAMING && !director().isPaused()) gameCommandModeProcessEvent(e);
+}
+
 void postKey(EventType type) {
   Event e;
   e.type = type;
@@ -126,10 +138,12 @@ std::vector<StartupModule> gameModules() {
          actor::enemy::redapple::setupRedApple();
        }},
       {"mechanics", setupMechanics},
+      {"ui", setupUi},
   };
 }
 
 bool PlaySession::start(const Options& o, bool observe) {
+  RemoveEventCallback(state().keys);
   state() = State{};
   state().observe = observe;
   taps_ = o.taps;
@@ -137,6 +151,7 @@ bool PlaySession::start(const Options& o, bool observe) {
   GameArbiter::registerGameOverEvent(gameOverListener());
   GameArbiter::registerLevelClearEvent(levelClearListener());
   GameArbiter::setLevelLoadCallback(onLevelLoaded);
+  state().keys = SetEventCallback(playKeys);
   if (!o.levelFile.empty()) GameArbiter::setLevelFileOverride(o.levelFile);
   LevelChoice level = o.level.value_or(LevelChoice{});
   // The level's loader sets the game state and lets input in, as the title will.
