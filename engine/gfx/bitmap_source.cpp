@@ -10,6 +10,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/scene/field_values.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/update_list.h"
 
 namespace quop {
 
@@ -18,7 +19,12 @@ ObservedType& BitmapSource::observedType() {
   return type;
 }
 
+BitmapSource::WorkWatch::~WorkWatch() {
+  if (source.hasUpdateWork() != before) updateWorkChanged(source);
+}
+
 bool BitmapSource::load(std::string_view descName) {
+  WorkWatch watch(*this);
   descName_ = std::string(descName);
   if (descName_.empty()) {
     clear();
@@ -33,6 +39,7 @@ bool BitmapSource::load(std::string_view descName) {
 }
 
 void BitmapSource::clear() {
+  WorkWatch watch(*this);
   data_.reset();
   frame_ = 0;
   step_ = 0;
@@ -44,6 +51,7 @@ void BitmapSource::clear() {
 }
 
 void BitmapSource::restart() {
+  WorkWatch watch(*this);
   step_ = 0;
   finished_ = false;
   playing_ = isAnimated();
@@ -59,6 +67,7 @@ std::string BitmapSource::frameName(int index) const {
 }
 
 bool BitmapSource::showFrame(int index) {
+  WorkWatch watch(*this);
   playing_ = false;
   if (index < 0 || index >= frameCount()) {
     frame_ = -1;
@@ -84,6 +93,7 @@ bool BitmapSource::showFrameByName(std::string_view name) {
 }
 
 void BitmapSource::setPaused(bool paused) {
+  WorkWatch watch(*this);
   paused_ = paused;
   observedType().written(*this, "paused", Value(paused));
 }
@@ -106,6 +116,7 @@ void BitmapSource::setAnimationPercent(double fraction) {
   size_t index = std::min(n - 1, static_cast<size_t>(std::floor(f * static_cast<double>(n))));
   step_ = static_cast<long>(std::ceil(index * anim.frameTime / FIXED_UPDATE_INTERVAL - 1e-9));
   finished_ = false;
+  WorkWatch watch(*this);
   playing_ = true;
   frame_ = anim.frames[index];
   showOnSprite();
@@ -125,6 +136,7 @@ void BitmapSource::fixedUpdate() {
   if (ends) {
     playing_ = false;
     finished_ = true;
+    updateWorkChanged(*this);
     // The handler may load another animation or release the node: nothing of this
     // source is touched after it.
     if (GameObject* go = gameObject()) go->sendMessage(MSG_ANIMATION_END);

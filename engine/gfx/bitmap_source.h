@@ -60,6 +60,8 @@ class BitmapSource : public Component {
   void setCenterPointScaled(Vec2 designPixels);
 
   void fixedUpdate() override;
+  // While its frame animation plays.
+  bool hasUpdateWork() const override { return playing_ && !paused_ && isAnimated(); }
   void onAttached() override { showOnSprite(); }
   // Puts the current frame and centre point on the game object's sprite.
   void showOnSprite();
@@ -70,6 +72,13 @@ class BitmapSource : public Component {
   ObservedType* observedKind() const override { return &observedType(); }
 
  private:
+  // Tells the fixed update when a change started or stopped the animation.
+  struct WorkWatch {
+    explicit WorkWatch(BitmapSource& s) : source(s), before(s.hasUpdateWork()) {}
+    ~WorkWatch();
+    BitmapSource& source;
+    bool before;
+  };
   int animationFrame(long step) const;
   BitmapSourceDataPtr data_;
   std::string descName_;

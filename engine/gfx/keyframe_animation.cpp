@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/update_list.h"
 #include "engine/services/device.h"
 
 namespace quop {
@@ -97,7 +98,13 @@ void KeyframeAnimation::play(int s) {
     return;
   }
   current_ = s;
-  playing_ = true;
+  setPlaying(true);
+}
+
+void KeyframeAnimation::setPlaying(bool on) {
+  if (playing_ == on) return;
+  playing_ = on;
+  updateWorkChanged(*this);
 }
 
 void KeyframeAnimation::setCurrentSlot(int s) {
@@ -165,7 +172,7 @@ void KeyframeAnimation::fixedUpdate() {
   if (!playing_) return;
   const KeyframeSlotDesc* s = slot(current_);
   if (!s || s->keys.empty()) {
-    playing_ = false;
+    setPlaying(false);
     return;
   }
   double length = duration(current_);
@@ -180,7 +187,7 @@ void KeyframeAnimation::fixedUpdate() {
     return;
   }
   progress_ = length;
-  playing_ = false;
+  setPlaying(false);
   applyPose(poseAt(current_, progress_));
   if (GameObject* go = gameObject()) go->sendMessage(MSG_ANIMATION_END);
 }
@@ -205,7 +212,7 @@ void KeyframeAnimation::fromDesc(const KeyframeAnimationDesc& d) {
   if (slots_.size() > static_cast<size_t>(kMaxSlots)) slots_.resize(kMaxSlots);
   anchor_ = d.anchor;
   anchorRotation_ = d.anchorRotation;
-  playing_ = false;
+  setPlaying(false);
   progress_ = 0;
   current_ = 0;
 }

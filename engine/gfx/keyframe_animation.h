@@ -38,7 +38,7 @@ class KeyframeAnimation : public Component {
 
   // --- Playing.
   void play(int slot);
-  void stop() { playing_ = false; }
+  void stop() { setPlaying(false); }
   bool isPlaying() const { return playing_; }
   int currentSlot() const { return current_; }
   void setCurrentSlot(int slot);
@@ -64,8 +64,10 @@ class KeyframeAnimation : public Component {
   bool save(const std::filesystem::path& file, int onlySlot = -1) const;
 
   void fixedUpdate() override;
+  bool hasUpdateWork() const override { return playing_; }
 
  private:
+  void setPlaying(bool on);
   KeyframeSlotDesc* ensureSlot(int slot);
   void applyPose(const KeyframeDesc& pose);
   std::vector<KeyframeSlotDesc> slots_;

@@ -98,6 +98,8 @@ class ParticleEmitter : public Component {
   }
 
   void fixedUpdate() override;
+  // Its particles age and move, and it emits, every step.
+  bool hasUpdateWork() const override { return true; }
   void render(RenderContext& ctx) override;
 
   // Field reads by the names the write reports use ("shape", "radius", "max_life" ...).

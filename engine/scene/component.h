@@ -49,6 +49,10 @@ class Component : public EngineObject {
 
   // Called once per fixed step for engine kinds that advance by themselves.
   virtual void fixedUpdate() {}
+  // True while the fixed update has something to do for this component. The fixed step
+  // visits only such components: a kind whose answer changes tells the scene graph with
+  // updateWorkChanged (engine/scene/update_list.h).
+  virtual bool hasUpdateWork() const { return false; }
   // Draws the component; the context holds the node's world transform.
   virtual void render(RenderContext& ctx) {}
   // After the component was added to a game object.

@@ -35,6 +35,7 @@ void Director::applySceneChanges() {
   // A scene's on-enter may ask for another change: it waits for the next step.
   std::vector<SceneRequest> requests;
   requests.swap(sceneRequests_);
+  if (!requests.empty()) updatesChanged();
   for (auto& r : requests) {
     std::unique_ptr<Node> leaving;
     Node* old = currentScene();
@@ -57,6 +58,7 @@ void Director::applySceneChanges() {
 }
 
 Node* Director::setCameraNode(std::unique_ptr<Node> camera) {
+  updatesChanged();
   camera_ = std::move(camera);
   return camera_.get();
 }
@@ -91,37 +93,6 @@ void Director::runHooks(StepPhase phase) {
     if (hooks_[i].phase == phase && hooks_[i].fn) hooks_[i].fn();
 }
 
-void Director::updateTree(Node& root, bool worldPaused) {
-  // Snapshot by handles: anything freed during the walk is skipped, anything added waits
-  // for the next step. Disabled subtrees are not updated.
-  std::vector<Handle<Node>> order;
-  std::vector<Node*> stack{&root};
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    if (!n->enabled()) continue;
-    order.emplace_back(n);
-    for (size_t i = n->childCount(); i-- > 0;) stack.push_back(n->child(i));
-  }
-  std::vector<Handle<Component>> comps;
-  for (auto& h : order) {
-    Node* n = h.get();
-    if (!n || !n->enabledInTree() || !n->gameObject()) continue;
-    comps.clear();
-    for (const auto& c : n->gameObject()->components()) comps.emplace_back(c.get());
-    for (auto& ch : comps) {
-      Component* c = ch.get();
-      if (!c) continue;
-      if (c->isUser()) {
-        auto* uc = static_cast<UserComponent*>(c);
-        if (!worldPaused || uc->updatesWhilePaused()) uc->runUpdate();
-      } else if (!worldPaused) {
-        c->fixedUpdate();
-      }
-    }
-  }
-}
-
 void Director::step() {
   applySceneChanges();
   if (!events_.empty()) {
@@ -131,9 +102,9 @@ void Director::step() {
   }
   runHooks(StepPhase::BeforeUpdate);
   bool worldPaused = paused_;
-  if (Node* scene = currentScene()) updateTree(*scene, worldPaused);
-  if (camera_) updateTree(*camera_, worldPaused);
-  updateTree(*hud_, false);
+  if (Node* scene = currentScene()) sceneUpdates_.run(*scene, worldPaused);
+  if (camera_) cameraUpdates_.run(*camera_, worldPaused);
+  hudUpdates_.run(*hud_, false);
   runHooks(StepPhase::Physics);
   actions_.update();
   runHooks(StepPhase::AfterActions);
@@ -352,6 +323,10 @@ void Director::render(RenderContext& ctx) {
 }
 
 void Director::reset() {
+  updatesChanged();
+  sceneUpdates_.clear();
+  cameraUpdates_.clear();
+  hudUpdates_.clear();
   sceneRequests_.clear();
   while (!scenes_.empty()) scenes_.pop_back();
   hud_ = Node::create("hud");

@@ -14,6 +14,7 @@
 #include "engine/scene/action.h"
 #include "engine/scene/event.h"
 #include "engine/scene/node.h"
+#include "engine/scene/update_list.h"
 
 namespace quop {
 
@@ -130,7 +131,6 @@ class Director {
     std::function<void()> fn;
   };
   void runHooks(StepPhase phase);
-  void updateTree(Node& root, bool worldPaused);
   std::vector<EventReceiver*> receiversUnder(double sx, double sy);
   void collectReceivers(Node& n, const Affine& view,
                         std::vector<std::pair<EventReceiver*, Affine>>& out);
@@ -145,6 +145,8 @@ class Director {
                        std::vector<Handle<EventReceiver>>& handed);
 
   std::vector<std::unique_ptr<Node>> scenes_;
+  // What has work in the current scene, the camera node and the HUD.
+  UpdateList sceneUpdates_, cameraUpdates_, hudUpdates_;
   std::vector<SceneRequest> sceneRequests_;
   std::unique_ptr<Node> hud_;
   std::unique_ptr<Node> camera_;

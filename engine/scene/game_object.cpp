@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/update_list.h"
 #include "engine/scene/user_component.h"
 
 namespace quop {
@@ -27,6 +28,7 @@ void GameObject::setNode(Node* n) { node_ = n; }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
   if (!c) return nullptr;
+  updateTreeWillChange(node());
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
@@ -38,6 +40,7 @@ std::unique_ptr<Component> GameObject::removeComponent(Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(),
                          [c](const auto& p) { return p.get() == c; });
   if (it == components_.end()) return nullptr;
+  updateTreeWillChange(node());
   c->onDetaching();
   std::unique_ptr<Component> out = std::move(*it);
   components_.erase(it);

@@ -7,12 +7,14 @@
 #include "engine/scene/director.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/update_list.h"
 
 namespace quop {
 
 Node::Node() : EngineObject(Kind::Node) {}
 
 Node::~Node() {
+  updateTreeWillChange(this);
   // Children first, then this node's own components.
   while (!children_.empty()) children_.pop_back();
   gameObject_.reset();
@@ -50,6 +52,7 @@ Node* Node::insertChild(size_t index, std::unique_ptr<Node> child) {
     auto owned = child->parent_->removeChild(child.get());
     owned.release();  // the same object as `child`
   }
+  updateTreeWillChange(this);
   Node* raw = child.get();
   raw->parent_ = this;
   index = std::min(index, children_.size());
@@ -62,6 +65,7 @@ std::unique_ptr<Node> Node::removeChild(Node* child) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [child](const auto& p) { return p.get() == child; });
   if (it == children_.end()) return nullptr;
+  updateTreeWillChange(this);
   std::unique_ptr<Node> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
@@ -107,6 +111,7 @@ void Node::release() {
 
 void Node::setEnabled(bool on) {
   if (enabled_ == on) return;
+  updateTreeWillChange(this);
   enabled_ = on;
   // Tell the components of the subtree whose effective state changed.
   bool effective = enabledInTree();
@@ -129,6 +134,7 @@ bool Node::enabledInTree() const {
 }
 
 void Node::setGameObject(std::unique_ptr<GameObject> go) {
+  updateTreeWillChange(this);
   if (gameObject_) gameObject_->setNode(nullptr);
   gameObject_ = std::move(go);
   if (gameObject_) {
@@ -149,6 +155,7 @@ void Node::notifyTransformChangedInTree() {
 }
 
 std::unique_ptr<GameObject> Node::takeGameObject() {
+  updateTreeWillChange(this);
   if (gameObject_) gameObject_->setNode(nullptr);
   return std::move(gameObject_);
 }

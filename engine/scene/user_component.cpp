@@ -7,16 +7,40 @@
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
+#include "engine/scene/update_list.h"
 
 namespace quop {
 
 UserComponent::UserComponent(int type) : Component(type), extra_(Table::make()) {}
+
+namespace {
+constexpr std::string_view kOnUpdate = "onUpdate";
+}  // namespace
 
 void UserComponent::setFunction(std::string_view name, const Function* f) {
   if (f)
     vtable_[std::string(name)] = f;
   else if (auto it = vtable_.find(name); it != vtable_.end())
     vtable_.erase(it);
+  else
+    return;
+  if (name == kOnUpdate) updateWorkChanged(*this);
+}
+
+void UserComponent::setUpdateFunction(const Function* f) {
+  if (f == update_) return;
+  update_ = f;
+  updateWorkChanged(*this);
+}
+
+const Function* UserComponent::resolvedUpdateFunction() const {
+  if (update_) return update_;
+  const NativeUserKind* kind = nativeUserKind(type());
+  return kind ? kind->update : nullptr;
+}
+
+bool UserComponent::hasUpdateWork() const {
+  return resolvedUpdateFunction() || function(kOnUpdate);
 }
 
 const Function* UserComponent::function(std::string_view name) const {
@@ -45,14 +69,11 @@ Value UserComponent::callWith(std::string_view name, CallArgs args) {
 void UserComponent::runUpdate() {
   Handle<UserComponent> self(this);
   Value me(this);
-  const Function* update = update_;
-  if (!update)
-    if (const NativeUserKind* kind = nativeUserKind(type())) update = kind->update;
-  if (update) update->call(CallArgs(&me, 1));
+  if (const Function* update = resolvedUpdateFunction()) update->call(CallArgs(&me, 1));
   // The update may have freed the component (its object's release is deferred, but a
   // component can be removed at once).
   if (!self) return;
-  if (const Function* named = function("onUpdate")) named->call(CallArgs(&me, 1));
+  if (const Function* named = function(kOnUpdate)) named->call(CallArgs(&me, 1));
 }
 
 void UserComponent::render(RenderContext& ctx) {
@@ -78,6 +99,7 @@ std::unordered_map<int, NativeUserKind>& nativeKinds() {
 
 void registerNativeUserKind(int type, NativeUserKind kind) {
   nativeKinds()[type] = std::move(kind);
+  updatesChanged();  // what components of the type do may have changed
 }
 
 const NativeUserKind* nativeUserKind(int type) {

@@ -28,7 +28,9 @@ class UserComponent : public Component {
   // (what is stored), else its type's native kind's; a named function "onUpdate" runs right
   // after it, in the same step.
   const Function* updateFunction() const { return update_; }
-  void setUpdateFunction(const Function* f) { update_ = f; }
+  void setUpdateFunction(const Function* f);
+  // The update function that runs: the component's own, else its native kind's; or null.
+  const Function* resolvedUpdateFunction() const;
 
   // Render functions are not stored with the component; whoever needs one sets it again
   // after a load.
@@ -58,6 +60,7 @@ class UserComponent : public Component {
 
   // The update function, then "onUpdate".
   void runUpdate();
+  bool hasUpdateWork() const override;
   void render(RenderContext& ctx) override;
 
  private:
