@@ -92,6 +92,24 @@ double Font::textHeight(std::string_view utf8) const {
   return static_cast<double>(lineHeight()) * (1 + std::count(utf8.begin(), utf8.end(), '\n'));
 }
 
+bool Font::hasGlyph(char32_t codepoint) const {
+  if (!raw_) return false;
+  if (!ranges_) {
+    ranges_.emplace();
+    int count = al_get_font_ranges(raw_, 0, nullptr);
+    if (count > 0) {
+      std::vector<int> pairs(static_cast<size_t>(count) * 2);
+      count = al_get_font_ranges(raw_, count, pairs.data());
+      for (int i = 0; i < count; ++i)
+        ranges_->emplace_back(static_cast<char32_t>(pairs[2 * i]),
+                              static_cast<char32_t>(pairs[2 * i + 1]));
+    }
+  }
+  return std::any_of(ranges_->begin(), ranges_->end(), [codepoint](const auto& r) {
+    return codepoint >= r.first && codepoint <= r.second;
+  });
+}
+
 FontChoice mapFontName(std::string_view descName) {
   FontChoice c;
   std::string lower(descName);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct ALLEGRO_FONT;
 
@@ -28,12 +30,17 @@ class Font {
   // Width of the widest line and height of all lines ("\n" breaks lines), in pixels.
   double textWidth(std::string_view utf8) const;
   double textHeight(std::string_view utf8) const;
+  // True when the font has a glyph of its own for the character (a TrueType font's character
+  // map holds it); a character it lacks would be drawn as an empty box.
+  bool hasGlyph(char32_t codepoint) const;
 
  private:
   ALLEGRO_FONT* raw_;
   std::string name_;
   int size_;
   bool builtin_;
+  // The character ranges the font covers, read on first use: [first, last] pairs.
+  mutable std::optional<std::vector<std::pair<char32_t, char32_t>>> ranges_;
 };
 
 using FontPtr = std::shared_ptr<Font>;

@@ -2,6 +2,7 @@
 // are, which names the registry lists, and the files the tree holds.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,39 +92,48 @@ inline std::vector<std::string> candidates(const std::string& n) {
   return {"gfx/" + n, "font/" + n, "gfx/hero_0/" + n, n};
 }
 
-// The quoted asset names in the game's sources under `root` (every folder but the tests,
-// the data tools and their sources, the build folders and the documents) that no name in
-// `known` answers, each with the place it was seen ("name  (file:line)"), sorted by name.
-inline std::vector<std::string> unknownNames(const std::filesystem::path& root,
-                                             const std::set<std::string>& known) {
+// The game's own sources under `root`: the .cpp and .h files of every folder but the tests,
+// the data tools and their sources, the build folders and the documents.
+inline std::vector<std::filesystem::path> gameSourceFiles(const std::filesystem::path& root) {
   const std::set<std::string> skip{"tests",   "tools", "content", "docs",
                                    "scripts", "cmake", "bench",   ".git"};
-  const std::regex quoted("\"([^\"\\n]*\\.(yaml|png|wav|ogg|dat|prefab))\"");
-  std::map<std::string, std::string> unknown;
+  std::vector<std::filesystem::path> out;
   for (const auto& top : std::filesystem::directory_iterator(root)) {
     const std::string dir = top.path().filename().string();
     if (!top.is_directory() || skip.count(dir) || dir.rfind("build", 0) == 0) continue;
     for (const auto& e : std::filesystem::recursive_directory_iterator(top.path())) {
       auto ext = e.path().extension();
-      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      std::ifstream in(e.path());
-      std::string line;
-      int number = 0;
-      while (std::getline(in, line)) {
-        ++number;
-        for (std::sregex_iterator it(line.begin(), line.end(), quoted), end; it != end; ++it) {
-          std::string name = (*it)[1];
-          // Parts of names that the code completes ("_locked.yaml", "hero_%d/...") are not
-          // names of their own.
-          if (name.empty() || name[0] == '.' || name[0] == '_' ||
-              name.find_first_of("<>%{}* ") != std::string::npos)
-            continue;
-          bool found = false;
-          for (const auto& c : candidates(name)) found = found || known.count(c);
-          if (!found)
-            unknown.emplace(name, std::filesystem::relative(e.path(), root).generic_string() + ":" +
-                                      std::to_string(number));
-        }
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) out.push_back(e.path());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The quoted asset names in the game's sources under `root` that no name in `known`
+// answers, each with the place it was seen ("name  (file:line)"), sorted by name.
+inline std::vector<std::string> unknownNames(const std::filesystem::path& root,
+                                             const std::set<std::string>& known) {
+  const std::regex quoted("\"([^\"\\n]*\\.(yaml|png|wav|ogg|dat|prefab))\"");
+  std::map<std::string, std::string> unknown;
+  for (const auto& file : gameSourceFiles(root)) {
+    std::ifstream in(file);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      for (std::sregex_iterator it(line.begin(), line.end(), quoted), end; it != end; ++it) {
+        std::string name = (*it)[1];
+        // Parts of names that the code completes ("_locked.yaml", "hero_%d/...") are not
+        // names of their own.
+        if (name.empty() || name[0] == '.' || name[0] == '_' ||
+            name.find_first_of("<>%{}* ") != std::string::npos)
+          continue;
+        bool found = false;
+        for (const auto& c : candidates(name)) found = found || known.count(c);
+        if (!found)
+          unknown.emplace(name, std::filesystem::relative(file, root).generic_string() + ":" +
+                                    std::to_string(number));
       }
     }
   }

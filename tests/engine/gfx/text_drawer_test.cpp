@@ -75,6 +75,25 @@ TEST_F(TextTest, ChineseTextUsesTheCjkFont) {
   EXPECT_GT(t->height(), 20);
 }
 
+// A text checker asks the font itself whether it draws a character: a glyph outside the
+// font's character map would show as a box.
+TEST_F(TextTest, FontsKnowWhichCharactersTheyDraw) {
+  if (!findFontFile(CJK_FONT_FILE) || !findFontFile(LATIN_FONT_FILE))
+    GTEST_SKIP() << "fonts-wqy-microhei or fonts-dejavu-core is not installed";
+  struct Case {
+    const char* font;
+    char32_t c;
+    bool drawn;
+  } cases[] = {
+      {"chinese_heiti.yaml", U'解', true}, {"chinese_heiti.yaml", U'，', true},
+      {"chinese_heiti.yaml", U'7', true},  {"chinese_heiti.yaml", U'\U00020000', false},
+      {"showcard_30.yaml", U'A', true},    {"showcard_30.yaml", U'解', false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(loadFont(c.font)->hasGlyph(c.c), c.drawn)
+        << c.font << " U+" << std::hex << static_cast<uint32_t>(c.c);
+}
+
 TEST_F(TextTest, MissingTtfFallsBackToTheBuiltinFontWithALogLine) {
   writeFile("data/font/odd.yaml", "file: no-such-font.ttf\nsize: 20\n");
   writeFile("data/font/broken.yaml", "file: [\n");
