@@ -9,6 +9,7 @@
 #include "core/constants.h"
 #include "core/user_component_types.h"
 #include "engine/gfx/particle_emitter.h"
+#include "engine/gfx/resources.h"
 #include "engine/gfx/sprite.h"
 #include "engine/scene/data_files.h"
 #include "engine/scene/game_object.h"
@@ -103,6 +104,25 @@ TEST_F(PrefabTest, TheHammersDustWaitsForItsStrike) {
   EXPECT_GT(e->frequency(), 0);
 }
 
+// An emitter sprays the picture of the display class's own bitmap folder, drawn at its scale.
+TEST_F(PrefabTest, EmittersSprayTheirPictureFromEachBitmapFolder) {
+  for (const char* folder : datatest::kBitmapFolders) {
+    resources().reset();
+    resources().setBitmapFolder(std::string("data/") + folder + "/");
+    for (const char* name : {"hammer_dust", "snow"}) {
+      auto root = load(name);
+      ASSERT_TRUE(root) << name;
+      auto* e = root->gameObject()->get<ParticleEmitter>();
+      ASSERT_NE(e, nullptr) << name;
+      EXPECT_EQ(resources()
+                    .resolveImage(e->textureFilename())
+                    .rfind(std::string("data/") + folder + "/", 0),
+                0u)
+          << name << " in " << folder << ": " << e->textureFilename();
+    }
+  }
+}
+
 TEST_F(PrefabTest, AMistakeInADescriptionIsNamedWithItsLine) {
   struct Case {
     const char* text;
@@ -121,6 +141,14 @@ TEST_F(PrefabTest, AMistakeInADescriptionIsNamedWithItsLine) {
       {"node:\n  tile: Item/coin.yaml\n  flip: maybe\n", "p.yaml:3: flip must be true or false"},
       {"node:\n  emitter: {paused: often}\n", "p.yaml:2: paused must be true or false"},
       {"node:\n  emitter: {texture: {a: 1}}\n", "p.yaml:2: texture must be a name"},
+      // What the data tree lacks would show as a placeholder in the game.
+      {"node:\n  tile: Item/no_coin.yaml\n",
+       "p.yaml:2: no picture 'Item/no_coin.yaml' in the data tree"},
+      {"node:\n  emitter: {texture: particle/rain.png}\n",
+       "p.yaml:2: no picture 'particle/rain.png' in the data tree"},
+      {"node:\n  children: [{prefab: hammer_dust}]\n", "p.yaml:2: a prefab places no other prefab"},
+      {"node:\n  tile: Item/coin.yaml\n  notes: 2\n",
+       "p.yaml:3: notes change the pictures of the node's emitter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

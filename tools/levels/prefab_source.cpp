@@ -22,6 +22,7 @@
 #include "mechanics/flip_marker.h"
 #include "mechanics/level_object.h"
 #include "mechanics/star_timer.h"
+#include "persist/pluto_persist.h"
 #include "tools/levels/description_io.h"
 #include "tools/levels/level_objects.h"
 #include "tools/levels/level_source.h"
@@ -167,6 +168,10 @@ const std::map<std::string, Maker>& paletteObjects() {
 }
 
 struct Reader : DescriptionReader {
+  // Scenes may place prefabs, which the build makes before them; prefabs are built side by
+  // side and place none.
+  bool placesPrefabs = false;
+
   double number(const YAML::Node& n, const char* what) const {
     try {
       return n.as<double>();
@@ -218,7 +223,10 @@ struct Reader : DescriptionReader {
       std::string k = it->first.as<std::string>();
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       if (k == "texture") {
-        pe->loadTexture(std::string(BITMAPSOURCE_FOLDER) + text(v, "texture"));
+        // Named within the bitmap folder, as the editor names it, so that every display
+        // class draws its own size of the picture.
+        std::string file = text(v, "texture");
+        if (!pe->loadTexture(file)) fail(v, "no picture '" + file + "' in the data tree");
       } else if (k == "circle") {
         pe->setShape(PARTICLE_SHAPE_CIRCLE_EDGE);
         pe->setRadius(number(v, "circle"));
@@ -261,6 +269,11 @@ struct Reader : DescriptionReader {
         r.set("waitTimeMax", hi);
       }
       if (v["time"]) setFieldValue(r, "animDuration", Value(number(v["time"], "time")));
+    } else if (kind == "notes") {
+      // The notes fly off the node's emitter: every 1/N s it takes another note's picture.
+      UserComponent* c = addUserComponent(go, GAMEPLAY_BG_PARTICLE_CHANGER_TYPE);
+      initParticleChangerComponent(*c);
+      setFieldValue(*c->extraData(), "freq", Value(number(v, "notes")));
     } else if (kind == "fade") {
       UserComponent* c = addUserComponent(go, GAMEPLAY_BG_LOOPFADER_TYPE);
       initBackgroundLoopFaderComponent(*c);
@@ -278,17 +291,19 @@ struct Reader : DescriptionReader {
     if (!n.IsMap()) fail(n, "a node is a record (tile, at, z, scale, flip, emitter, children ...)");
     Vec2 at = n["at"] ? point(n["at"], "at") : Vec2{};
     // Plain nodes: what the game loads as it runs needs none of the editor's handlers.
-    auto out = Node::create(n["tile"] ? "tile" : "node");
+    auto out = n["prefab"] ? builtPrefab(n["prefab"]) : Node::create(n["tile"] ? "tile" : "node");
     out->setPosition(at);
     if (n["tile"]) {
+      if (n["prefab"]) fail(n["tile"], "a node is a tile or a prefab, not both");
+      std::string file = text(n["tile"], "tile");
       out->gameObject()->add<Sprite>();
-      out->gameObject()->add<BitmapSource>()->load(std::string(BITMAPSOURCE_FOLDER) +
-                                                   text(n["tile"], "tile"));
+      if (!out->gameObject()->add<BitmapSource>()->load(std::string(BITMAPSOURCE_FOLDER) + file))
+        fail(n["tile"], "no picture '" + file + "' in the data tree");
     }
     for (auto it = n.begin(); it != n.end(); ++it) {
       std::string k = it->first.as<std::string>();
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
-      if (k == "tile" || k == "at") continue;
+      if (k == "tile" || k == "at" || k == "prefab") continue;
       if (k == "z") {
         out->setZOrder(static_cast<int>(number(v, "z")));
       } else if (k == "scale") {
@@ -300,7 +315,7 @@ struct Reader : DescriptionReader {
         out->transform()->setRotation(number(v, "turn") * 3.14159265358979323846 / 180);
       } else if (k == "emitter") {
         emitter(*out, v);
-      } else if (k == "rotate" || k == "swing" || k == "fade") {
+      } else if (k == "rotate" || k == "swing" || k == "fade" || k == "notes") {
         animation(*out, k, v);
       } else if (k == "children") {
         if (!v.IsSequence()) fail(v, "children is a list of nodes");
@@ -309,7 +324,18 @@ struct Reader : DescriptionReader {
         fail(it->first, "a node has no field '" + k + "'");
       }
     }
+    if (n["notes"] && !out->gameObject()->get<ParticleEmitter>())
+      fail(n["notes"], "notes change the pictures of the node's emitter: give it one");
     return out;
+  }
+
+  // The root of a prefab the data tree holds already (built before what places it).
+  std::unique_ptr<Node> builtPrefab(const YAML::Node& n) const {
+    if (!placesPrefabs) fail(n, "a prefab places no other prefab");
+    std::string name = text(n, "prefab");
+    LoadedImage image = PlutoPersist::load({}, std::string(PREFAB_FOLDER) + name + ".prefab");
+    if (!image.node) fail(n, "no prefab '" + name + "' in the data tree");
+    return std::move(image.node);
   }
 };
 
@@ -322,6 +348,10 @@ const std::vector<std::string>& prefabObjectNames() {
     return out;
   }();
   return names;
+}
+
+std::unique_ptr<Node> readPrefabNode(const YAML::Node& n, const std::string& fileName) {
+  return Reader{{fileName}, true}.node(n);
 }
 
 std::unique_ptr<Node> parsePrefab(const std::string& text, const std::string& fileName) {
