@@ -1,4 +1,4 @@
-# The data tree <build>/data (pictures, sounds, music, fonts, levels) made from the text
+# The data tree <build>/data (pictures, sounds, music, fonts, levels, scenes) made from the text
 # sources in content/ by quop_art, quop_sfx, quop_music and quop_levels. One command per art
 # recipe and bitmap folder, per sound group, per music track and per level: only what
 # changed is remade, and the parts build in parallel.
@@ -99,6 +99,25 @@ foreach(src ${level_sources})
     COMMAND quop_levels build --data ${QUOP_DATA_DIR} --out ${QUOP_DATA_DIR}/level ${src}
     DEPENDS quop_levels ${src} ${art_descriptions} ${prefab_outputs}
     COMMENT "Building level ${name}" VERBATIM)
+  list(APPEND data_outputs ${out})
+endforeach()
+
+# Scenes: content/scenes/<name>.yaml (the title scenes and the credits backgrounds) into
+# data/level/<name>.dat. A scene measures its pictures in its view's bitmap set (the phones'
+# title in gfx_960) and may place prefabs.
+set(scene_pictures ${art_descriptions})
+foreach(recipe ${art_recipes})
+  get_filename_component(name ${recipe} NAME_WE)
+  list(APPEND scene_pictures ${QUOP_DATA_STAMPS}/art_${name}_gfx_960.stamp)
+endforeach()
+file(GLOB scene_sources CONFIGURE_DEPENDS ${QUOP_CONTENT}/scenes/*.yaml)
+foreach(src ${scene_sources})
+  get_filename_component(name ${src} NAME_WE)
+  set(out ${QUOP_DATA_DIR}/level/${name}.dat)
+  add_custom_command(OUTPUT ${out}
+    COMMAND quop_levels scene --data ${QUOP_DATA_DIR} --out ${QUOP_DATA_DIR}/level ${src}
+    DEPENDS quop_levels ${src} ${scene_pictures} ${prefab_outputs}
+    COMMENT "Building scene ${name}" VERBATIM)
   list(APPEND data_outputs ${out})
 endforeach()
 

@@ -1,7 +1,8 @@
-// quop_levels: builds level and prefab files from their descriptions through the
+// quop_levels: builds level, prefab and scene files from their descriptions through the
 // persistence facade, records the levels' solutions and plays them.
 //   quop_levels build --data DIR --out DIR [--stamp FILE] DESCRIPTION...
 //   quop_levels prefab --data DIR --out DIR [--stamp FILE] DESCRIPTION...
+//   quop_levels scene --data DIR --out DIR [--stamp FILE] DESCRIPTION...
 //   quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...
 //   quop_levels play --data DIR --level E-L [--taps LIST] [--trace] [--repeat N] LEVELFILE
 //   quop_levels generate --plan FILE --out DIR [--force] [NAME...]
@@ -25,6 +26,7 @@
 #include "tools/levels/level_player.h"
 #include "tools/levels/prefab_source.h"
 #include "tools/levels/route_solver.h"
+#include "tools/levels/scene_source.h"
 #include "tools/levels/tool_session.h"
 
 using namespace quop;
@@ -36,6 +38,7 @@ int toolUsage() {
   std::fprintf(stderr,
                "usage: quop_levels build --data DIR --out DIR [--stamp FILE] DESCRIPTION...\n"
                "       quop_levels prefab --data DIR --out DIR [--stamp FILE] DESCRIPTION...\n"
+               "       quop_levels scene --data DIR --out DIR [--stamp FILE] DESCRIPTION...\n"
                "       quop_levels record --data DIR [--jobs N] [--max-steps N] DESCRIPTION...\n"
                "       quop_levels play --data DIR --level E-L [--taps LIST] [--trace] "
                "[--repeat N] LEVELFILE\n"
@@ -349,6 +352,7 @@ int main(int argc, char** argv) {
   if (!args) return toolUsage();
   if (args->command == "build") return buildEach(*args, buildLevel);
   if (args->command == "prefab") return buildEach(*args, buildPrefabFile);
+  if (args->command == "scene") return buildEach(*args, buildSceneFile);
   if (args->command == "play") return play(*args);
   if (args->command == "record") return record(*args);
   if (args->command == "generate") return generate(*args);
