@@ -1,7 +1,7 @@
 // Window test program: one scene of the data tree in a real window of its display class, as
 // the game shows it. A title scene is built the way the title screen builds it (the scene
 // file, the grass corners anchored at the screen's bottom corners, the guitar boy where the
-// class has him, then the "onStart" visit) and runs for a few seconds; a credits background
+// class has him, then the "onStart" visit) and runs for three seconds; a credits background
 // hangs on the HUD between the credits' two masks, scaled as the credits scale it, and
 // drifts for two seconds. Saves a screenshot.
 // Usage: scene_shots DATA_DIR SCENE SHOT.png   (SCENE: title_1024, title, credits_1 ... credits_4)
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     director().replaceScene(Node::create("credits_scene"));
     if (!showCredits(scene)) return 5;
   }
-  const int steps = title ? 300 : 120;
+  const int steps = title ? 180 : 120;
   for (int i = 0; i < steps; ++i) {
     platform().pumpEvents();
     director().step();

@@ -10,13 +10,14 @@ for s in title title_1024 credits_1 credits_2 credits_3 credits_4; do
   [ -f "$build/data/level/$s.dat" ] || { echo "FAIL no $s.dat in $build/data/level"; exit 1; }
 done
 
+# One X server for the six windows.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  for s in title_1024 title credits_1 credits_2 credits_3 credits_4; do
+    "$1/scene_shots" "$1/data" "$s" "$2/$s.png" 2>"$2/$s.log" || { echo "$s"; exit 1; }
+  done' _ "$build" "$work" >"$work/failed.txt" ||
+  { s=$(cat "$work/failed.txt"); echo "FAIL scene_shots $s: $(tail -3 "$work/$s.log")"; exit 1; }
 shots="$build/artifacts/scenes"
-rm -rf "$shots" && mkdir -p "$shots"
-for s in title_1024 title credits_1 credits_2 credits_3 credits_4; do
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/scene_shots" "$build/data" "$s" "$work/$s.png" \
-    2>"$work/$s.log" || { echo "FAIL scene_shots $s: $(tail -3 "$work/$s.log")"; exit 1; }
-  cp "$work/$s.png" "$shots/"
-done
+rm -rf "$shots" && mkdir -p "$shots" && cp "$work"/*.png "$shots/"
 
 fail=0
 pass() { echo "ok   $*"; }
