@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/gfx/description.h"
 #include "engine/gfx/font.h"
@@ -141,9 +142,18 @@ TEST_F(DataTree, KeyframeAnimationsParseAndEnd) {
     auto anim = parseKeyframeAnimationDesc(text, error);
     ASSERT_TRUE(anim) << f << ": " << error;
     ASSERT_FALSE(anim->slots.empty()) << f;
-    // A pop plays once and ends invisible, so the item can be released at its end.
+    // Each plays once; a pop ends invisible, so the item can be released at its end, and a
+    // decoration's ends where it began, at rest in its place.
     EXPECT_FALSE(anim->slots[0].loop) << f;
-    EXPECT_EQ(anim->slots[0].keys.back().alpha, 0) << f;
+    const auto& last = anim->slots[0].keys.back();
+    if (f.ends_with("_pop.yaml")) {
+      EXPECT_EQ(last.alpha, 0) << f;
+    } else {
+      const auto& first = anim->slots[0].keys.front();
+      EXPECT_EQ(std::tie(last.x, last.y, last.rotation, last.sx, last.sy, last.alpha),
+                std::tie(first.x, first.y, first.rotation, first.sx, first.sy, first.alpha))
+          << f;
+    }
   }
 }
 

@@ -7,10 +7,17 @@
 #include <map>
 
 #include "core/constants.h"
+#include "core/user_component_types.h"
 #include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 #include "level/backdrop_catalogue.h"
+#include "mechanics/fragile_board.h"
+#include "mechanics/level_object.h"
+#include "tools/levels/decor_animation.h"
 #include "tools/levels/description_io.h"
 #include "tools/levels/level_objects.h"
+#include "tools/levels/loose_objects.h"
 #include "tools/levels/mechanism_objects.h"
 
 namespace quop::levels {
@@ -53,16 +60,61 @@ void needSpan(const LevelSource& src, const Entry& e, double a, double b, const 
   if (!(b > a)) fail(src, e.line, e.kind + ": " + what + " must be larger than its start");
 }
 
-// The mechanisms: senders, responders, launchers and hazards. Senders are connected to their
-// responders by id once everything is made.
-bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ext,
-                  std::map<std::string, UserComponent*>& ids,
-                  std::vector<std::pair<Node*, const Entry*>>& senders) {
+// What the objects of a level point at by name, joined once everything is made: the
+// responders of senders and triggers, and the stars of star timers.
+struct Links {
+  std::map<std::string, UserComponent*> responders, stars;
+  std::vector<std::pair<Node*, const Entry*>> senders, timers;
+};
+
+// A constant force and the demo impulse on a loose body.
+void addPushes(Node& n, const Entry& e) {
+  if (e.has("force")) {
+    auto [fx, fy] = e.point("force");
+    auto [px, py] = e.point("forceat");
+    addConstantForce(n, {fx, fy}, {px, py});
+  }
+  if (e.flag("impulse")) addDemoImpulse(n);
+}
+
+// Loose bodies, the rope, the box maker and the triggers.
+std::unique_ptr<Node> makeLoose(const LevelSource& src, const Entry& e, Extent& ext) {
   const std::string& k = e.kind;
   Vec2 at = pointOf(e);
-  std::unique_ptr<Node> made;
-  if (k == "switch") {
+  if (k == "box") return makeBox(at);
+  if (k == "explosive") return makeExplosive(at, e.number("range", 500), e.number("power", 500));
+  if (k == "boxmaker")
+    return makeBoxMaker(at, e.number("angle", 0), e.number("every", 2), e.number("push", 100));
+  if (k == "rope") {
+    int segments = static_cast<int>(e.number("segments", 3));
+    if (!(e.number("length") > 0) || segments < 1 || segments > 12)
+      fail(src, e.line, "rope: a length above 0 in 1 to 12 segments");
+    ext.add(at.x, at.y, at.x, at.y + e.number("length"));
+    return makeRope(at, e.number("length"), segments);
+  }
+  if (k == "hittrigger" || k == "cameratrigger") {
+    double w = e.number("w"), h = e.number("h");
+    if (!(w > 0) || !(h > 0)) fail(src, e.line, k + ": w and h must be above 0");
+    return makeTrigger(at, w, h, k == "cameratrigger", static_cast<int>(e.number("count", 0)),
+                       e.flag("repeat"));
+  }
+  return nullptr;
+}
+
+// The mechanisms: senders, responders, launchers, hazards and loose objects. Senders are
+// connected to their responders by id once everything is made.
+bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ext, Links& links) {
+  const std::string& k = e.kind;
+  Vec2 at = pointOf(e);
+  std::unique_ptr<Node> made = makeLoose(src, e, ext);
+  if (made) {
+    // Placed as made.
+  } else if (k == "switch") {
     made = makeSwitch(at);
+    if (e.flag("on")) {
+      STATE.set(*userComponentOf(made->gameObject(), GAMEPLAY_SWITCH_TYPE)->extraData(), true);
+      made->transform()->setRotation(3.14159265358979323846 / 6);
+    }
   } else if (k == "holdswitch") {
     made = makeHoldSwitch(at);
   } else if (k == "pressureplate" || k == "pushplate") {
@@ -76,8 +128,12 @@ bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ex
     made = makeGhostPlatform(at, e.flag("solid"));
   } else if (k == "mover") {
     Vec2 offset{e.number("dx", 0), e.number("dy", 0)};
-    made = makeMovingPlatform(at, offset, e.number("speed", 100), e.flag("trigger"));
+    made = makeMovingPlatform(at, offset, e.number("speed", 100), e.flag("trigger"),
+                              e.number("phase", 0));
     ext.add(at.x + offset.x - 96, at.y + offset.y, at.x + offset.x + 96, at.y + offset.y);
+  } else if (k == "flipboard") {
+    made = makeAutoFlipBoard(at, e.number("angle", 0), e.number("speed", 36), e.flag("trigger"));
+    ext.add(at.x - 96, at.y - 96, at.x + 96, at.y + 96);
   } else if (k == "hammer") {
     made = makeHammer({at.x, at.y - 25}, e.number("phase", 0), e.flag("trigger"));
   } else if (k == "boot") {
@@ -96,6 +152,9 @@ bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ex
   } else if (k == "fragile") {
     at = {e.number("x"), e.number("top")};
     made = makeFragileBoard(at.x, at.y);
+    if (e.has("time"))
+      setFieldValue(*userComponentOf(made->gameObject(), GAMEPLAY_FRAGILEBOARD_TYPE)->extraData(),
+                    fragile_board_fields::CRASH_TIME, e.number("time"));
   } else if (k == "conveyor") {
     double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
     needSpan(src, e, x0, x1, "'to'");
@@ -108,25 +167,47 @@ bool addMechanism(Node& root, const LevelSource& src, const Entry& e, Extent& ex
     return false;
   }
   Node* n = root.addChild(std::move(made));
+  addPushes(*n, e);
   ext.add(at.x, at.y, at.x, at.y);
   std::string id = e.text("id");
   if (!id.empty()) {
     UserComponent* c = responderOf(*n);
     if (!c) fail(src, e.line, k + " cannot be a responder");
-    if (!ids.emplace(id, c).second) fail(src, e.line, "a second object named '" + id + "'");
+    if (!links.responders.emplace(id, c).second)
+      fail(src, e.line, "a second object named '" + id + "'");
   }
-  if (e.has("responder")) senders.push_back({n, &e});
+  if (e.has("responder")) links.senders.push_back({n, &e});
   return true;
+}
+
+// Senders and triggers to their responders, timers to their stars.
+void joinLinks(const LevelSource& src, const Links& links) {
+  for (auto [node, e] : links.senders) {
+    auto it = links.responders.find(e->text("responder"));
+    if (it == links.responders.end())
+      fail(src, e->line, e->kind + ": no object is named '" + e->text("responder") + "'");
+    if (e->kind == "hittrigger" || e->kind == "cameratrigger")
+      setTriggerResponder(*node, *it->second);
+    else
+      setResponder(*node, *it->second);
+  }
+  for (auto [node, e] : links.timers) {
+    auto it = links.stars.find(e->text("star"));
+    if (it == links.stars.end())
+      fail(src, e->line, "startimer: no star is named '" + e->text("star") + "'");
+    double seconds = e->number("time", 8);
+    if (!(seconds > 0)) fail(src, e->line, "startimer: its time must be above 0");
+    node->addChild(makeStarTimer(pointOf(*e), *it->second, seconds));
+  }
 }
 
 // Adds the geometry and the objects; returns their extent (without the markers).
 Extent addObjects(Node& root, const LevelSource& src) {
   Extent ext;
-  std::map<std::string, UserComponent*> ids;
-  std::vector<std::pair<Node*, const Entry*>> senders;
+  Links links;
   for (const Entry& e : src.entries) {
     const std::string& k = e.kind;
-    if (addMechanism(root, src, e, ext, ids, senders)) continue;
+    if (addMechanism(root, src, e, ext, links)) continue;
     if (k == "ground") {
       double x0 = e.number("from"), x1 = e.number("to"), top = e.number("top");
       double bottom = e.number("bottom", top + STRIP_HEIGHT);
@@ -145,6 +226,8 @@ Extent addObjects(Node& root, const LevelSource& src) {
       needSpan(src, e, top, bottom, "'bottom'");
       if (k == "wall")
         root.addChild(makeWall(x, top, bottom));
+      else if (k == "turn" && e.flag("stick"))
+        root.addChild(makeStickPost(x, top, bottom, e.flag("sign", true)));
       else if (k == "turn")
         root.addChild(makeTurn(x, top, bottom, e.flag("sign", true)));
       else
@@ -166,9 +249,12 @@ Extent addObjects(Node& root, const LevelSource& src) {
       }
     } else if (k == "star" || k == "bigcoin" || k == "key" || k == "chest") {
       Vec2 at = pointOf(e);
-      if (k == "star")
-        root.addChild(makeStar(at));
-      else if (k == "bigcoin")
+      if (k == "star") {
+        Node* star = root.addChild(makeStar(at));
+        std::string id = e.text("id");
+        if (!id.empty() && !links.stars.emplace(id, starOf(*star)).second)
+          fail(src, e.line, "a second star named '" + id + "'");
+      } else if (k == "bigcoin")
         root.addChild(makeBigCoin(at));
       else if (k == "key")
         root.addChild(makeKey(at));
@@ -180,16 +266,20 @@ Extent addObjects(Node& root, const LevelSource& src) {
       root.addChild(makeRedApple(at, facingOf(src, e, -1)));
       ext.add(at.x, at.y - 80, at.x, at.y);
     } else if (k == "decor") {
-      root.addChild(makeDecoration(e.text("art"), pointOf(e), static_cast<int>(e.number("z", -10)),
-                                   e.number("scale", 1), e.flag("flip")));
+      Node* d = root.addChild(makeDecoration(e.text("art"), pointOf(e),
+                                             static_cast<int>(e.number("z", -10)),
+                                             e.number("scale", 1), e.flag("flip")));
+      if (e.has("angle"))
+        d->transform()->setRotation(e.number("angle") * 3.14159265358979323846 / 180);
+      animateDecoration(*d, e);
+    } else if (k == "startimer") {
+      // A timer stands where it is put; it is made once its star is.
+      links.timers.push_back({&root, &e});
+      Vec2 at = pointOf(e);
+      ext.add(at.x, at.y, at.x, at.y);
     }
   }
-  for (auto [node, e] : senders) {
-    auto it = ids.find(e->text("responder"));
-    if (it == ids.end())
-      fail(src, e->line, e->kind + ": no object is named '" + e->text("responder") + "'");
-    setResponder(*node, *it->second);
-  }
+  joinLinks(src, links);
   return ext;
 }
 

@@ -192,9 +192,8 @@ std::unique_ptr<Node> makeSpikes(double x0, double x1, double top) {
 std::unique_ptr<Node> makeSpawnPoint(Vec2 at, int facing) {
   // The hero's body is 70 high about his origin.
   auto n = tileAt("spawn_point.yaml", {at.x, at.y - 35}, "spawn point");
-  addComponent(*n, GAMEPLAY_SPAWNPOINT_TYPE, initSpawnPointComponent)
-      .extraData()
-      ->set("direction", facing < 0 ? -1 : 1);
+  DIRECTION.set(*addComponent(*n, GAMEPLAY_SPAWNPOINT_TYPE, initSpawnPointComponent).extraData(),
+                facing < 0 ? -1 : 1);
   return n;
 }
 
@@ -247,9 +246,8 @@ std::unique_ptr<Node> makeKey(Vec2 at) {
 std::unique_ptr<Node> makeChest(Vec2 at, int suitIndex) {
   auto n = pickup("Item/treasurechest.yaml", at, 50, "treasure chest", false);
   n->gameObject()->get<Fixture>()->setCollisionId(ITEM_COLLISION_TRCHEST);
-  addComponent(*n, GAMEPLAY_TREASURE_CHEST_TYPE, initChestComponent)
-      .extraData()
-      ->set("suitIndex", suitIndex);
+  treasure_chest_fields::SUIT_INDEX.set(
+      *addComponent(*n, GAMEPLAY_TREASURE_CHEST_TYPE, initChestComponent).extraData(), suitIndex);
   return n;
 }
 

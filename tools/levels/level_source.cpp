@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tools/levels/description_io.h"
@@ -55,32 +56,43 @@ const std::vector<KindSpec>& kindSpecs() {
       {"goal", {"x", "y"}, {"facing"}, true},
       {"ground", {"from", "to", "top"}, {"bottom"}},
       {"wall", {"x", "top", "bottom"}, {}},
-      {"turn", {"x", "top", "bottom"}, {"sign"}},
+      {"turn", {"x", "top", "bottom"}, {"sign", "stick"}},
       {"ladder", {"x", "top", "bottom"}, {}},
       {"spikes", {"from", "to", "top"}, {}},
-      {"star", {"x", "y"}, {}},
+      {"star", {"x", "y"}, {"id"}},
+      {"startimer", {"x", "y", "star"}, {"time"}},
       {"coin", {"x", "y"}, {"count", "dx", "dy"}},
       {"bigcoin", {"x", "y"}, {}},
       {"key", {"x", "y"}, {}},
       {"chest", {"x", "y"}, {"suit"}},
       {"apple", {"x", "y"}, {"facing"}},
-      {"switch", {"x", "y"}, {"responder"}},
+      {"switch", {"x", "y"}, {"responder", "on"}},
       {"holdswitch", {"x", "y"}, {"responder"}},
       {"pressureplate", {"x", "top"}, {"responder"}},
       {"pushplate", {"x", "top"}, {"responder"}},
       {"door", {"x", "top"}, {"id", "height", "open"}},
       {"ghost", {"x", "y"}, {"id", "solid"}},
-      {"mover", {"x", "y"}, {"id", "dx", "dy", "speed", "trigger"}},
+      {"mover", {"x", "y"}, {"id", "dx", "dy", "speed", "trigger", "phase"}},
+      {"flipboard", {"x", "y"}, {"id", "speed", "angle", "trigger"}},
       {"hammer", {"x", "y"}, {"id", "phase", "trigger"}},
       {"boot", {"x", "y"}, {"facing", "cycling"}},
       {"bumper", {"x", "y"}, {}},
       {"hole", {"x", "y", "w", "h"}, {}},
       {"portal", {"x", "y", "to"}, {}},
-      {"stone", {"x", "y"}, {"id"}},
-      {"fragile", {"x", "top"}, {}},
+      {"stone", {"x", "y"}, {"id", "force", "forceat", "impulse"}},
+      {"fragile", {"x", "top"}, {"time"}},
       {"conveyor", {"from", "to", "top"}, {"speed"}},
+      {"rope", {"x", "y", "length"}, {"segments"}},
+      {"box", {"x", "y"}, {"force", "forceat", "impulse"}},
+      {"boxmaker", {"x", "y"}, {"every", "push", "angle"}},
+      {"explosive", {"x", "y"}, {"range", "power", "force", "forceat", "impulse"}},
+      {"hittrigger", {"x", "y", "w", "h"}, {"responder", "count", "repeat"}},
+      {"cameratrigger", {"x", "y", "w", "h"}, {"responder", "count", "repeat"}},
       {"dog", {"x", "y"}, {"facing"}},
-      {"decor", {"art", "x", "y"}, {"z", "scale", "flip"}},
+      {"decor",
+       {"art", "x", "y"},
+       {"z", "scale", "flip", "angle", "rotate", "swing", "fade", "keyframe", "nodeanim", "anim",
+        "oneshot", "particles", "wait", "time"}},
       {"area", {"x", "y"}, {}},
       {"anchor", {"x", "y"}, {"idle", "zoom"}},
   };
@@ -94,6 +106,26 @@ const KindSpec* findKind(const std::string& name) {
 }
 
 namespace {
+
+// What a field holds, where that is one kind only: names (of art and of the objects that
+// senders and timers point at), points, and the numbers of places and sizes. Flags (a
+// number or a word such as true) and the facing are checked where they are read.
+std::optional<FieldValue::Kind> fieldKind(const std::string& kind, const std::string& field) {
+  // A portal leads to a point; strips run to an x.
+  if (field == "to") return kind == "portal" ? FieldValue::Point : FieldValue::Number;
+  static const std::set<std::string> names = {"art", "id", "responder", "star", "anim"};
+  static const std::set<std::string> points = {"force",    "forceat",  "fade",
+                                               "keyframe", "nodeanim", "wait"};
+  static const std::set<std::string> numbers = {
+      "x",     "y",     "from",  "top",       "bottom", "w",     "h",     "length",
+      "count", "dx",    "dy",    "speed",     "phase",  "angle", "time",  "every",
+      "push",  "range", "power", "segments",  "suit",   "z",     "scale", "rotate",
+      "swing", "idle",  "zoom",  "particles", "height"};
+  if (names.count(field)) return FieldValue::Text;
+  if (points.count(field)) return FieldValue::Point;
+  if (numbers.count(field)) return FieldValue::Number;
+  return std::nullopt;
+}
 
 struct Reader : DescriptionReader {
   static std::optional<double> numberOf(const YAML::Node& n) {
@@ -151,16 +183,13 @@ struct Reader : DescriptionReader {
     } else {
       fail(n, kind.name + " must be a list [" + describe(kind) + "] or a record of fields");
     }
-    for (const std::string& p : kind.positional) {
-      const FieldValue& v = e.fields[p];
-      FieldValue::Kind want = p == "art"                           ? FieldValue::Text
-                              : p == "to" && kind.name == "portal" ? FieldValue::Point
-                                                                   : FieldValue::Number;
-      if (v.kind != want)
-        fail(n, kind.name + ": '" + p + "' must be " +
-                    (want == FieldValue::Text    ? "a name"
-                     : want == FieldValue::Point ? "a point [x, y]"
-                                                 : "a number"));
+    for (const auto& [name, v] : e.fields) {
+      std::optional<FieldValue::Kind> want = fieldKind(kind.name, name);
+      if (want && v.kind != *want)
+        fail(n, kind.name + ": '" + name + "' must be " +
+                    (*want == FieldValue::Text    ? "a name"
+                     : *want == FieldValue::Point ? "a point [x, y]"
+                                                  : "a number"));
     }
     return e;
   }

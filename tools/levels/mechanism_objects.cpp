@@ -1,6 +1,5 @@
 #include "tools/levels/mechanism_objects.h"
 
-#include "actor/actor_record.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
 #include "core/user_data_desc.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/user_component.h"
+#include "mechanics/auto_flip_board.h"
 #include "mechanics/boot.h"
 #include "mechanics/bumper.h"
 #include "mechanics/dog.h"
@@ -40,9 +40,9 @@ using namespace parts;
 namespace {
 
 // The kinds that answer a sender's calls, in the order a node is searched for one.
-constexpr int kResponderTypes[] = {GAMEPLAY_DOOR_TYPE, GAMEPLAY_GHOSTPLATFORM_TYPE,
-                                   MOVING_PLATFORM_TYPE, GAMEPLAY_HAMMER_TYPE,
-                                   GAMEPLAY_ROLLINGSTONE_TYPE};
+constexpr int kResponderTypes[] = {GAMEPLAY_DOOR_TYPE,          GAMEPLAY_GHOSTPLATFORM_TYPE,
+                                   MOVING_PLATFORM_TYPE,        GAMEPLAY_HAMMER_TYPE,
+                                   GAMEPLAY_AUTOFLIPBOARD_TYPE, GAMEPLAY_ROLLINGSTONE_TYPE};
 constexpr int kSenderTypes[] = {GAMEPLAY_SWITCH_TYPE, GAMEPLAY_HOLDSWITCH_TYPE,
                                 GAMEPLAY_PRESSURETRIGGER_TYPE, GAMEPLAY_PUSHTRIGGER_TYPE};
 
@@ -54,10 +54,6 @@ std::unique_ptr<Node> block(const char* art, Vec2 at, double w, double h, const 
   body->setType(type);
   n->gameObject()->add<Fixture>(body)->setBox(w, h);
   return n;
-}
-
-void setRecord(UserComponent& c, const char* key, const Value& v) {
-  setFieldValue(*c.extraData(), key, v);
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ std::unique_ptr<Node> makePlate(double x, double top, bool pressure) {
 void setResponder(Node& sender, UserComponent& responder) {
   for (int type : kSenderTypes)
     if (UserComponent* c = userComponentOf(sender.gameObject(), type)) {
-      if (auto ref = c->extraData()->get("responder").asInstanceOf<UserDataDesc>())
+      if (auto ref = RESPONDER.get(*c->extraData()).asInstanceOf<UserDataDesc>())
         ref->set(Value(&responder));
       return;
     }
@@ -104,27 +100,33 @@ UserComponent* responderOf(Node& node) {
 }
 
 std::unique_ptr<Node> makeDoor(double x, double groundTop, double height, bool open) {
-  auto n = block("door2.yaml", {x, groundTop - height / 2}, 40, height, "door");
+  // A door opens by sliding up its own height: placed open, it stands that much higher.
+  double foot = open ? groundTop - height : groundTop;
+  auto n = block("door2.yaml", {x, foot - height / 2}, 40, height, "door");
   if (height != 160) n->transform()->setScale({1, height / 160});
   UserComponent& c = addComponent(*n, GAMEPLAY_DOOR_TYPE, initDoorComponent);
-  if (open) setRecord(c, "open", Value(true));
+  if (open) setFieldValue(*c.extraData(), door_fields::OPEN, true);
   return n;
 }
 
 std::unique_ptr<Node> makeGhostPlatform(Vec2 centre, bool solid) {
   auto n = block("triggerghostplatform_locked.yaml", centre, 160, 30, "ghost platform");
-  addComponent(*n, GAMEPLAY_GHOSTPLATFORM_TYPE, initTriggerGhostPlatformComponent)
-      .extraData()
-      ->set("triggered", solid);
+  TRIGGERED.set(
+      *addComponent(*n, GAMEPLAY_GHOSTPLATFORM_TYPE, initTriggerGhostPlatformComponent).extraData(),
+      solid);
   return n;
 }
 
-std::unique_ptr<Node> makeMovingPlatform(Vec2 centre, Vec2 offset, double speed, bool needTrigger) {
+std::unique_ptr<Node> makeMovingPlatform(Vec2 centre, Vec2 offset, double speed, bool needTrigger,
+                                         double phase) {
   auto n = block("movingplatform.yaml", centre, 192, 20, "moving platform", BodyType::Kinematic);
   UserComponent& c = addComponent(*n, MOVING_PLATFORM_TYPE, initMovingPlatformComponent);
-  c.extraData()->set("endOffset", actor::makeVec(offset));
-  setRecord(c, "speed", Value(speed));
-  c.extraData()->set("needTrigger", needTrigger);
+  Table& r = *c.extraData();
+  writeVec(r, moving_platform_fields::END_OFFSET, offset);
+  setFieldValue(r, moving_platform_fields::SPEED, speed);
+  NEED_TRIGGER.set(r, needTrigger);
+  // The starting phase: seconds into the trip.
+  if (phase != 0) setFieldValue(r, ELAPSED_TIME, phase);
   return n;
 }
 
@@ -132,8 +134,8 @@ std::unique_ptr<Node> makeHammer(Vec2 strike, double phase, bool needTrigger) {
   auto n = block("hammer_1_locked.yaml", strike, 160, 50, "hammer");
   addTile(*n, "hammer_2_locked.yaml", {0, 0});
   UserComponent& c = addComponent(*n, GAMEPLAY_HAMMER_TYPE, initHammerComponent);
-  setRecord(c, "elapsedTime", Value(phase));
-  setRecord(c, "needTrigger", Value(needTrigger));
+  setFieldValue(*c.extraData(), ELAPSED_TIME, phase);
+  setFieldValue(*c.extraData(), NEED_TRIGGER, needTrigger);
   return n;
 }
 
@@ -143,8 +145,8 @@ std::unique_ptr<Node> makeBoot(Vec2 feet, int facing, bool cycling) {
   // The leg is its first child.
   addTile(*n, "boot.yaml", {0, 0});
   UserComponent& c = addComponent(*n, GAMEPLAY_BOOT_TYPE, initBootComponent);
-  c.extraData()->set("direction", facing < 0 ? -1 : 1);
-  c.extraData()->set("isCycle", cycling);
+  DIRECTION.set(*c.extraData(), facing < 0 ? -1 : 1);
+  boot_fields::IS_CYCLE.set(*c.extraData(), cycling);
   return n;
 }
 
@@ -174,7 +176,7 @@ std::unique_ptr<Node> makePortalIn(Vec2 feet, Node& exit) {
   addStaticBox(*n, 60, 60, true);
   UserComponent& c = addComponent(*n, GAMEPLAY_PORTALIN_TYPE, initPortalInComponent);
   if (UserComponent* out = userComponentOf(exit.gameObject(), GAMEPLAY_PORTALOUT_TYPE))
-    if (auto ref = c.extraData()->get("portalOut").asInstanceOf<UserDataDesc>())
+    if (auto ref = portal_in_fields::PORTAL_OUT.get(*c.extraData()).asInstanceOf<UserDataDesc>())
       ref->set(Value(out));
   return n;
 }
@@ -201,7 +203,17 @@ std::unique_ptr<Node> makeSpeedPlatform(double x0, double x1, double top, double
   n->transform()->setScale({w / 192, 1});
   if (speed < 0) n->gameObject()->get<Sprite>()->setFlipHorizontal(true);
   UserComponent& c = addComponent(*n, GAMEPLAY_SPEEDPLATFORM_TYPE, initSpeedPlatformComponent);
-  c.extraData()->set("speed", std::abs(speed));
+  speed_platform_fields::SPEED.set(*c.extraData(), std::abs(speed));
+  return n;
+}
+
+std::unique_ptr<Node> makeAutoFlipBoard(Vec2 centre, double degrees, double speed,
+                                        bool needTrigger) {
+  auto n = block("motor_platform.yaml", centre, 192, 40, "auto flip board", BodyType::Kinematic);
+  n->transform()->setRotation(degrees * 3.14159265358979323846 / 180);
+  Table& r = *addComponent(*n, GAMEPLAY_AUTOFLIPBOARD_TYPE, initAutoFlipboardComponent).extraData();
+  auto_flip_board_fields::SPEED.set(r, speed);
+  NEED_TRIGGER.set(r, needTrigger);
   return n;
 }
 

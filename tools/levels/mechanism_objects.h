@@ -1,8 +1,8 @@
 // The level objects that do something to the hero or to each other, made as the editor makes
 // them (its palette's prefab objects): senders (switch, hold switch, plates) and their
-// responders (door, ghost platform, moving platform, hammer), launchers and hazards (kick
-// boot, bumper, hole, portals, rolling stone, fragile board, speed platform). Positions are
-// where the designer puts them: `feet` is the top of the ground an object stands on.
+// responders (door, ghost platform, moving platform, hammer, auto flip board), launchers and
+// hazards (kick boot, bumper, hole, portals, rolling stone, fragile board, speed platform).
+// Positions are where the designer puts them: `feet` is the top of the ground an object stands on.
 #pragma once
 
 #include <memory>
@@ -26,12 +26,19 @@ std::unique_ptr<Node> makePlate(double x, double top, bool pressure);
 void setResponder(Node& sender, UserComponent& responder);
 
 // --- Responders; the component the senders drive is responderOf(node).
+// A door of 40 x height at x that, shut, stands on the ground at `groundTop`; placed open it
+// stands its height higher, ready to slide down.
 std::unique_ptr<Node> makeDoor(double x, double groundTop, double height, bool open);
 // Solid once triggered (or from the start with `solid`); a ghost the hero falls through else.
 std::unique_ptr<Node> makeGhostPlatform(Vec2 centre, bool solid);
 // Shuttles between its place and `centre + offset` at `speed`, from the start or only while
-// a sender holds it on (`needTrigger`).
-std::unique_ptr<Node> makeMovingPlatform(Vec2 centre, Vec2 offset, double speed, bool needTrigger);
+// a sender holds it on (`needTrigger`), starting `phase` seconds into its trip.
+std::unique_ptr<Node> makeMovingPlatform(Vec2 centre, Vec2 offset, double speed, bool needTrigger,
+                                         double phase = 0);
+// A board of 192 x 40 turned `degrees` that spins on at `speed` degrees a second, from the
+// start or from a sender's first "on" (`needTrigger`).
+std::unique_ptr<Node> makeAutoFlipBoard(Vec2 centre, double degrees, double speed,
+                                        bool needTrigger);
 // Rises 130 from `strike` (its place when down), waits, slams; `phase` seconds into its cycle.
 std::unique_ptr<Node> makeHammer(Vec2 strike, double phase, bool needTrigger);
 UserComponent* responderOf(Node& node);
