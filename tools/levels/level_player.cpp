@@ -134,9 +134,8 @@ struct Child {
   size_t index = 0;
 };
 
-// Starts a copy of this process that plays and writes its report into a pipe.
-std::optional<Child> spawnTry(LevelPlayer& player, const DeciderMaker& make, uint64_t maxSteps,
-                              size_t index) {
+// Starts a copy of this process that runs `job` and writes what it gives into a pipe.
+std::optional<Child> spawnChild(const std::function<std::string()>& job, size_t index) {
   int fds[2];
   if (pipe(fds) != 0) return std::nullopt;
   std::fflush(nullptr);
@@ -149,7 +148,7 @@ std::optional<Child> spawnTry(LevelPlayer& player, const DeciderMaker& make, uin
   if (pid == 0) {
     close(fds[0]);
     setLogLevel(LogLevel::Off);
-    std::string text = encode(player.playHere(make(), maxSteps, kStuckSteps));
+    std::string text = job();
     size_t done = 0;
     while (done < text.size()) {
       ssize_t w = write(fds[1], text.data() + done, text.size() - done);
@@ -189,6 +188,20 @@ bool LevelPlayer::prepare(const std::string& levelFile, int episode, int level) 
 
 PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps,
                                  uint64_t giveUpAfter) {
+  uint64_t lastCloser = 0;
+  double closest = 1e9;
+  // A hero who has come no nearer to the goal for long is stuck: the try is over.
+  return playWatched(decide, maxSteps, [&](uint64_t s, const HeroView&, const PlayReport& r) {
+    if (r.closest < closest) {
+      closest = r.closest;
+      lastCloser = s;
+    }
+    return !giveUpAfter || s <= lastCloser + giveUpAfter;
+  });
+}
+
+PlayReport LevelPlayer::playWatched(const TapDecider& decide, uint64_t maxSteps,
+                                    const StepWatcher& watch) {
   PlayReport r;
   PlaySession* session = preparedSession().get();
   if (!prepared_ || !session) {
@@ -198,7 +211,6 @@ PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps,
   prepared_ = false;
   bool down = false;
   Handle<Node> goal;
-  uint64_t lastCloser = 0;
   for (;;) {
     if (session->levelFailed()) {
       r.outcome = PlayReport::NotLoaded;
@@ -217,13 +229,12 @@ PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps,
       if (!hero.state.empty() && goal) {
         Vec2 g = goal->worldPosition();
         double d = std::hypot(g.x - hero.x, g.y - hero.y);
-        if (d < r.closest - 1) {
-          r.closest = d;
-          lastCloser = s;
-        }
+        if (d < r.closest - 1) r.closest = d;
       }
-      // A hero who has come no nearer to the goal for long is stuck: the try is over.
-      if (giveUpAfter && s > lastCloser + giveUpAfter) break;
+      r.stars = GameArbiter::getStarCount();
+      r.coins = GameArbiter::getCurrentLevelCoinCount();
+      r.steps = s;
+      if (watch && !watch(s, hero, r)) break;
       if (decide) {
         TapAction act = decide(s, hero);
         if (act.release && down) {
@@ -250,22 +261,17 @@ PlayReport LevelPlayer::playHere(const TapDecider& decide, uint64_t maxSteps,
   return r;
 }
 
-std::vector<PlayReport> LevelPlayer::tryAll(const std::vector<DeciderMaker>& deciders,
-                                            uint64_t maxSteps, int jobs) const {
-  std::vector<PlayReport> reports(deciders.size());
+std::vector<std::string> LevelPlayer::runAll(const std::vector<std::function<std::string()>>& work,
+                                             int jobs) const {
+  std::vector<std::string> out(work.size());
   std::vector<Child> running;
   size_t next = 0;
-  auto* self = const_cast<LevelPlayer*>(this);
-  while (next < deciders.size() || !running.empty()) {
-    while (next < deciders.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
-      auto child = spawnTry(*self, deciders[next], maxSteps, next);
-      if (!child) {
-        reports[next].outcome = PlayReport::NotLoaded;
-      } else {
-        running.push_back(*child);
-      }
+  while (next < work.size() || !running.empty()) {
+    while (next < work.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
+      auto child = spawnChild(work[next], next);
       ++next;
       if (!child) break;
+      running.push_back(*child);
     }
     if (running.empty()) continue;
     int status = 0;
@@ -273,9 +279,21 @@ std::vector<PlayReport> LevelPlayer::tryAll(const std::vector<DeciderMaker>& dec
     auto it = std::find_if(running.begin(), running.end(),
                            [done](const Child& c) { return c.pid == done; });
     if (it == running.end()) continue;
-    reports[it->index] = decode(readAllFrom(it->fd));
+    out[it->index] = readAllFrom(it->fd);
     running.erase(it);
   }
+  return out;
+}
+
+std::vector<PlayReport> LevelPlayer::tryAll(const std::vector<DeciderMaker>& deciders,
+                                            uint64_t maxSteps, int jobs) const {
+  auto* self = const_cast<LevelPlayer*>(this);
+  std::vector<std::function<std::string()>> work;
+  for (const DeciderMaker& make : deciders)
+    work.push_back(
+        [self, &make, maxSteps] { return encode(self->playHere(make(), maxSteps, kStuckSteps)); });
+  std::vector<PlayReport> reports;
+  for (const std::string& text : runAll(work, jobs)) reports.push_back(decode(text));
   return reports;
 }
 

@@ -49,6 +49,12 @@ using DeciderMaker = std::function<TapDecider()>;
 TapDecider scriptedTaps(std::vector<ScriptedTap> taps,
                         std::function<void(uint64_t, const HeroView&, TapAction)> watch = {});
 
+// Looks at every step of play before the button is decided, with the report so far (its
+// outcome still Running, its stars, coins and closest approach up to date); false ends the
+// play there.
+using StepWatcher =
+    std::function<bool(uint64_t step, const HeroView& hero, const PlayReport& sofar)>;
+
 class LevelPlayer {
  public:
   // Starts a fresh game on the level file, played as episode-level; false when the level
@@ -63,6 +69,12 @@ class LevelPlayer {
   // Plays the prepared level here, in this process (the game is spent afterwards); with
   // `giveUpAfter`, ends early once the hero has come no nearer to the goal for that long.
   PlayReport playHere(const TapDecider& decide, uint64_t maxSteps, uint64_t giveUpAfter = 0);
+  // The same, with `watch` shown every step first.
+  PlayReport playWatched(const TapDecider& decide, uint64_t maxSteps, const StepWatcher& watch);
+  // Runs each job in a copy of this process (the prepared game with it), at most `jobs` at
+  // a time; the texts they give back, in their order ("" for one that could not run).
+  std::vector<std::string> runAll(const std::vector<std::function<std::string()>>& work,
+                                  int jobs) const;
 
  private:
   bool prepared_ = false;

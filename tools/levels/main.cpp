@@ -7,6 +7,7 @@
 //   quop_levels play --data DIR --level E-L [--taps LIST] [--trace] [--repeat N] LEVELFILE
 //   quop_levels generate --plan FILE --out DIR [--force] [NAME...]
 //   quop_levels soak --data DIR --levels DIR [--seconds N]
+//   quop_levels explore --data DIR --levels DIR [--runs N] [--seed N] [--jobs N] [NAME...]
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tools/levels/explorer.h"
 #include "tools/levels/level_assembly.h"
 #include "tools/levels/level_generator.h"
 #include "tools/levels/level_objects.h"
@@ -43,7 +45,9 @@ int toolUsage() {
                "       quop_levels play --data DIR --level E-L [--taps LIST] [--trace] "
                "[--repeat N] LEVELFILE\n"
                "       quop_levels generate --plan FILE --out DIR [--force] [NAME...]\n"
-               "       quop_levels soak --data DIR --levels DIR [--seconds N]\n");
+               "       quop_levels soak --data DIR --levels DIR [--seconds N]\n"
+               "       quop_levels explore --data DIR --levels DIR [--runs N] [--seed N] "
+               "[--jobs N] [--max-steps N] [NAME...]\n");
   return 2;
 }
 
@@ -56,7 +60,10 @@ struct Args {
   std::string plan;
   int repeat = 1;
   int jobs = 8;
+  int runs = 20;
+  uint32_t seed = 1;
   uint64_t maxSteps = 6000;
+  bool maxStepsGiven = false;
   std::vector<std::string> files;
 };
 
@@ -90,10 +97,15 @@ std::optional<Args> parseArgs(int argc, char** argv) {
       if (!value(a.taps)) return std::nullopt;
     } else if (k == "--max-steps") {
       if (!number(a.maxSteps)) return std::nullopt;
+      a.maxStepsGiven = true;
     } else if (k == "--repeat") {
       if (!number(a.repeat)) return std::nullopt;
     } else if (k == "--jobs") {
       if (!number(a.jobs)) return std::nullopt;
+    } else if (k == "--runs") {
+      if (!number(a.runs) || a.runs < 1) return std::nullopt;
+    } else if (k == "--seed") {
+      if (!number(a.seed)) return std::nullopt;
     } else if (k == "--seconds") {
       if (!number(a.seconds)) return std::nullopt;
     } else if (k == "--levels") {
@@ -273,31 +285,42 @@ long residentKb() {
   return 0;
 }
 
+// A level of the data tree with its recorded solution.
+struct RecordedLevel {
+  std::string name, file;
+  int episode, level;
+  std::vector<ScriptedTap> taps;
+};
+
+// The levels whose solutions lie in `dir` (only those of `only`, when given), in game order;
+// the skip level is played as 1-1.
+std::vector<RecordedLevel> recordedLevels(const std::string& dir,
+                                          const std::vector<std::string>& only) {
+  std::vector<RecordedLevel> levels;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".taps") continue;
+    std::string name = e.path().stem().string();
+    if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+    std::string script = tapTextOfSolution(readTextFile(e.path().string()).value_or(""));
+    RecordedLevel lv{name, "data/level/level_" + name + ".dat", 1, 1, {}};
+    if (name != "cheat" && std::sscanf(name.c_str(), "%d-%d", &lv.episode, &lv.level) != 2)
+      continue;
+    if (!script.empty()) lv.taps = parseTapText(script).value_or(std::vector<ScriptedTap>{});
+    levels.push_back(lv);
+  }
+  std::sort(levels.begin(), levels.end(), [](const RecordedLevel& x, const RecordedLevel& y) {
+    return std::tie(x.episode, x.level) < std::tie(y.episode, y.level);
+  });
+  return levels;
+}
+
 // Plays every level of the data tree with its recorded solution, again and again in this
 // one process, each on a fresh engine, for the given time; prints the resident memory at
 // the start and the end. Fails when a play does not clear with its stars.
 int soak(const Args& a) {
   if (a.levels.empty()) return toolUsage();
   if (!startToolSession(a.data)) return 1;
-  struct Level {
-    std::string name, file;
-    int episode, level;
-    std::vector<ScriptedTap> taps;
-  };
-  std::vector<Level> levels;
-  for (const auto& e : std::filesystem::directory_iterator(a.levels)) {
-    if (e.path().extension() != ".taps") continue;
-    std::string name = e.path().stem().string();
-    std::string script = tapTextOfSolution(readTextFile(e.path().string()).value_or(""));
-    Level lv{name, "data/level/level_" + name + ".dat", 1, 1, {}};
-    if (name != "cheat" && std::sscanf(name.c_str(), "%d-%d", &lv.episode, &lv.level) != 2)
-      continue;
-    if (!script.empty()) lv.taps = parseTapText(script).value_or(std::vector<ScriptedTap>{});
-    levels.push_back(lv);
-  }
-  std::sort(levels.begin(), levels.end(), [](const Level& x, const Level& y) {
-    return std::tie(x.episode, x.level) < std::tie(y.episode, y.level);
-  });
+  std::vector<RecordedLevel> levels = recordedLevels(a.levels, {});
   if (levels.empty()) {
     std::fprintf(stderr, "quop_levels: no recorded solutions in %s\n", a.levels.c_str());
     endToolSession();
@@ -315,7 +338,7 @@ int soak(const Args& a) {
   long firstRoundKb = 0;
   LevelPlayer player;
   for (size_t i = 0; elapsed() < a.seconds; ++i) {
-    const Level& lv = levels[i % levels.size()];
+    const RecordedLevel& lv = levels[i % levels.size()];
     if (i > 0 && i % levels.size() == 0 && ++rounds == 1) firstRoundKb = residentKb();
     PlayReport r;
     if (player.prepare(lv.file, lv.episode, lv.level))
@@ -345,6 +368,52 @@ int soak(const Args& a) {
   return failures ? 1 : 0;
 }
 
+// A run is played for at most this long: five minutes.
+constexpr uint64_t kExploreSteps = 18000;
+
+// Plays every level (or the named ones) `runs` times with its recorded taps changed at
+// random and reports each soft-lock found, with the taps that reached it; fails when there
+// is one, or a level that cannot be played.
+int explore(const Args& a) {
+  if (a.levels.empty()) return toolUsage();
+  if (!startToolSession(a.data)) return 1;
+  std::vector<RecordedLevel> levels = recordedLevels(a.levels, a.files);
+  if (levels.empty()) {
+    std::fprintf(stderr, "quop_levels: no recorded solutions in %s\n", a.levels.c_str());
+    endToolSession();
+    return 1;
+  }
+  ExploreSummary total;
+  int softLocks = 0, unplayable = 0;
+  LevelPlayer player;
+  for (const RecordedLevel& lv : levels) {
+    ExploreSummary s = exploreLevel(player, lv.file, lv.episode, lv.level, lv.name, lv.taps, a.runs,
+                                    a.seed, a.jobs, a.maxStepsGiven ? a.maxSteps : kExploreSteps);
+    std::printf(
+        "explore %s: %d runs: %d cleared, %d lost, %d waiting, %d timed out, %zu soft-locks\n",
+        lv.name.c_str(), s.runs, s.cleared, s.lost, s.waiting, s.timedOut, s.softLocks.size());
+    for (const ExploreRun& r : s.softLocks)
+      std::printf("%s\n", describeSoftLock(lv.name, r).c_str());
+    if (s.notLoaded)
+      std::printf("explore %s: %d runs could not be played\n", lv.name.c_str(), s.notLoaded);
+    std::fflush(stdout);
+    total.runs += s.runs;
+    total.cleared += s.cleared;
+    total.lost += s.lost;
+    total.waiting += s.waiting;
+    total.timedOut += s.timedOut;
+    softLocks += static_cast<int>(s.softLocks.size());
+    unplayable += s.notLoaded;
+  }
+  std::printf(
+      "explore: %d runs of %zu levels (seed %u): %d cleared, %d lost, %d waiting, %d timed out, "
+      "%d soft-locks%s\n",
+      total.runs, levels.size(), a.seed, total.cleared, total.lost, total.waiting, total.timedOut,
+      softLocks, unplayable ? (", " + std::to_string(unplayable) + " not played").c_str() : "");
+  endToolSession();
+  return softLocks || unplayable ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,5 +426,6 @@ int main(int argc, char** argv) {
   if (args->command == "record") return record(*args);
   if (args->command == "generate") return generate(*args);
   if (args->command == "soak") return soak(*args);
+  if (args->command == "explore") return explore(*args);
   return toolUsage();
 }
