@@ -1,7 +1,7 @@
 // The soft-lock explorer: its random changes to a level's taps are seeded and keep the
 // runner's rules; it finds the soft-lock of a level made to have one, with the taps that
-// reach it, and tells a hero who only waits for a tap (hanging from an edge) from one who is
-// stuck for good.
+// reach it, and tells a hero who only waits for a tap (hanging from an edge, walking a loop
+// with a way out) from one who is stuck for good.
 #include "tools/levels/explorer.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,9 @@
 namespace quop::levels {
 namespace {
 
-std::vector<ScriptedTap> tapsOf(const std::string& text) { return *parseTapText(text); }
+std::vector<ScriptedTap> tapsOf(const std::string& text) {
+  return text.empty() ? std::vector<ScriptedTap>{} : *parseTapText(text);
+}
 
 TEST(PerturbTapsTest, ChangesAreSeededAndKeepTheRunnersOrder) {
   std::vector<ScriptedTap> taps = tapsOf("100:130,300,420:470,600:610,900:960,1200");
@@ -108,6 +110,13 @@ TEST_F(ExplorerTest, AHeroLeftHangingWaitsForATapAndIsNoSoftLock) {
   ExploreSummary solved = explore("hang.yaml", "107:152,152", 6);
   EXPECT_TRUE(solved.softLocks.empty());
   EXPECT_GE(solved.cleared, 3);
+}
+
+TEST_F(ExplorerTest, AHeroWalkingALoopWithAWayOutIsNoSoftLock) {
+  // Without a tap he walks between the posts; a jump at the right place takes him out.
+  ExploreSummary s = explore("loop.yaml", "", 3);
+  EXPECT_TRUE(s.softLocks.empty()) << describeSoftLock("1-5", s.softLocks.at(0));
+  EXPECT_EQ(s.waiting, 3);
 }
 
 }  // namespace

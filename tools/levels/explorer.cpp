@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -62,13 +63,17 @@ struct Progress {
   }
 };
 
-// A tap pattern tried from where the hero stopped: presses `hold` long every `period` steps,
-// the first `phase` steps in.
+// Tap patterns tried from where the hero stopped, one after another until one moves him
+// on: first steady ones for a hero who only waits for his tap (a tap now and then, a full
+// jump, quick taps); then full jumps every 79 steps, each pattern 8 steps later than the one
+// before, so that together they jump from every point of a loop he walks (between two turn
+// posts) whose way out is a jump at the right place.
 struct Probe {
   int period, hold, phase;
 };
-constexpr Probe kProbes[] = {{30, 1, 0},   {60, 40, 0}, {12, 1, 0},    {45, 1, 20},
-                             {50, 25, 10}, {90, 1, 45}, {140, 100, 0}, {7, 1, 3}};
+constexpr Probe kSteadyProbes[] = {{30, 1, 0}, {60, 40, 0}, {12, 1, 3}};
+constexpr int kSweeps = 10;
+constexpr Probe sweepProbe(int k) { return {79, 45, 8 * k}; }
 
 TapDecider probeTaps(Probe p, uint64_t from) {
   return [p, from](uint64_t s, const HeroView&) {
@@ -150,12 +155,13 @@ ExploreRun playRun(LevelPlayer& player, const std::vector<ScriptedTap>& taps, in
     probeFrom = s;
     decided = true;
     result.outcome = ExploreRun::SoftLock;
-    for (const Probe& p : kProbes) {
+    constexpr int steady = static_cast<int>(std::size(kSteadyProbes));
+    for (int k = 0; k < steady + kSweeps; ++k) {
       std::fflush(nullptr);
       pid_t pid = fork();
       if (pid == 0) {
         probing = true;
-        probe = probeTaps(p, s);
+        probe = probeTaps(k < steady ? kSteadyProbes[k] : sweepProbe(k - steady), s);
         return true;
       }
       if (pid < 0) break;
