@@ -208,7 +208,10 @@ TEST_F(LevelKindsTest, DesignerFieldsAndLinksAreTheDescriptions) {
   auto* anim = one(GAMEPLAY_BG_ANIMATION_PLAYER_TYPE)->gameObject()->get<KeyframeAnimation>();
   ASSERT_NE(anim, nullptr);
   EXPECT_GT(anim->duration(0), 0) << "the hop is stored in slot 0";
-  EXPECT_NE(one(GAMEPLAY_BG_PARTICLE_CHANGER_TYPE)->gameObject()->get<ParticleEmitter>(), nullptr);
+  auto* notes = one(GAMEPLAY_BG_PARTICLE_CHANGER_TYPE)->gameObject()->get<ParticleEmitter>();
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->textureFilename(), "UI/title/note_1.png")
+      << "named within the bitmap folder, as the changer names the notes";
 }
 
 TEST_F(LevelKindsTest, MistakesInTheNewKindsAreNamedWithTheirLine) {

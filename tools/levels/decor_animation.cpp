@@ -55,7 +55,8 @@ void setTime(Table& r, const Entry& e, const Field<double>& field) {
 // Music notes rising from the decoration, their picture changed `freq` times a second.
 void addNotes(Node& n, double freq) {
   auto* pe = n.gameObject()->add<ParticleEmitter>();
-  pe->loadTexture(std::string(BITMAPSOURCE_FOLDER) + "UI/title/note_1.png");
+  // Named within the bitmap folder, as the changer names the notes it loads.
+  pe->loadTexture("UI/title/note_1.png");
   pe->setWidth(40);
   pe->setHeight(10);
   pe->setMinLife(1.5);
