@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
+#include "engine/engine.h"
 #include "engine/gfx/render.h"
 #include "engine/scene/data_files.h"
 #include "engine/scene/director.h"
@@ -123,7 +124,9 @@ bool lockDocuments(DocumentsLock& lock) {
 }
 
 void closeDown() {
-  director().reset();
+  // Everything that holds bitmaps, sounds or physics goes first: a display that closes
+  // with textures still alive turns each back into a memory bitmap.
+  resetEngine();
   audio().shutdown();
   platform().shutdown();
 }

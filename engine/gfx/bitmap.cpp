@@ -5,10 +5,22 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
+#include "engine/base/log.h"
 #include "engine/scene/data_files.h"
 
 namespace quop {
+namespace {
+
+ALLEGRO_BITMAP* loadRawBitmap(const std::string& dataName) {
+  if (!al_is_system_installed()) return nullptr;
+  PhysfsFiles physfs;
+  return al_load_bitmap(dataName.c_str());
+}
+
+}  // namespace
 
 Bitmap::Bitmap(ALLEGRO_BITMAP* raw, std::string name, bool placeholder)
     : raw_(raw), name_(std::move(name)), placeholder_(placeholder) {
@@ -16,6 +28,26 @@ Bitmap::Bitmap(ALLEGRO_BITMAP* raw, std::string name, bool placeholder)
     width_ = al_get_bitmap_width(raw_);
     height_ = al_get_bitmap_height(raw_);
   }
+}
+
+Bitmap::Bitmap(std::string dataName, int w, int h)
+    : raw_(nullptr), name_(std::move(dataName)), width_(w), height_(h), deferred_(true) {}
+
+ALLEGRO_BITMAP* Bitmap::raw() const {
+  if (raw_ || !deferred_ || failed_) return raw_;
+  ALLEGRO_BITMAP* b = loadRawBitmap(name_);
+  failed_ = true;
+  if (!b) {
+    logError("Resources: cannot load the image ", name_, " (not an image)");
+  } else if (al_get_bitmap_width(b) != width_ || al_get_bitmap_height(b) != height_) {
+    // Regions were cut to the size first read: another picture is not drawn through them.
+    logError("Resources: the image ", name_, " is not the size its header says; not shown");
+    al_destroy_bitmap(b);
+  } else {
+    failed_ = false;
+    raw_ = b;
+  }
+  return raw_;
 }
 
 Bitmap::~Bitmap() {
@@ -48,14 +80,48 @@ BitmapRegion BitmapRegion::clipped() const {
 
 BitmapPtr loadBitmapFile(std::string_view dataName) {
   std::string name = normaliseDataName(dataName);
-  if (name.empty() || !dataFileExists(name) || !al_is_system_installed()) return nullptr;
-  ALLEGRO_BITMAP* raw = nullptr;
-  {
-    PhysfsFiles physfs;
-    raw = al_load_bitmap(name.c_str());
-  }
+  if (name.empty() || !dataFileExists(name)) return nullptr;
+  ALLEGRO_BITMAP* raw = loadRawBitmap(name);
   if (!raw) return nullptr;
   return std::make_shared<Bitmap>(raw, name);
+}
+
+bool readPngSize(std::string_view dataName, int& w, int& h) {
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::string name = normaliseDataName(dataName);
+  if (name.empty() || !al_is_system_installed()) return false;
+  unsigned char head[24] = {};
+  size_t got = 0;
+  {
+    PhysfsFiles physfs;
+    ALLEGRO_FILE* f = al_fopen(name.c_str(), "rb");
+    if (!f) return false;
+    got = al_fread(f, head, sizeof head);
+    al_fclose(f);
+  }
+  // The signature, then the first chunk: its length, "IHDR", width and height (big-endian).
+  if (got < sizeof head || std::memcmp(head, kSignature, sizeof kSignature) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0)
+    return false;
+  auto be32 = [&](int at) {
+    return (static_cast<uint32_t>(head[at]) << 24) | (static_cast<uint32_t>(head[at + 1]) << 16) |
+           (static_cast<uint32_t>(head[at + 2]) << 8) | static_cast<uint32_t>(head[at + 3]);
+  };
+  uint32_t pw = be32(16), ph = be32(20);
+  // Allegro refuses pictures this large anyway; a header that claims more is not trusted.
+  constexpr uint32_t kMaxSide = 1u << 15;
+  if (pw == 0 || ph == 0 || pw > kMaxSide || ph > kMaxSide) return false;
+  w = static_cast<int>(pw);
+  h = static_cast<int>(ph);
+  return true;
+}
+
+BitmapPtr deferBitmapFile(std::string_view dataName) {
+  std::string name = normaliseDataName(dataName);
+  if (name.empty() || !dataFileExists(name)) return nullptr;
+  int w = 0, h = 0;
+  if (readPngSize(name, w, h)) return std::make_shared<Bitmap>(name, w, h);
+  return loadBitmapFile(name);
 }
 
 std::string placeholderLetters(std::string_view name) {

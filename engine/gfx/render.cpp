@@ -97,10 +97,13 @@ void RenderContext::fillCircle(double cx, double cy, double r, Color c) {
 void RenderContext::drawRegion(const BitmapRegion& r, double x, double y, double sx, double sy,
                                Color tint, int flags) {
   if (!target_ || !r.valid()) return;
+  // A page not drawn before decodes here; one that cannot is not drawn (it says so once).
+  ALLEGRO_BITMAP* raw = r.bitmap->raw();
+  if (!raw) return;
   apply();
   ++drawCalls_;
-  al_draw_tinted_scaled_rotated_bitmap_region(r.bitmap->raw(), r.x, r.y, r.w, r.h, toAllegro(tint),
-                                              0, 0, x, y, sx, sy, 0, flags);
+  al_draw_tinted_scaled_rotated_bitmap_region(raw, r.x, r.y, r.w, r.h, toAllegro(tint), 0, 0, x, y,
+                                              sx, sy, 0, flags);
 }
 
 void RenderContext::drawTiled(const BitmapRegion& r, double x, double y, double w, double h,

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/base/reset_hooks.h"
 #include "engine/scene/data_files.h"
+#include "engine/scene/director.h"
 
 namespace quop {
 
@@ -15,6 +16,12 @@ ResourceManager& resources() {
 
 ResourceManager::ResourceManager() {
   addResetHook("resources", [this] { reset(); });
+  // What a scene that went used is let go once it is freed: the step after a change.
+  director().addStepHook(StepPhase::BeforeUpdate, "resources.trim", [this] {
+    if (director().sceneChanges() == trimmedAtSceneChange_) return;
+    trimmedAtSceneChange_ = director().sceneChanges();
+    trim();
+  });
 }
 
 int BitmapSourceData::frameIndex(std::string_view frameName) const {
@@ -29,14 +36,34 @@ Atlas::Atlas(std::string descName, AtlasDesc desc)
   pages_.resize(desc_.pages.size());
 }
 
+void Atlas::reportMissing(int index) {
+  if (missing_.insert(index).second)
+    logError("Resources: atlas ", name_, " misses its page ", desc_.pages[index]);
+}
+
 BitmapPtr Atlas::page(int index) {
   if (index < 0 || index >= static_cast<int>(pages_.size())) return nullptr;
   if (!pages_[index]) {
-    pages_[index] = resources().bitmap(folder_ + desc_.pages[index]);
-    if (!pages_[index] && missing_.insert(index).second)
-      logError("Resources: atlas ", name_, " misses its page ", desc_.pages[index]);
+    pages_[index] = resources().deferredBitmap(folder_ + desc_.pages[index]);
+    if (!pages_[index]) reportMissing(index);
   }
   return pages_[index];
+}
+
+std::vector<std::string> Atlas::pageFiles() const {
+  std::vector<std::string> out;
+  for (const auto& p : desc_.pages) out.push_back(normaliseDataName(folder_ + p));
+  return out;
+}
+
+bool Atlas::checkPages() {
+  bool all = true;
+  for (int i = 0; i < static_cast<int>(desc_.pages.size()); ++i) {
+    if (pages_[i] || dataFileExists(folder_ + desc_.pages[i])) continue;
+    reportMissing(i);
+    all = false;
+  }
+  return all;
 }
 
 std::optional<BitmapRegion> Atlas::region(std::string_view regionName) {
@@ -53,12 +80,6 @@ std::optional<BitmapRegion> Atlas::region(std::string_view regionName) {
   return out.clipped();
 }
 
-bool Atlas::loadPages() {
-  bool all = true;
-  for (int i = 0; i < static_cast<int>(pages_.size()); ++i) all = page(i) != nullptr && all;
-  return all;
-}
-
 size_t Atlas::trim() {
   size_t dropped = 0;
   for (auto& p : pages_) {
@@ -71,9 +92,14 @@ size_t Atlas::trim() {
   return dropped;
 }
 
-size_t Atlas::loadedPages() const {
+size_t Atlas::knownPages() const {
   return static_cast<size_t>(
       std::count_if(pages_.begin(), pages_.end(), [](const BitmapPtr& p) { return p != nullptr; }));
+}
+
+size_t Atlas::residentPages() const {
+  return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(),
+                                           [](const BitmapPtr& p) { return p && p->resident(); }));
 }
 
 // ---------------------------------------------------------------- folder and images
@@ -104,6 +130,21 @@ BitmapPtr ResourceManager::bitmap(std::string_view name, std::string_view beside
   std::string key = path.empty() ? std::string(name) : path;
   if (auto it = bitmaps_.find(key); it != bitmaps_.end()) return it->second;
   BitmapPtr b = path.empty() ? nullptr : loadBitmapFile(path);
+  if (!b) {
+    if (missingBitmaps_.insert(key).second)
+      logError("Resources: cannot load the image ", name,
+               path.empty() ? " (no such file)" : " (not an image)");
+    return nullptr;
+  }
+  bitmaps_.emplace(key, b);
+  return b;
+}
+
+BitmapPtr ResourceManager::deferredBitmap(std::string_view name) {
+  std::string path = resolveImage(name);
+  std::string key = path.empty() ? std::string(name) : path;
+  if (auto it = bitmaps_.find(key); it != bitmaps_.end()) return it->second;
+  BitmapPtr b = path.empty() ? nullptr : deferBitmapFile(path);
   if (!b) {
     if (missingBitmaps_.insert(key).second)
       logError("Resources: cannot load the image ", name,
@@ -271,7 +312,7 @@ BitmapSourceDataPtr ResourceManager::bitmapSource(std::string_view descName) {
 
 bool ResourceManager::preloadAtlas(std::string_view descName) {
   std::string name = normaliseDataName(descName);
-  if (auto it = atlases_.find(name); it != atlases_.end()) return it->second->loadPages();
+  if (auto it = atlases_.find(name); it != atlases_.end()) return it->second->checkPages();
   if (missingAtlases_.count(name)) return false;
   auto text = readDataFile(name);
   std::string error = "no such file";
@@ -283,7 +324,7 @@ bool ResourceManager::preloadAtlas(std::string_view descName) {
     return false;
   }
   auto atlas = std::make_unique<Atlas>(name, std::move(*desc));
-  bool ok = atlas->loadPages();
+  bool ok = atlas->checkPages();
   atlases_.emplace(name, std::move(atlas));
   return ok;
 }
@@ -316,6 +357,12 @@ void ResourceManager::trim() {
   logInfo("Resources: trimmed ", pages, " atlas pages and ", before - bitmaps_.size(), " bitmaps");
 }
 
+size_t ResourceManager::residentAtlasPages() const {
+  size_t n = 0;
+  for (const auto& [name, atlas] : atlases_) n += atlas->residentPages();
+  return n;
+}
+
 // ---------------------------------------------------------------- force-load slots
 
 void ResourceManager::beginForceLoad() {
@@ -337,6 +384,7 @@ BitmapPtr ResourceManager::forceLoad(int slot, std::string_view file) {
   }
   forceUnload(slot);  // a slot never holds two bitmaps
   BitmapPtr b = bitmap(file);
+  if (b && !b->makeResident()) b.reset();  // a page whose pixels do not decode (logged)
   if (b) slots_[slot] = b;
   ++batchLoads_;
   return b;

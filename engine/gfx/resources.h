@@ -4,6 +4,7 @@
 // one log line naming it and a placeholder, never a crash.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,25 +35,32 @@ struct BitmapSourceData {
 };
 using BitmapSourceDataPtr = std::shared_ptr<const BitmapSourceData>;
 
-// An atlas: named regions of one or more page images. Pages load with the atlas and may be
-// released by a trim; a later use loads them again.
+// An atlas: named regions of one or more page images. An atlas is its description: a page
+// is known (by its file and size) once a region of it is used, and its pixels are decoded
+// when the page is first drawn or force-loaded. A trim releases the pages nothing uses; a
+// later use finds them again.
 class Atlas {
  public:
   Atlas(std::string descName, AtlasDesc desc);
   const std::string& name() const { return name_; }
-  // The named region (its page loaded when needed); nothing when the name is unknown.
+  // The named region; nothing when the name is unknown or its page file is missing.
   std::optional<BitmapRegion> region(std::string_view regionName);
   bool hasRegion(std::string_view regionName) const {
     return desc_.regions.count(std::string(regionName)) != 0;
   }
-  // Loads every page; false when one is missing (logged).
-  bool loadPages();
+  // The data names of the page files, in page order.
+  std::vector<std::string> pageFiles() const;
+  // False when a page file is missing (logged once per page).
+  bool checkPages();
   // Drops the pages that nothing else holds; returns how many were dropped.
   size_t trim();
-  size_t loadedPages() const;
+  // Pages known (a region of them was used) and pages whose pixels are in memory.
+  size_t knownPages() const;
+  size_t residentPages() const;
 
  private:
   BitmapPtr page(int index);
+  void reportMissing(int index);
   std::string name_, folder_;
   AtlasDesc desc_;
   std::vector<BitmapPtr> pages_;
@@ -72,6 +80,8 @@ class ResourceManager {
   std::string resolveImage(std::string_view name, std::string_view besideFolder = {}) const;
   // The image, cached; null when it cannot be loaded (one log line per name).
   BitmapPtr bitmap(std::string_view name, std::string_view besideFolder = {});
+  // The same, but a PNG file is only measured: its pixels are decoded when first needed.
+  BitmapPtr deferredBitmap(std::string_view name);
   // The image, or a placeholder for it.
   BitmapPtr bitmapOrPlaceholder(std::string_view name);
 
@@ -79,21 +89,28 @@ class ResourceManager {
   // missing or malformed description.
   BitmapSourceDataPtr bitmapSource(std::string_view descName);
 
-  // --- Atlases. preloadAtlas takes the description's data name ("data/gfx/atlas/item.yaml");
-  // atlas() finds one by its short name in the bitmap folder's "atlas/" (or the default
-  // bitmap folder's), loading it on first use.
+  // --- Atlases. preloadAtlas reads the description of the data name
+  // ("data/gfx/atlas/item.yaml") and checks that its page files are there, decoding none;
+  // false (logged) when it is missing, malformed or misses a page. atlas() finds one by its
+  // short name in the bitmap folder's "atlas/" (or the default bitmap folder's), reading
+  // its description on first use.
   bool preloadAtlas(std::string_view descName);
   Atlas* atlas(std::string_view atlasName);
   // Releases atlas pages, bitmaps and descriptions that nothing outside the manager holds.
+  // It also runs by itself at the first step after a scene change, once the scene that
+  // went is freed.
   void trim();
+  // Atlas pages whose pixels are in memory, over every atlas (tests and benchmarks).
+  size_t residentAtlasPages() const;
 
   // --- Force-load slots: each slot keeps one bitmap resident until it is unloaded or
   // loaded again. A batch brackets a screen's loads (for the log and for checks).
   void beginForceLoad();
   void endForceLoad();
   bool forceLoading() const { return batch_; }
-  // Loads `file` into `slot` (from 1), releasing what the slot held first. Returns the
-  // bitmap, or null (logged) when the file cannot be loaded; the slot is then empty.
+  // Loads `file` into `slot` (from 1), releasing what the slot held first, and decodes its
+  // pixels. Returns the bitmap, or null (logged) when the file cannot be loaded; the slot is
+  // then empty.
   BitmapPtr forceLoad(int slot, std::string_view file);
   void forceUnload(int slot);
   BitmapPtr forceLoaded(int slot) const;
@@ -122,6 +139,7 @@ class ResourceManager {
   std::map<int, BitmapPtr> slots_;
   bool batch_ = false;
   int batchLoads_ = 0;
+  uint64_t trimmedAtSceneChange_ = 0;
 };
 
 ResourceManager& resources();

@@ -43,6 +43,7 @@ void Director::applySceneChanges() {
       logWarning("Director: pop with no scene underneath; ignored");
       continue;
     }
+    ++sceneChanges_;
     if (old && old->onExit) old->onExit(*old);
     if (r.kind == SceneRequest::Replace || r.kind == SceneRequest::Pop) {
       if (!scenes_.empty()) {
@@ -143,6 +144,7 @@ void Director::commitReleases() {
       if (it != scenes_.end()) {
         if (it->get() == currentScene() && n->onExit) n->onExit(*n);
         scenes_.erase(it);
+        ++sceneChanges_;
         continue;
       }
       n->releasePending_ = false;
@@ -341,6 +343,7 @@ void Director::reset() {
   pressWitnesses_.clear();
   steps_ = 0;
   pausedSteps_ = 0;
+  ++sceneChanges_;  // the scenes went
   paused_ = false;
   keyboard_ = true;
   inputPaused_ = false;

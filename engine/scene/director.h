@@ -42,6 +42,9 @@ class Director {
   void popScene();
   bool sceneChangePending() const { return !sceneRequests_.empty(); }
   size_t sceneDepth() const { return scenes_.size(); }
+  // Counts the scene changes made so far (replace, push, pop, a scene released, a reset), so
+  // that a module can tell that one happened since it last looked.
+  uint64_t sceneChanges() const { return sceneChanges_; }
 
   // The HUD layer: screen-space nodes drawn above the world, kept across scene changes.
   Node& hud() { return *hud_; }
@@ -163,6 +166,7 @@ class Director {
   std::map<int, std::vector<Handle<EventReceiver>>> pressWitnesses_;
   uint64_t steps_ = 0;
   uint64_t pausedSteps_ = 0;
+  uint64_t sceneChanges_ = 0;
   bool paused_ = false;
   bool keyboard_ = true;
   bool inputPaused_ = false;

@@ -4,7 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
 #include "engine/base/log.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/gfx/render.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/director.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 #include "tests/engine/gfx/data_fixture.h"
 
 namespace quop {
@@ -104,33 +115,157 @@ TEST_F(ResourcesTest, ImagesOfTheBitmapFolderWinOverTheDescriptionsFolder) {
   EXPECT_TRUE(log.contains("refused"));
 }
 
-TEST_F(ResourcesTest, AtlasRegionsFeedFramesAndTrimDropsUnusedPages) {
+TEST_F(ResourcesTest, AtlasPagesDecodeWhenFirstDrawnAndTheTrimReleasesUnusedOnes) {
   writePng("data/gfx/atlas/item_000.png", 64, 64, kBlack,
            [](int x, int y) { return x < 32 ? kRed : kGreen; });
+  writePng("data/gfx/atlas/item_001.png", 16, 16, kBlue);
   writeFile("data/gfx/atlas/item.yaml",
-            "pages: [item_000.png]\nregions:\n  left: {x: 0, y: 0, w: 32, h: 64}\n  right: {x: 32, "
-            "y: 0, w: 32, h: 64}\n");
+            "pages: [item_000.png, item_001.png]\nregions:\n  left: {x: 0, y: 0, w: 32, h: 64}\n"
+            "  right: {x: 32, y: 0, w: 32, h: 64}\n  dot: {page: 1, x: 0, y: 0, w: 16, h: 16}\n");
   writeFile("data/gfx/UI/button.yaml",
             "atlas: item\nframes:\n  - {name: normal, region: left}\n  - {name: pushed, region: "
             "right}\n");
   ASSERT_TRUE(resources().preloadAtlas("data/gfx/atlas/item.yaml"));
   Atlas* atlas = resources().atlas("item");
   ASSERT_TRUE(atlas);
-  EXPECT_EQ(atlas->loadedPages(), 1u);
+  EXPECT_EQ(atlas->knownPages(), 0u) << "a preloaded atlas is its description";
 
   auto button = resources().bitmapSource("data/gfx/UI/button.yaml");
   ASSERT_FALSE(button->placeholder);
   const BitmapRegion& pushed = button->frames[static_cast<size_t>(button->frameIndex("pushed"))];
   EXPECT_EQ(pushed.x, 32);
+  EXPECT_EQ(pushed.bitmap->width(), 64) << "the page's size comes from its header";
+  EXPECT_TRUE(pushed.valid());
+  EXPECT_EQ(atlas->knownPages(), 1u) << "only the page the button uses";
+  EXPECT_EQ(atlas->residentPages(), 0u) << "nothing decoded before it is drawn";
+
+  RenderContext ctx(target(64, 64));
+  ctx.drawRegion(pushed, 0, 0, 1, 1, Color::rgb(255, 255, 255), 0);
+  EXPECT_EQ(atlas->residentPages(), 1u);
   EXPECT_EQ(pixel(pushed.bitmap->raw(), pushed.x + 1, 1), kGreen);
 
   resources().trim();
-  EXPECT_EQ(atlas->loadedPages(), 1u) << "the button still draws from the page";
+  EXPECT_EQ(atlas->residentPages(), 1u) << "the button still draws from the page";
   button.reset();
   resources().trim();
-  EXPECT_EQ(atlas->loadedPages(), 0u);
-  EXPECT_TRUE(atlas->region("left")) << "a trimmed page loads again on use";
+  EXPECT_EQ(atlas->knownPages(), 0u);
+  EXPECT_EQ(resources().residentAtlasPages(), 0u);
+  auto left = atlas->region("left");
+  ASSERT_TRUE(left) << "a trimmed page is found again on use";
+  EXPECT_FALSE(left->bitmap->resident());
   EXPECT_FALSE(atlas->region("middle"));
+}
+
+TEST_F(ResourcesTest, AForceLoadedPageIsDecodedAtOnceAndKeptByItsSlot) {
+  writePng("data/gfx/atlas/item_000.png", 8, 8, kRed);
+  writeFile("data/gfx/atlas/item.yaml",
+            "pages: [item_000.png]\nregions:\n  r: {x: 0, y: 0, w: 8, h: 8}\n");
+  auto r = resources().atlas("item")->region("r");
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->bitmap->resident());
+  resources().beginForceLoad();
+  EXPECT_EQ(resources().forceLoad(1, "data/gfx/atlas/item_000.png"), r->bitmap)
+      << "the slot holds the page the atlas knows";
+  resources().endForceLoad();
+  EXPECT_TRUE(r->bitmap->resident());
+  r.reset();
+  resources().trim();
+  EXPECT_EQ(resources().residentAtlasPages(), 1u) << "the slot keeps it through a trim";
+  resources().forceUnload(1);
+  resources().trim();
+  EXPECT_EQ(resources().residentAtlasPages(), 0u);
+}
+
+TEST_F(ResourcesTest, BrokenAtlasPagesAreLoggedAndNeverDrawn) {
+  writePng("data/gfx/atlas/good_000.png", 8, 8, kRed);
+  writeFile("data/gfx/atlas/good.yaml",
+            "pages: [good_000.png, gone_001.png]\nregions:\n  r: {x: 0, y: 0, w: 8, h: 8}\n"
+            "  g: {page: 1, x: 0, y: 0, w: 8, h: 8}\n");
+  {
+    LogCapture log;
+    EXPECT_FALSE(resources().preloadAtlas("data/gfx/atlas/good.yaml"));
+    EXPECT_EQ(log.count("misses its page gone_001.png"), 1u);
+    EXPECT_FALSE(resources().atlas("good")->region("g"));
+    EXPECT_EQ(log.count("misses its page gone_001.png"), 1u) << "said once";
+  }
+  // A PNG header over pixels that do not decode, and a page replaced by one of another size
+  // after it was measured.
+  std::string png;
+  {
+    writePng("data/gfx/atlas/tmp_000.png", 8, 8, kRed);
+    std::ifstream in(root() / "data/gfx/atlas/tmp_000.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> afterMeasuring;
+    const char* logFragment;
+  };
+  const std::vector<Case> cases = {
+      {"pixels cut short", [&] { writeFile("data/gfx/atlas/bad_000.png", png.substr(0, 40)); },
+       "(not an image)"},
+      {"replaced by a larger picture",
+       [&] { writePng("data/gfx/atlas/bad_000.png", 16, 8, kBlue); },
+       "not the size its header says"},
+  };
+  for (const Case& c : cases) {
+    resources().reset();
+    writePng("data/gfx/atlas/bad_000.png", 8, 8, kRed);
+    writeFile("data/gfx/atlas/bad.yaml",
+              "pages: [bad_000.png]\nregions:\n  r: {x: 0, y: 0, w: 8, h: 8}\n");
+    auto r = resources().atlas("bad")->region("r");
+    ASSERT_TRUE(r) << c.what;
+    c.afterMeasuring();
+    LogCapture log;
+    RenderContext ctx(target(8, 8));
+    for (int i = 0; i < 3; ++i) ctx.drawRegion(*r, 0, 0, 1, 1, Color::rgb(255, 255, 255), 0);
+    EXPECT_EQ(log.count("bad_000.png"), 1u) << c.what << ": one line, however often it is drawn";
+    EXPECT_TRUE(log.contains(c.logFragment)) << c.what;
+    EXPECT_FALSE(r->valid()) << c.what;
+    EXPECT_EQ(ctx.drawCalls(), 0u) << c.what;
+  }
+}
+
+// A scene that goes lets go of its pages at the next step; a scene that comes with the same
+// pictures (a level loaded again) keeps them without decoding them again.
+TEST_F(ResourcesTest, PagesGoWithTheSceneThatUsedThemAndStayForOneThatUsesThemToo) {
+  writePng("data/gfx/atlas/item_000.png", 16, 16, kRed);
+  writeFile("data/gfx/atlas/item.yaml",
+            "pages: [item_000.png]\nregions:\n  r: {x: 0, y: 0, w: 16, h: 16}\n");
+  writeFile("data/gfx/star.yaml", "atlas: item\nregion: r\n");
+  auto sceneWithStar = [] {
+    auto scene = Node::create("level");
+    Node* star = scene->addChild(Node::create("star"));
+    star->gameObject()->add<Sprite>();
+    star->gameObject()->add<BitmapSource>()->load("data/gfx/star.yaml");
+    return scene;
+  };
+  auto draw = [this] {
+    RenderContext ctx(target(64, 64));
+    director().render(ctx);
+  };
+  director().replaceScene(sceneWithStar());
+  steps(1);
+  EXPECT_EQ(resources().residentAtlasPages(), 0u) << "not drawn yet";
+  draw();
+  ASSERT_EQ(resources().residentAtlasPages(), 1u);
+  std::weak_ptr<Bitmap> page = resources().atlas("item")->region("r")->bitmap;
+
+  // The next scene builds its star while the old one is still there, as a level load does.
+  auto next = Node::create("next");
+  next->onEnter = [&](Node& n) {
+    auto made = sceneWithStar();
+    while (made->childCount() > 0) n.addChild(made->removeChild(made->child(0)));
+  };
+  director().replaceScene(std::move(next));
+  steps(2);
+  EXPECT_EQ(resources().residentAtlasPages(), 1u);
+  EXPECT_FALSE(page.expired()) << "the same page, not decoded again";
+
+  director().replaceScene(Node::create("empty"));
+  steps(2);
+  EXPECT_TRUE(page.expired()) << "released once nothing uses it";
+  EXPECT_EQ(resources().residentAtlasPages(), 0u);
 }
 
 TEST_F(ResourcesTest, RegionOutsideItsPageIsCut) {
