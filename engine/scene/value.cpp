@@ -1,5 +1,6 @@
 #include "engine/scene/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -196,10 +197,11 @@ size_t Table::find(const Value& key) const {
     // Keys are texts or numbers nearly always: compare those without the general equality.
     const size_t n = entries_.size();
     if (key.isText()) {
-      const std::string& text = key.asText();
+      // By view: asText() would copy the key and every text it is compared with.
+      const std::string_view text = key.textOr({});
       for (size_t i = 0; i < n; ++i) {
         const Value& k = entries_[i].first;
-        if (k.isText() && k.asText() == text) return i;
+        if (k.isText() && k.textOr({}) == text) return i;
       }
       return npos;
     }
@@ -228,8 +230,8 @@ bool Table::has(const Value& key) const { return find(key) != npos; }
 
 void Table::setField(Value&& key, Value value) {
   if (key.isNil()) return;
-  size_t pos = find(key);
   if (value.isNil()) {
+    size_t pos = find(key);
     if (pos == npos) return;
     if (key.isNumber()) lengthHint_ = 0;  // a gap may have opened below the hint
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
@@ -239,15 +241,30 @@ void Table::setField(Value&& key, Value value) {
     }
     return;
   }
-  if (pos != npos) {
+  if (indexed_) {
+    // One look-up for a new key: the index entry is made first and points at the end.
+    auto [it, fresh] = index_.try_emplace(key, entries_.size());
+    if (!fresh) {
+      entries_[it->second].second = std::move(value);
+      return;
+    }
+    try {
+      entries_.emplace_back(std::move(key), std::move(value));
+    } catch (...) {
+      index_.erase(it);
+      throw;
+    }
+    return;
+  }
+  if (size_t pos = find(key); pos != npos) {
     entries_[pos].second = std::move(value);
     return;
   }
   entries_.emplace_back(std::move(key), std::move(value));
-  if (indexed_) {
-    index_.emplace(entries_.back().first, entries_.size() - 1);
-  } else if (entries_.size() > kLinearLimit) {
-    index_.reserve(entries_.size() * 2);
+  if (entries_.size() > kLinearLimit) {
+    // Room for what the reader reserved, so that a long record is not hashed again and
+    // again as it grows.
+    index_.reserve(std::max(entries_.capacity(), entries_.size() * 2));
     for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
     indexed_ = true;
   }

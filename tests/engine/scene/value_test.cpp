@@ -56,6 +56,14 @@ TEST(TableTest, FieldsStayFoundAsARecordGrowsAndShrinksAcrossItsIndex) {
   EXPECT_EQ(keysOf(t), expected);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(t.has("k" + std::to_string(i)), i % 3 != 0) << i;
   EXPECT_EQ(t.length(), 39u);  // 0 is no list index; 1..39 are all there
+  // Through the index too, setting a field that is there changes it where it stands.
+  const size_t size = t.size();
+  t.set("k1", "again");
+  t.set(7, "seven");
+  EXPECT_EQ(keysOf(t), expected);
+  EXPECT_EQ(t.size(), size);
+  EXPECT_EQ(t.getText("k1"), "again");
+  EXPECT_EQ(t.get(7).asText(), "seven");
   t.remove(20);
   EXPECT_EQ(t.length(), 19u);
   t.clear();
