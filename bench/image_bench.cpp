@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
          dec = collector.seconds("BM_Decode");
   std::printf("\nimage of %.2f MB, best of the repetitions\n", mb);
   if (enc > 0) std::printf("encode: %.0f MB/s\n", mb / enc);
-  if (dec > 0) std::printf("decode: %.0f MB/s (goal: at least 50)\n", mb / dec);
+  if (dec > 0) std::printf("decode: %.0f MB/s (goal: at least 60)\n", mb / dec);
   if (copy > 0 && enc > 0) std::printf("encode / deep copy of the graph: %.2f\n", enc / copy);
   if (copy > 0 && dec > 0) std::printf("decode / deep copy of the graph: %.2f\n", dec / copy);
   return 0;
