@@ -257,6 +257,7 @@ void printFigures() {
   double maxPerNode = 0, minPerNode = 0;
   for (const LevelCase& c : cases()) {
     const Figures& f = figures()[c.name];
+    if (f.nodes == 0) continue;  // not run (a filter) or not loaded
     double perNode = f.nodes ? f.step * 1e6 / static_cast<double>(f.nodes) : 0;
     // The goal holds from 200 nodes up: below, the step's fixed costs are most of it.
     if (f.nodes >= kFlatFrom) {
@@ -285,7 +286,7 @@ int main(int argc, char** argv) {
   auto dir = std::filesystem::temp_directory_path() / "quop-step-bench";
   std::filesystem::create_directories(dir);
   cases() = {shipped(1, 1), shipped(4, 25)};
-  if (auto g = generated(dir, 2)) cases().push_back(*g);
+  if (auto g = generated(dir, 4)) cases().push_back(*g);
   for (size_t i = 0; i < cases().size(); ++i) {
     benchmark::RegisterBenchmark("BM_Step", BM_Step)
         ->Arg(static_cast<int64_t>(i))
