@@ -11,7 +11,7 @@
 
 namespace quop {
 
-Director::Director() : hud_(Node::create("hud")) {}
+Director::Director() : hud_(Node::create("hud")), overlay_(Node::create("world overlay")) {}
 Director::~Director() = default;
 
 Director& director() {
@@ -29,7 +29,21 @@ void Director::pushScene(std::unique_ptr<Node> scene) {
   if (!scene) return;
   sceneRequests_.push_back({SceneRequest::Push, std::move(scene)});
 }
-void Director::popScene() { sceneRequests_.push_back({SceneRequest::Pop, nullptr}); }
+Node* Director::popScene() {
+  // The stack as the requests before this pop leave it.
+  std::vector<Node*> stack;
+  for (const auto& s : scenes_) stack.push_back(s.get());
+  for (const auto& r : sceneRequests_) {
+    if (r.kind == SceneRequest::Pop) {
+      if (stack.size() > 1) stack.pop_back();
+      continue;
+    }
+    if (r.kind == SceneRequest::Replace && !stack.empty()) stack.pop_back();
+    stack.push_back(r.scene.get());
+  }
+  sceneRequests_.push_back({SceneRequest::Pop, nullptr});
+  return stack.size() > 1 ? stack[stack.size() - 2] : nullptr;
+}
 
 void Director::applySceneChanges() {
   // A scene's on-enter may ask for another change: it waits for the next step.
@@ -104,6 +118,7 @@ void Director::step() {
   runHooks(StepPhase::BeforeUpdate);
   bool worldPaused = paused_;
   if (Node* scene = currentScene()) sceneUpdates_.run(*scene, worldPaused);
+  overlayUpdates_.run(*overlay_, worldPaused);
   if (camera_) cameraUpdates_.run(*camera_, worldPaused);
   hudUpdates_.run(*hud_, false);
   runHooks(StepPhase::Physics);
@@ -176,11 +191,17 @@ void Director::collectReceivers(Node& n, const Affine& view,
   for (Node* child : n.childrenInDrawOrder()) collectReceivers(*child, m, out);
 }
 
+void Director::collectAllReceivers(std::vector<std::pair<EventReceiver*, Affine>>& out) {
+  // In draw order: the scene, the world overlay, the HUD.
+  if (Node* scene = currentScene()) collectReceivers(*scene, worldView(), out);
+  collectReceivers(*overlay_, worldView(), out);
+  collectReceivers(*hud_, hudView(), out);
+}
+
 std::vector<EventReceiver*> Director::receiversUnder(double sx, double sy) {
   // Draw order is world then HUD; the topmost (last drawn) is offered the event first.
   std::vector<std::pair<EventReceiver*, Affine>> all;
-  if (Node* scene = currentScene()) collectReceivers(*scene, worldView(), all);
-  collectReceivers(*hud_, hudView(), all);
+  collectAllReceivers(all);
   std::vector<EventReceiver*> out;
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     Vec2 local = it->second.inverse().apply({sx, sy});
@@ -197,6 +218,9 @@ void Director::hitTest(double sx, double sy) {
 }
 
 void Director::dispatchEvent(const Event& e) {
+  if (e.type == EventType::KeyDown) heldKeys_.insert(e.keycode);
+  if (e.type == EventType::KeyUp) heldKeys_.erase(e.keycode);
+  if (e.type == EventType::DisplaySwitchOut) heldKeys_.clear();
   if (e.isKey()) {
     if (!keyboard_) return;
     dispatchKey(e);
@@ -209,8 +233,7 @@ void Director::dispatchEvent(const Event& e) {
 
 void Director::dispatchKey(const Event& e) {
   std::vector<std::pair<EventReceiver*, Affine>> all;
-  if (Node* scene = currentScene()) collectReceivers(*scene, worldView(), all);
-  collectReceivers(*hud_, hudView(), all);
+  collectAllReceivers(all);
   std::vector<Handle<EventReceiver>> takers;
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     if (it->first->wantsKeys) takers.emplace_back(it->first);
@@ -240,6 +263,10 @@ void Director::dispatchPointer(const Event& e) {
   }
 
   std::vector<Handle<EventReceiver>> handedAway;
+  if (focusLeads(e, under, handedAway)) {
+    if (e.isRelease()) pressWitnesses_[pointerId(e)].clear();
+    return;
+  }
   if (e.isRelease() && handReleaseAway(e, under, handedAway)) return;
   auto& witnesses = pressWitnesses_[pointerId(e)];
   if (e.isPress()) witnesses.clear();
@@ -277,7 +304,31 @@ bool Director::inLiveTree(const Node* n) const {
   if (!n) return false;
   const Node* root = n;
   while (root->parent()) root = root->parent();
-  return root == hud_.get() || root == camera_.get() || root == currentScene();
+  return root == hud_.get() || root == camera_.get() || root == overlay_.get() ||
+         root == currentScene();
+}
+
+bool Director::focusLeads(const Event& e, std::vector<Handle<EventReceiver>>& under,
+                          std::vector<Handle<EventReceiver>>& offered) {
+  Handle<EventReceiver> f = focus_;
+  if (!f || !f->leadsWhileFocused || !inLiveTree(f->node()) || !f->node()->enabledInTree())
+    return false;
+  auto it = std::find(under.begin(), under.end(), f);
+  if (e.isPress()) {
+    // Over its box, before the other receivers of its layer (a HUD above it keeps its own).
+    if (it == under.end()) return false;
+    const bool hud = isHudNode(f->node());
+    auto first = std::find_if(under.begin(), it, [&](const Handle<EventReceiver>& h) {
+      return h && isHudNode(h->node()) == hud;
+    });
+    std::rotate(first, it, it + 1);
+    return false;
+  }
+  Event ev = e;
+  ev.away = it == under.end();
+  if (it != under.end()) under.erase(it);
+  offered.push_back(f);
+  return f->handleMouse(ev);
 }
 
 bool Director::handReleaseAway(const Event& e, const std::vector<Handle<EventReceiver>>& under,
@@ -290,7 +341,8 @@ bool Director::handReleaseAway(const Event& e, const std::vector<Handle<EventRec
   away.away = true;
   for (auto& h : witnesses) {
     EventReceiver* r = h.get();
-    if (!r || !inLiveTree(r->node()) || std::find(under.begin(), under.end(), h) != under.end())
+    if (!r || !inLiveTree(r->node()) || std::find(under.begin(), under.end(), h) != under.end() ||
+        std::find(handed.begin(), handed.end(), h) != handed.end())
       continue;
     handed.push_back(h);
     if (r->handleMouse(away)) return true;
@@ -317,6 +369,7 @@ void Director::render(RenderContext& ctx) {
   if (clearEveryFrame) ctx.clear(Color::rgb(0, 0, 0));
   ctx.inHud = false;
   if (Node* scene = currentScene()) renderTree(*scene, worldView(), ctx);
+  renderTree(*overlay_, worldView(), ctx);
   if (debugDraw && debugDrawer_) debugDrawer_(ctx, worldView());
   ctx.inHud = true;
   renderTree(*hud_, hudView(), ctx);
@@ -327,11 +380,13 @@ void Director::render(RenderContext& ctx) {
 void Director::reset() {
   updatesChanged();
   sceneUpdates_.clear();
+  overlayUpdates_.clear();
   cameraUpdates_.clear();
   hudUpdates_.clear();
   sceneRequests_.clear();
   while (!scenes_.empty()) scenes_.pop_back();
   hud_ = Node::create("hud");
+  overlay_ = Node::create("world overlay");
   camera_.reset();
   actions_.clear();
   releases_.clear();
@@ -348,6 +403,8 @@ void Director::reset() {
   keyboard_ = true;
   inputPaused_ = false;
   clearEveryFrame = true;
+  editorMode = false;
+  heldKeys_.clear();
   debugDraw = false;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ class Director {
   Node* currentScene() const;
   void replaceScene(std::unique_ptr<Node> scene);
   void pushScene(std::unique_ptr<Node> scene);
-  void popScene();
+  // Asks for a pop; gives the scene that it will uncover (after the changes asked for
+  // before it), or null when there is none below.
+  Node* popScene();
   bool sceneChangePending() const { return !sceneRequests_.empty(); }
   size_t sceneDepth() const { return scenes_.size(); }
   // Counts the scene changes made so far (replace, push, pop, a scene released, a reset), so
@@ -48,6 +51,9 @@ class Director {
 
   // The HUD layer: screen-space nodes drawn above the world, kept across scene changes.
   Node& hud() { return *hud_; }
+  // World-space nodes drawn over the current scene and kept across scene changes (a tool's
+  // grid or marks): never part of a scene, so never stored with one.
+  Node& worldOverlay() { return *overlay_; }
   // The camera node (updated every step, never drawn); null until set.
   Node* cameraNode() const { return camera_.get(); }
   Node* setCameraNode(std::unique_ptr<Node> camera);
@@ -64,6 +70,8 @@ class Director {
   double timeWithoutPause() const;
 
   bool clearEveryFrame = true;
+  // Switched on while a designer edits a level in place; nothing in the engine reads it.
+  bool editorMode = false;
   bool keyboardEnabled() const { return keyboard_; }
   void setKeyboardEnabled(bool on) { keyboard_ = on; }
   // While input processing is paused, incoming events are dropped.
@@ -77,6 +85,9 @@ class Director {
   // that answers true takes it; otherwise the router gets it.
   void dispatchEvent(const Event& e);
   void setRouter(std::function<void(const Event&)> router) { router_ = std::move(router); }
+  // Whether the key is held down now, by the key events dispatched so far (a window switched
+  // away from lets go of every key).
+  bool keyHeld(int keycode) const { return heldKeys_.count(keycode) != 0; }
   // Calls the hit-test handler of every receiver whose box holds the screen point.
   void hitTest(double sx, double sy);
   EventReceiver* focus() const { return focus_.get(); }
@@ -135,6 +146,7 @@ class Director {
   };
   void runHooks(StepPhase phase);
   std::vector<EventReceiver*> receiversUnder(double sx, double sy);
+  void collectAllReceivers(std::vector<std::pair<EventReceiver*, Affine>>& out);
   void collectReceivers(Node& n, const Affine& view,
                         std::vector<std::pair<EventReceiver*, Affine>>& out);
   void dispatchPointer(const Event& e);
@@ -143,15 +155,20 @@ class Director {
   static int pointerId(const Event& e);
   // True when the node hangs in the HUD, the camera node or the current scene.
   bool inLiveTree(const Node* n) const;
+  // Offers the event to a focus that leads (EventReceiver::leadsWhileFocused) before the
+  // others; true when it took it. A focus offered the event is added to `offered`.
+  bool focusLeads(const Event& e, std::vector<Handle<EventReceiver>>& under,
+                  std::vector<Handle<EventReceiver>>& offered);
   // Hands a release to the press's witnesses away from it; true when one claimed it.
   bool handReleaseAway(const Event& e, const std::vector<Handle<EventReceiver>>& under,
                        std::vector<Handle<EventReceiver>>& handed);
 
   std::vector<std::unique_ptr<Node>> scenes_;
-  // What has work in the current scene, the camera node and the HUD.
-  UpdateList sceneUpdates_, cameraUpdates_, hudUpdates_;
+  // What has work in the current scene, the world overlay, the camera node and the HUD.
+  UpdateList sceneUpdates_, overlayUpdates_, cameraUpdates_, hudUpdates_;
   std::vector<SceneRequest> sceneRequests_;
   std::unique_ptr<Node> hud_;
+  std::unique_ptr<Node> overlay_;
   std::unique_ptr<Node> camera_;
   ActionManager actions_;
   std::vector<Hook> hooks_;
@@ -164,6 +181,7 @@ class Director {
   std::vector<Handle<EventReceiver>> hovered_;
   // Per pointer, the receivers offered its last press that take its release away from them.
   std::map<int, std::vector<Handle<EventReceiver>>> pressWitnesses_;
+  std::set<int> heldKeys_;
   uint64_t steps_ = 0;
   uint64_t pausedSteps_ = 0;
   uint64_t sceneChanges_ = 0;

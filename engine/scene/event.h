@@ -143,6 +143,10 @@ class EventReceiver : public Component {
   // Also gets the release of a press it was offered when the release lands away from its
   // box, before the receivers under the pointer (a widget ends a press dragged off it).
   bool releaseAway = false;
+  // While it is the current input node (the director's focus), it is offered pointer events
+  // before the other receivers: presses over its box before the others of its layer, motion
+  // and releases wherever they land (a drag that leaves its box stays with it).
+  bool leadsWhileFocused = false;
   // While set, the box is drawn as an outline (the editor's hover highlight).
   bool outline = false;
   void render(RenderContext& ctx) override;

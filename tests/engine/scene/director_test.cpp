@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/time.h"
+#include "engine/gfx/render.h"
 #include "engine/scene/director.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
@@ -64,6 +65,47 @@ TEST_F(DirectorTest, PushAndPopKeepTheSceneUnderneath) {
   EXPECT_EQ(director().currentScene()->name(), "base");
   EXPECT_EQ(trace, (std::vector<std::string>{"enter base", "exit base", "enter top", "exit top",
                                              "enter base"}));
+}
+
+TEST_F(DirectorTest, APopTellsWhichSceneItWillUncover) {
+  director().replaceScene(scene("base"));
+  steps(1);
+  Node* base = director().currentScene();
+  EXPECT_EQ(director().popScene(), nullptr) << "nothing underneath";
+  steps(1);
+  // With changes asked for before it, the pop uncovers what they leave under the top.
+  director().pushScene(scene("middle"));
+  director().pushScene(scene("top"));
+  Node* middle = director().popScene();
+  ASSERT_NE(middle, nullptr);
+  EXPECT_EQ(middle->name(), "middle");
+  EXPECT_EQ(director().popScene(), base);
+  steps(1);
+  EXPECT_EQ(director().currentScene(), base);
+  director().pushScene(scene("chooser"));
+  steps(1);
+  director().replaceScene(scene("other"));
+  EXPECT_EQ(director().popScene(), base);
+}
+
+TEST_F(DirectorTest, TheWorldOverlayIsDrawnOverTheSceneAndOutlivesIt) {
+  director().replaceScene(scene("level"));
+  steps(1);
+  Node* mark = director().worldOverlay().addChild(Node::create("mark"));
+  auto* uc = addUserComponent(*mark->gameObject(), GC_USER_TYPE + 999);
+  std::vector<std::string> drawn;
+  uc->setRenderFunction([&](UserComponent&, RenderContext&) { drawn.push_back("overlay"); });
+  auto* below = addUserComponent(*director().currentScene()->gameObject(), GC_USER_TYPE + 999);
+  below->setRenderFunction([&](UserComponent&, RenderContext&) { drawn.push_back("scene"); });
+  director().replaceScene(scene("next"));
+  steps(1);
+  auto* next = addUserComponent(*director().currentScene()->gameObject(), GC_USER_TYPE + 999);
+  next->setRenderFunction([&](UserComponent&, RenderContext&) { drawn.push_back("scene"); });
+  RenderContext ctx;
+  director().render(ctx);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"scene", "overlay"}));
+  director().reset();
+  EXPECT_EQ(director().worldOverlay().childCount(), 0u);
 }
 
 TEST_F(DirectorTest, PauseStopsWorldUpdatesButNotActionsHudOrChosenComponents) {

@@ -136,6 +136,53 @@ TEST_F(InputTest, ReleaseAwayGoesToThePressWitnessesFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"witness:here", "below:mouse", "below:mouse"}));
 }
 
+TEST_F(InputTest, ALeadingFocusTakesPressesOverItBeforeItsLayerAndItsDragWhereverItGoes) {
+  // A receiver under another one that asks to lead while it has the focus.
+  EventReceiver* lead = receiver(scene(), "lead", 100, 100, 1, true);
+  lead->leadsWhileFocused = true;
+  lead->onMouse = [this](EventReceiver&, const Event& e) {
+    log.push_back(std::string("lead:") + (e.away ? "away" : "here"));
+    return true;
+  };
+  receiver(scene(), "above", 100, 100, 5, true);
+  receiver(director().hud(), "hud", 170, 170, 0, true);  // over the corner of both
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 100, 100));
+  EXPECT_EQ(log, std::vector<std::string>{"above:mouse"}) << "no focus yet: the topmost first";
+  log.clear();
+  director().setFocus(lead);
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 100, 100));
+  director().dispatchEvent(pointer(EventType::MouseAxes, 700, 700));
+  director().dispatchEvent(pointer(EventType::MouseButtonUp, 800, 700));
+  // Over the HUD the HUD still comes first.
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 130, 130));
+  EXPECT_EQ(log, (std::vector<std::string>{"above:lostfocus", "lead:here", "lead:away", "lead:away",
+                                           "hud:mouse", "lead:lostfocus"}));
+  // Without the focus it leads nothing.
+  log.clear();
+  director().dispatchEvent(pointer(EventType::MouseButtonDown, 100, 100));
+  EXPECT_EQ(log, (std::vector<std::string>{"above:mouse", "hud:lostfocus"}));
+}
+
+TEST_F(InputTest, KeysAreHeldFromTheirPressToTheirReleaseOrASwitchAway) {
+  Event k;
+  k.type = EventType::KeyDown;
+  k.keycode = 217;  // left Ctrl
+  director().dispatchEvent(k);
+  director().setKeyboardEnabled(false);  // held is held, taken or not
+  k.keycode = 215;
+  director().dispatchEvent(k);
+  EXPECT_TRUE(director().keyHeld(217));
+  EXPECT_TRUE(director().keyHeld(215));
+  k.type = EventType::KeyUp;
+  director().dispatchEvent(k);
+  EXPECT_FALSE(director().keyHeld(215));
+  EXPECT_TRUE(director().keyHeld(217));
+  Event away;
+  away.type = EventType::DisplaySwitchOut;
+  director().dispatchEvent(away);
+  EXPECT_FALSE(director().keyHeld(217));
+}
+
 TEST_F(InputTest, HitTestCallsEveryReceiverUnderThePoint) {
   receiver(scene(), "a", 100, 100, 1, true);
   receiver(scene(), "b", 130, 130, 2, true);
