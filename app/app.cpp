@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <exception>
-
+#include <functional>
 
 #include "app/demo_scene.h"
+#include "app/editor_session.h"
 #include "app/options.h"
 #include "app/play_session.h"
 #include "core/config.h"
@@ -42,7 +43,8 @@ void showFrame(Platform& p) {
 
 // A fixed number of steps, or a scripted run: as fast as possible and with no wall clock,
 // so that a run is the same every time. A window still shows every frame.
-int runFixed(const Options& o, PlaySession* session) {
+// Without a session, `stepOther` makes each step (the director's own when it is empty).
+int runFixed(const Options& o, PlaySession* session, const std::function<void()>& stepOther = {}) {
   Platform& p = platform();
   const bool scripted = o.until.kind != UntilRule::None;
   for (uint64_t i = 0;; ++i) {
@@ -62,6 +64,8 @@ int runFixed(const Options& o, PlaySession* session) {
           break;
       }
       session->step();
+    } else if (stepOther) {
+      stepOther();
     } else {
       director().step();
     }
@@ -82,13 +86,15 @@ int runFixed(const Options& o, PlaySession* session) {
 }
 
 // Until the window closes, at the fixed step rate.
-void runWindow(PlaySession* session) {
+void runWindow(PlaySession* session, const std::function<void()>& stepOther = {}) {
   Platform& p = platform();
   FixedStepLoop loop([&p] { return p.now(); });
   while (p.pumpEvents()) {
-    int ran = loop.advance([session] {
+    int ran = loop.advance([session, &stepOther] {
       if (session)
         session->step();
+      else if (stepOther)
+        stepOther();
       else
         director().step();
     });
@@ -131,6 +137,17 @@ void closeDown() {
   platform().shutdown();
 }
 
+// The screenshot asked for, then everything closed; a screenshot that cannot be written
+// fails a run that had succeeded.
+int endRun(const Options& o, int code) {
+  if (!o.screenshot.empty()) {
+    renderFrame();
+    if (!platform().saveScreenshot(o.screenshot) && code == 0) code = 1;
+  }
+  closeDown();
+  return code;
+}
+
 int runChecked(const Options& o) {
   // Checked before anything is opened, so that nothing is left to close.
   const bool scripted = o.until.kind != UntilRule::None;
@@ -171,6 +188,12 @@ int runChecked(const Options& o) {
   // Silent when headless or without a sound device; the game runs either way.
   audio().start();
   if (!mountDefaultDataFolder()) logWarning("quop: no data tree; art and sounds are placeholders");
+  if (o.editor) {
+    EditorSession editor;
+    editor.start();
+    auto step = [&editor] { editor.step(); };
+    return endRun(o, o.steps ? runFixed(o, nullptr, step) : (runWindow(nullptr, step), 0));
+  }
   // A level named on the command line must be played; without one the game starts at level
   // 1-1 with its camera tour, and shows the demo scene while there are no level files.
   const bool levelAsked = o.level || !o.levelFile.empty() || scripted || !o.taps.empty();
@@ -189,13 +212,7 @@ int runChecked(const Options& o) {
     director().replaceScene(makeDemoScene());
     playing = nullptr;
   }
-  int code = (o.steps || scripted) ? runFixed(o, playing) : (runWindow(playing), 0);
-  if (!o.screenshot.empty()) {
-    renderFrame();
-    if (!platform().saveScreenshot(o.screenshot) && code == 0) code = 1;
-  }
-  closeDown();
-  return code;
+  return endRun(o, (o.steps || scripted) ? runFixed(o, playing) : (runWindow(playing), 0));
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ std::string usage() {
          "                        presses at 120 (released at 121) and at 300 (released at 340)\n"
          "  --until RULE          end the run at: clear, death or steps:N; prints the outcome\n"
          "  --max-steps N         steps before --until clear or death gives up (default 36000)\n"
+         "  --editor              open the level editor once the game has started\n"
          "  --help                show this text\n";
 }
 
@@ -159,6 +160,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.levelFile = *v;
+    } else if (a == "--editor") {
+      o.editor = true;
     } else if (a == "--tour") {
       o.tour = true;
     } else if (a == "--taps") {
@@ -187,6 +190,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  // The editor starts from an empty level of its own and plays it only from its menu.
+  if (o.editor && (o.level || !o.levelFile.empty() || o.tour || !o.taps.empty() ||
+                   o.until.kind != UntilRule::None)) {
+    error =
+        "--editor opens a level of its own: it takes no --level, --level-file, --tour, "
+        "--taps or --until";
+    return std::nullopt;
   }
   return o;
 }

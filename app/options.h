@@ -41,6 +41,7 @@ struct Options {
   std::vector<ScriptedTap> taps;     // --taps LIST
   UntilRule until;                   // --until clear|death|steps:N
   uint64_t maxSteps = 36000;         // --max-steps N, for --until clear and death
+  bool editor = false;               // --editor: the level editor once the start-up has run
 };
 
 // "120,300:340": a press at 120 released at 121, a press at 300 released at 340. Presses

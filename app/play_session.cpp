@@ -13,6 +13,7 @@
 #include "core/input_router.h"
 #include "core/module_state.h"
 #include "core/user_component_types.h"
+#include "editor/editor_setup.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event.h"
@@ -139,6 +140,7 @@ std::vector<StartupModule> gameModules() {
        }},
       {"mechanics", setupMechanics},
       {"ui", setupUi},
+      {"editor", setupEditor},
   };
 }
 

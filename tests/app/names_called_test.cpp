@@ -15,6 +15,7 @@
 #include "core/input_router.h"
 #include "core/startup.h"
 #include "engine/scene/data_files.h"
+#include "engine/scene/editor_entry.h"
 #include "engine/scene/value.h"
 #include "engine/services/cloud_save.h"
 #include "engine/services/game_service.h"
@@ -29,7 +30,6 @@ namespace {
 // Called by name, defined by screens and tools that are not built yet.
 const std::set<std::string_view> kOwnersNotBuiltYet = {
     HUD_UPDATE_MOUSE_POSITION,     // the HUD: the cursor hides while the pointer rests
-    EDITOR_PROCESS_EVENT,          // the editor: its input while it is open
     PUSH_TITLE_NO_ANIM,            // the menus: the title at the end of the start-up
     ACHIEVEMENT_TOAST_HOOK,        // the HUD: the achievement toast
     LEVEL_SELECTION_REFRESH_HOOK,  // the menus: the level selection after a cloud merge
@@ -45,9 +45,9 @@ std::vector<std::string_view> namesCalled() {
   for (const char* n : {ACHIEVEMENT_TOAST_HOOK, ACTOR_REBIND_HOOK, LEVEL_SELECTION_REFRESH_HOOK,
                         RETAIN_ACHIEVEMENT, RETAIN_LEADERBOARD_SCORE})
     names.push_back(n);
-  // The engine's calls into the game.
-  for (const char* n :
-       {CLOUD_EXPORT_ENTRY_POINT, CLOUD_MERGE_ENTRY_POINT, GAME_SERVICE_FLUSH_ENTRY_POINT})
+  // The engine's calls into the game, and the host's into the editor.
+  for (const char* n : {CLOUD_EXPORT_ENTRY_POINT, CLOUD_MERGE_ENTRY_POINT,
+                        GAME_SERVICE_FLUSH_ENTRY_POINT, EDITOR_ENTRY_POINT})
     names.push_back(n);
   return names;
 }

@@ -22,13 +22,28 @@ TEST(OptionsTest, AcceptedForms) {
   auto none = parseOptions({}, err);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->fullscreen.has_value());
+  EXPECT_FALSE(none->editor);
+  auto editor = parseOptions({"--editor", "--windowed", "--headless", "--steps", "5"}, err);
+  ASSERT_TRUE(editor) << err;
+  EXPECT_TRUE(editor->editor);
 }
 
 TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--steps"},    {"--steps", "ten"},      {"--steps", "-3"},  {"--steps", "12x"},
-      {"--seed", ""}, {"--device", "novalue"}, {"--device", "=x"}, {"--log-level", "loud"},
-      {"--what"},     {"--screenshot"},
+      {"--steps"},
+      {"--steps", "ten"},
+      {"--steps", "-3"},
+      {"--steps", "12x"},
+      {"--seed", ""},
+      {"--device", "novalue"},
+      {"--device", "=x"},
+      {"--log-level", "loud"},
+      {"--what"},
+      {"--screenshot"},
+      // The editor opens a level of its own and plays it from its menu only.
+      {"--editor", "--level", "1-1"},
+      {"--editor", "--taps", "5"},
+      {"--until", "clear", "--editor"},
   };
   for (const auto& args : bad) {
     std::string err;
