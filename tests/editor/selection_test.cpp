@@ -120,5 +120,37 @@ TEST_F(SelectionTest, ForegroundAndBackgroundPickingNeverTakeTheOtherKind) {
   }
 }
 
+TEST_F(SelectionTest, TheObjectsReceiversAssignAndReparentThroughTheEditorsState) {
+  object(*level, {100, 100}, 40, 40, "held button");  // where the drags start
+  Node* target = object(*level, {400, 300}, 80, 80, "target");
+  Node* child = object(*level, {600, 300}, 40, 40, "child");
+  // A reference drag: the callback installed at the press gets the node released over.
+  std::vector<std::string> assigned;
+  setCurrentState(STATE_ASSIGN_REF);
+  RefAssignmentManager::setAssignCallback([&](Node* n) { assigned.push_back(nameOf(n)); });
+  moveTo({100, 100}, {400, 300}, MOUSE_LEFT);
+  EXPECT_EQ(RefAssignmentManager::getAssignedNode(), target);
+  release({400, 300});
+  EXPECT_EQ(assigned, std::vector<std::string>{"target"});
+  EXPECT_EQ(currentState(), STATE_FREE);
+  EXPECT_EQ(RefAssignmentManager::getAssignedNode(), nullptr);
+  EXPECT_FALSE(RefAssignmentManager::hasAssignCallback());
+  // Without a callback nothing is assigned and the hovered node stays recorded.
+  RefAssignmentManager::setAssignedNode(target);
+  RefAssignmentManager::performAssignment();
+  EXPECT_EQ(RefAssignmentManager::getAssignedNode(), target);
+  // A re-parent drag: the selection goes under the node released over, where it stood.
+  EditorSelection::set(child);
+  setCurrentState(STATE_ATTACH_NODE);
+  moveTo({400, 300}, {100, 100}, MOUSE_LEFT);
+  moveTo({100, 100}, {400, 300}, MOUSE_LEFT);
+  EXPECT_EQ(currentAttachedNode(), target);
+  release({400, 300});
+  EXPECT_EQ(child->parent(), target);
+  EXPECT_EQ(child->worldPosition(), Vec2(600, 300));
+  EXPECT_EQ(currentState(), STATE_FREE);
+  EXPECT_EQ(currentAttachedNode(), nullptr);
+}
+
 }  // namespace
 }  // namespace quop::testing
