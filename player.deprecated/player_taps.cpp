@@ -35,7 +35,8 @@ struct TapRow {
 };
 
 constexpr std::array<TapRow, legacy::ACTION_STATE_COUNT> kTapRules = [] {
-  std::array<TapRow, legacy::ACTION_STATE_COUNT> t{};
+  std::array<TapRow, legacy::ACTION_STATE_COUNT> t;
+  t.fill(TapRow{});
   t[JUMP].release = JUMPFALLING;
   t[JUMPFALLING].jump = TRAMPLE;
   t[TRAMPLE].release = FALLING;
