@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ class Pawn : public Part {
  protected:
   // The record's pawn: the object whose overrides apply (this one unless replaced).
   std::shared_ptr<Pawn> self() const;
+  // Puts the actor's node at the world point, after the physics step when it is under way;
+  // it takes the place of every push out of an overlap asked for in that step.
+  void placeAtWorld(Vec2 world);
 
  private:
   void enterAction(UserComponent& comp, ActionState state);
@@ -111,11 +115,17 @@ class Pawn : public Part {
   void holdBodyOnNode(bool moved);
   void fixPosition(Fixture& other, ContactPoints points, double separation);
   void collectDebugPoints(ContactPoints points);
+  // Queues the motion asked for inside the physics step, once per step.
+  void queueMotion();
+  void applyMotion();
 
   // Pushes out of overlaps asked for inside the physics step, one per touching fixture: Box2D
   // reports the begin contact and the pre-solve of one overlap together, and they must not
   // push the actor out twice.
   std::vector<std::pair<Handle<Fixture>, Vec2>> pendingPushes_;
+  // A placement asked for inside the step; the pushes of that step were measured before it.
+  std::optional<Vec2> pendingPlacement_;
+  bool motionQueued_ = false;
 };
 
 // --- Finding an actor's parts.

@@ -2,6 +2,7 @@
 // overlaps and the contact debug view.
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/constants.h"
 #include "core/helpers.h"
@@ -69,24 +70,47 @@ void Pawn::fixPosition(Fixture& other, ContactPoints points, double separation) 
     if (Transform* t = transform()) t->setPosition(t->position() + push);
     return;
   }
+  bool known = false;
   for (auto& [fixture, pending] : pendingPushes_) {
     if (fixture.get() == &other) {
       pending = push;
-      return;
+      known = true;
     }
   }
-  bool first = pendingPushes_.empty();
-  pendingPushes_.emplace_back(&other, push);
-  if (!first) return;
+  if (!known) pendingPushes_.emplace_back(&other, push);
+  queueMotion();
+}
+
+void Pawn::placeAtWorld(Vec2 world) {
+  if (physicsWorld().busy()) {
+    pendingPlacement_ = world;
+    queueMotion();
+  } else if (Node* n = node()) {
+    n->setPosition(n->parent() ? n->parent()->worldToLocal(world) : world);
+  }
+}
+
+void Pawn::queueMotion() {
+  if (motionQueued_) return;
+  motionQueued_ = true;
   std::weak_ptr<Instance> weak = weak_from_this();
   whenWorldFree([weak] {
-    auto pawn = std::static_pointer_cast<Pawn>(weak.lock());
-    if (!pawn) return;
-    Vec2 total;
-    for (const auto& entry : pawn->pendingPushes_) total = total + entry.second;
-    pawn->pendingPushes_.clear();
-    if (Transform* t = pawn->transform()) t->setPosition(t->position() + total);
+    if (auto pawn = std::static_pointer_cast<Pawn>(weak.lock())) pawn->applyMotion();
   });
+}
+
+void Pawn::applyMotion() {
+  motionQueued_ = false;
+  std::optional<Vec2> placement = std::exchange(pendingPlacement_, std::nullopt);
+  Vec2 total;
+  for (const auto& entry : pendingPushes_) total = total + entry.second;
+  pendingPushes_.clear();
+  Node* n = node();
+  if (!n) return;
+  if (placement)
+    n->setPosition(n->parent() ? n->parent()->worldToLocal(*placement) : *placement);
+  else
+    n->setPosition(n->position() + total);
 }
 
 void Pawn::collectDebugPoints(ContactPoints points) {

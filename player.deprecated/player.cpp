@@ -18,9 +18,10 @@
 namespace quop::legacy_actor {
 namespace {
 
+// The body fixture: the first one of tag 0 (the sensors carry their own tags).
 Fixture& requireBodyFixture(UserComponent& comp) {
   GameObject* go = comp.gameObject();
-  Fixture* fixture = go ? go->get<Fixture>() : nullptr;
+  Fixture* fixture = go ? findFixtureByTag(*go, 0) : nullptr;
   if (!fixture) throw ProgrammingError("No fixture found, Pawn failed");
   return *fixture;
 }

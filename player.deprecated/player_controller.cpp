@@ -102,7 +102,7 @@ void PlayerController::startController(UserComponent& comp) {
     front->setCollisionId(PLAYER_SENSOR_TYPE);
     installSensor(*front, &frontSensor);
     auto* crawl = go->add<Fixture>(body);
-    crawl->setBox(PLAYER_CRAWL_WIDTH, PLAYER_CRAWL_HEIGHT, {CRAWL_OFFSET_X, CRAWL_OFFSET_Y - 2});
+    shapeCrawlSensorStanding(*crawl);
     crawl->setTag(PLAYER_CRAWLSENSOR_TYPE);
     crawl->setCollisionId(PLAYER_CRAWLSENSOR_TYPE);
     installSensor(*crawl, &crawlSensor);
@@ -202,6 +202,16 @@ void PlayerController::updateCrawl(UserComponent& comp) {
     debugLine("HEY! I can crawl under this!");
     pawn->act(CRAWL);
   }
+}
+
+void shapeCrawlSensorStanding(Fixture& sensor) {
+  sensor.setBox(PLAYER_CRAWL_WIDTH, PLAYER_CRAWL_HEIGHT - PHYSICS_SKIN,
+                {CRAWL_OFFSET_X, CRAWL_OFFSET_Y - CRAWLSENSOR_LIFT - PHYSICS_SKIN / 2});
+}
+
+void shapeCrawlSensorCrawling(Fixture& sensor) {
+  sensor.setBox(PLAYER_WIDTH, PLAYER_HEIGHT - PHYSICS_SKIN,
+                {0, -CRAWLSENSOR_LIFT - PHYSICS_SKIN / 2});
 }
 
 bool isRealPlayerFixture(const Fixture& fixture) {

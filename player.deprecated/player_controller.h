@@ -20,6 +20,15 @@ inline constexpr double CRAWLHELPER_WIDTH = 34;
 inline constexpr double CRAWLHELPER_HEIGHT = 40;
 inline constexpr double CRAWLHELPER_OFFSET_X = 2;
 inline constexpr double CRAWLHELPER_OFFSET_Y = -20;
+// The crawl sensor covers the body's other shape (the crawling box while he stands, the
+// standing box while he crawls) lifted 2 clear of the ground. The physics world counts
+// shapes within a skin of 2 units of each other as touching, so its bottom edge is raised by
+// that skin too: else it would always touch the ground he stands on, and he could never lie
+// down.
+inline constexpr double CRAWLSENSOR_LIFT = 2;
+inline constexpr double PHYSICS_SKIN = 2;
+void shapeCrawlSensorStanding(Fixture& sensor);
+void shapeCrawlSensorCrawling(Fixture& sensor);
 // A carried thing sits here, x towards his front.
 inline constexpr double CARRY_OFFSET_X = 40;
 inline constexpr double CARRY_OFFSET_Y = -20;

@@ -65,7 +65,7 @@ Node* addPromptNode(Node& scene, const std::string& file) {
   return n;
 }
 
-void placeAtWorld(Node& n, Vec2 world) {
+void putAtWorld(Node& n, Vec2 world) {
   n.setPosition(n.parent() ? n.parent()->worldToLocal(world) : world);
 }
 
@@ -182,7 +182,7 @@ void PlayerPawn::changeToCrawlFixture() {
     if (Fixture* body = findFixtureByTag(*hero, 0))
       body->setBox(PLAYER_CRAWL_WIDTH, PLAYER_CRAWL_HEIGHT, {CRAWL_OFFSET_X, CRAWL_OFFSET_Y});
     if (Fixture* sensor = findFixtureByTag(*hero, PLAYER_CRAWLSENSOR_TYPE))
-      sensor->setBox(PLAYER_WIDTH, PLAYER_HEIGHT, {0, -2});
+      shapeCrawlSensorCrawling(*sensor);
   });
 }
 
@@ -192,7 +192,7 @@ void PlayerPawn::changeFromCrawlFixture() {
     if (!hero) return;
     if (Fixture* body = findFixtureByTag(*hero, 0)) body->setBox(PLAYER_WIDTH, PLAYER_HEIGHT);
     if (Fixture* sensor = findFixtureByTag(*hero, PLAYER_CRAWLSENSOR_TYPE))
-      sensor->setBox(PLAYER_CRAWL_WIDTH, PLAYER_CRAWL_HEIGHT, {CRAWL_OFFSET_X, CRAWL_OFFSET_Y - 2});
+      shapeCrawlSensorStanding(*sensor);
   });
 }
 
@@ -255,11 +255,7 @@ void PlayerPawn::reachGoal(GameObject& goal) {
   auto* goalComp = userComponentOf(&goal, GAMEPLAY_GOAL_TYPE);
   if (goalNode && goalComp) {
     double side = paramNumber(*goalComp->extraData(), GOAL_DIRECTION.name, 1) > 0 ? 50 : -50;
-    Vec2 target = goalNode->worldPosition() + Vec2{side, 0};
-    Handle<Node> hero(node());
-    whenWorldFree([hero, target] {
-      if (hero) placeAtWorld(*hero, target);
-    });
+    placeAtWorld(goalNode->worldPosition() + Vec2{side, 0});
   }
   pause(true);
 }
@@ -327,9 +323,9 @@ void PlayerPawn::trailPrompt() {
   double dx = prompt->worldPosition().x - at.x;
   if (std::abs(dx) > TAILING_DISTANCE) dx = std::copysign(TAILING_DISTANCE, dx);
   Vec2 promptAt{at.x + dx, at.y - PROMPT_HEIGHT};
-  placeAtWorld(*prompt, promptAt);
-  if (Node* b = nodeIn(*r, BUBBLE1)) placeAtWorld(*b, interpolateVec2(at, promptAt, 0.25));
-  if (Node* b = nodeIn(*r, BUBBLE2)) placeAtWorld(*b, interpolateVec2(at, promptAt, 0.4));
+  putAtWorld(*prompt, promptAt);
+  if (Node* b = nodeIn(*r, BUBBLE1)) putAtWorld(*b, interpolateVec2(at, promptAt, 0.25));
+  if (Node* b = nodeIn(*r, BUBBLE2)) putAtWorld(*b, interpolateVec2(at, promptAt, 0.4));
 }
 
 }  // namespace quop::legacy_actor
