@@ -14,6 +14,9 @@
 #include "mechanics/level_object.h"
 
 namespace quop::legacy_actor {
+
+using namespace timed_ghost_platform_fields;
+
 namespace {
 
 Function boundTo(const char* name, void (*fn)(UserComponent&)) {
@@ -81,7 +84,7 @@ void setAlpha(Node& n, double alpha) {
 void updateSolidity(UserComponent& comp) {
   Table& r = *comp.extraData();
   Periods p = periodsOf(r);
-  double e = GHOST_ELAPSED_TIME.get(r);
+  double e = ELAPSED_TIME.get(r);
   if (e > p.solid && IS_SOLID.get(r)) {
     switchBody(comp, false);
     IS_SOLID.set(r, false);
@@ -90,7 +93,7 @@ void updateSolidity(UserComponent& comp) {
     switchBody(comp, true);
     IS_SOLID.set(r, true);
     e -= p.solid + p.ghost;
-    GHOST_ELAPSED_TIME.set(r, e);
+    ELAPSED_TIME.set(r, e);
   }
   double alpha = alphaAt(p, e, IS_SOLID.get(r));
   Node* own = comp.node();
@@ -103,14 +106,14 @@ void updateSolidity(UserComponent& comp) {
 
 void initGhostPlatformComponent(UserComponent& comp) {
   auto r = Table::make();
-  setParameter(*r, SOLID_PERIOD, numberParameter(1.25, GHOST_PARAMETER_STEP));
-  setParameter(*r, GHOST_PERIOD, numberParameter(0.75, GHOST_PARAMETER_STEP));
-  setParameter(*r, TRANS_PERIOD, numberParameter(0.1, GHOST_PARAMETER_STEP));
-  setParameter(*r, PHASE, numberParameter(0.75, GHOST_PARAMETER_STEP));
-  GHOST_ELAPSED_TIME.set(*r, 0);
-  GHOST_STARTED.set(*r, false);
+  setParameter(*r, SOLID_PERIOD, numberParameter(1.25, PARAMETER_STEP));
+  setParameter(*r, GHOST_PERIOD, numberParameter(0.75, PARAMETER_STEP));
+  setParameter(*r, TRANS_PERIOD, numberParameter(0.1, PARAMETER_STEP));
+  setParameter(*r, PHASE, numberParameter(0.75, PARAMETER_STEP));
+  ELAPSED_TIME.set(*r, 0);
+  STARTED.set(*r, false);
   IS_SOLID.set(*r, true);
-  GHOST_NEED_TRIGGER.set(*r, false);
+  NEED_TRIGGER.set(*r, false);
   comp.setExtraData(r);
   const GhostFunctions& f = ghostFunctions();
   comp.setFunction("onStart", &f.start);
@@ -120,9 +123,9 @@ void initGhostPlatformComponent(UserComponent& comp) {
 
 void startGhost(UserComponent& comp) {
   Table& r = *comp.extraData();
-  GHOST_ELAPSED_TIME.set(r, 0);
-  if (GHOST_NEED_TRIGGER.get(r)) {
-    GHOST_STARTED.set(r, false);
+  ELAPSED_TIME.set(r, 0);
+  if (NEED_TRIGGER.get(r)) {
+    STARTED.set(r, false);
     updateSolidity(comp);
   } else {
     triggerGhost(comp);
@@ -131,15 +134,15 @@ void startGhost(UserComponent& comp) {
 
 void triggerGhost(UserComponent& comp) {
   Table& r = *comp.extraData();
-  GHOST_STARTED.set(r, true);
-  GHOST_ELAPSED_TIME.set(r, paramNumber(r, PHASE.name));
+  STARTED.set(r, true);
+  ELAPSED_TIME.set(r, paramNumber(r, PHASE.name));
   updateSolidity(comp);
 }
 
 void updateGhost(UserComponent& comp) {
   Table& r = *comp.extraData();
-  if (!GHOST_STARTED.get(r)) return;
-  GHOST_ELAPSED_TIME.set(r, GHOST_ELAPSED_TIME.get(r) + FIXED_UPDATE_INTERVAL);
+  if (!STARTED.get(r)) return;
+  ELAPSED_TIME.set(r, ELAPSED_TIME.get(r) + FIXED_UPDATE_INTERVAL);
   updateSolidity(comp);
 }
 

@@ -16,6 +16,8 @@ class UserComponent;
 
 namespace quop::legacy_actor {
 
+// The platform's own fields beside `started` and `elapsedTime` (mechanics/level_object.h).
+namespace timed_ghost_platform_fields {
 // Typed numbers for the designer, in seconds, edited in steps of 0.05.
 inline constexpr Field<Value> SOLID_PERIOD{"solidPeriod"};
 inline constexpr Field<Value> GHOST_PERIOD{"ghostPeriod"};
@@ -24,12 +26,12 @@ inline constexpr Field<Value> GHOST_PERIOD{"ghostPeriod"};
 inline constexpr Field<Value> TRANS_PERIOD{"transPeriod"};
 // Where in the cycle, from the beginning of the solid time, the platform starts.
 inline constexpr Field<Value> PHASE{"phase"};
-inline constexpr double GHOST_PARAMETER_STEP = 0.05;
-// Plain fields.
-inline constexpr Field<double> GHOST_ELAPSED_TIME{"elapsedTime"};
-inline constexpr Field<bool> GHOST_STARTED{"started"};
+inline constexpr double PARAMETER_STEP = 0.05;
+// In its solid time: its body is active.
 inline constexpr Field<bool> IS_SOLID{"isSolid"};
-inline constexpr Field<bool> GHOST_NEED_TRIGGER{"needTrigger"};
+// Waits for "onAction" instead of starting with the level.
+inline constexpr Field<bool> NEED_TRIGGER{"needTrigger"};
+}  // namespace timed_ghost_platform_fields
 
 // A new record {solidPeriod 1.25, ghostPeriod 0.75, transPeriod 0.1, phase 0.75,
 // elapsedTime 0, started false, isSolid true, needTrigger false}; binds "onStart" to

@@ -9,6 +9,8 @@
 
 namespace quop::legacy_actor {
 
+using namespace pawn_fields;
+
 const ClassInfo& Controller::classInfoStatic() {
   static const ClassInfo info = unregisteredClass("Controller", nullptr);
   return info;

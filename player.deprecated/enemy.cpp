@@ -14,6 +14,12 @@
 #include "player.deprecated/player_controller.h"
 
 namespace quop::legacy_actor {
+
+using namespace pawn_fields;
+using namespace enemy_fields;
+using namespace pineapple_fields;
+using namespace player_fields;
+
 namespace {
 
 bool has(const GameObject* go, int type) { return go && go->find(type); }

@@ -17,6 +17,9 @@
 #include "player.deprecated/controller.h"
 
 namespace quop::legacy_actor {
+
+using namespace pawn_fields;
+
 namespace {
 
 bool isDeath(ActionState s) {

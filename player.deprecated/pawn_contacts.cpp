@@ -17,6 +17,8 @@
 
 namespace quop::legacy_actor {
 
+using namespace pawn_fields;
+
 bool Pawn::filterContactObject(Fixture& self, Fixture& other, ContactPoints points,
                                double separation) {
   GameObject* go = other.gameObject();

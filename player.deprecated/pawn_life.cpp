@@ -14,6 +14,8 @@
 
 namespace quop::legacy_actor {
 
+using namespace pawn_fields;
+
 void debugLine(std::string_view line) { legacy::debugConsole(line); }
 
 // --- Animations.

@@ -16,6 +16,10 @@
 #include "player.deprecated/player_pawn.h"
 
 namespace quop::legacy_actor {
+
+using namespace pawn_fields;
+using namespace player_fields;
+
 namespace {
 
 // The body fixture: the first one of tag 0 (the sensors carry their own tags).

@@ -22,6 +22,10 @@
 #include "player.deprecated/player_controller.h"
 
 namespace quop::legacy_actor {
+
+using namespace pawn_fields;
+using namespace player_fields;
+
 namespace {
 
 constexpr std::array<const char*, 12> kTutorialFiles = {

@@ -14,6 +14,10 @@
 #include "player.deprecated/player_pawn.h"
 
 namespace quop::legacy_actor {
+
+using namespace pawn_fields;
+using namespace player_fields;
+
 namespace {
 
 ActionState actionOf(const Table& r) { return static_cast<ActionState>(ACTION_STATE.get(r)); }

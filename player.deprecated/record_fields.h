@@ -21,11 +21,11 @@ using legacy::CLIMBUP;
 using legacy::CRAWL;
 using legacy::INVALID;
 
-// --- The two objects.
+// The pawn's fields, the two objects among them.
+namespace pawn_fields {
 inline constexpr Field<Value> PAWN{"pawn"};
 inline constexpr Field<Value> CONTROLLER{"controller"};
 
-// --- The pawn's.
 inline constexpr Field<bool> ALIVE{"alive"};
 inline constexpr Field<bool> STARTED{"started"};
 // The other fixtures in contact, one entry per begin contact.
@@ -51,8 +51,10 @@ inline constexpr Field<double> TRAMPLE_TIMER{"trampleTimer"};
 inline constexpr Field<double> IDLE_TIMER{"idleTimer"};
 // +1 right, -1 left.
 inline constexpr Field<int> DIRECTION{"direction"};
+}  // namespace pawn_fields
 
-// --- The enemy controller's.
+// The enemy controller's.
+namespace enemy_fields {
 inline constexpr Field<bool> AVOID_TRAP{"avoidTrap"};
 inline constexpr Field<bool> AVOID_COLLISION{"avoidCollision"};
 inline constexpr Field<double> COLLISION_SIGHT{"collisionSight"};
@@ -63,14 +65,18 @@ inline constexpr Field<bool> PLAYER_SENSITIVE{"playerSensitive"};
 inline constexpr Field<bool> TRAP_SENSITIVE{"trapSensitive"};
 inline constexpr Field<bool> COLLISION_SENSITIVE{"collisionSensitive"};
 inline constexpr Field<bool> LEAP_OF_FAITH{"leapOfFaith"};
+}  // namespace enemy_fields
 
-// --- The pineapple's.
+// The pineapple's.
+namespace pineapple_fields {
 inline constexpr Field<double> FREQUENCY{"frequency"};
 inline constexpr Field<double> TIMER{"timer"};
 inline constexpr Field<double> ATTACK_SIM_TIMER{"attackSimTimer"};
 inline constexpr Field<bool> ATTACKED{"attacked"};
+}  // namespace pineapple_fields
 
-// --- The hero's pawn.
+// The hero's: his pawn's, his controller's, and those of level objects that he reads.
+namespace player_fields {
 inline constexpr Field<double> INIT_DIRECTION{"initDirection"};
 inline constexpr Field<double> CRAWL_SPEED{"crawlSpeed"};
 inline constexpr Field<double> JUMP_HORIZONTAL_SPEED{"jumpHorizontalSpeed"};
@@ -79,16 +85,17 @@ inline constexpr Field<Value> BUBBLE1{"bubble1"};
 inline constexpr Field<Value> BUBBLE2{"bubble2"};
 inline constexpr Field<bool> IN_BUSH{"inBush"};
 
-// --- The hero's controller.
+// His controller's.
 inline constexpr Field<TablePtr> SENSORED_FIXTURES{"sensoredFixtures"};
 inline constexpr Field<TablePtr> THROW_FORCE{"throwForce"};
 inline constexpr Field<TablePtr> CRAWL_SENSOR_FIXTURES{"crawlSensorFixtures"};
 inline constexpr Field<TablePtr> CRAWL_HELPER_SENSOR_FIXTURES{"crawlHelperSensorFixtures"};
 inline constexpr Field<bool> BUTTON_HOLDING{"buttonHolding"};
 
-// --- Fields of level objects that the hero reads.
+// The goal's facing and the tutorial area's prompt number.
 inline constexpr Field<double> GOAL_DIRECTION{"direction"};
 inline constexpr Field<double> TUTORIAL_INDEX{"index"};
+}  // namespace player_fields
 
 // --- Vectors {x, y}.
 // The vector the field holds; (0, 0) when there is none.

@@ -8,6 +8,10 @@
 #include "engine/scene/user_component.h"
 
 namespace quop::legacy_actor {
+
+using namespace pawn_fields;
+using namespace enemy_fields;
+
 namespace {
 
 Fixture& requireFixture(UserComponent& comp) {

@@ -7,6 +7,11 @@
 #include "tests/support/sound_files.h"
 
 namespace quop::legacy_actor::testing {
+
+using namespace pawn_fields;
+using namespace enemy_fields;
+using namespace player_fields;
+
 namespace {
 
 class EnemyTest : public LegacyWorldTest {

@@ -7,6 +7,10 @@
 #include "tests/legacy/legacy_world.h"
 
 namespace quop::legacy_actor::testing {
+
+using namespace pawn_fields;
+using namespace player_fields;
+
 namespace {
 
 class HeroTapsTest : public LegacyWorldTest {

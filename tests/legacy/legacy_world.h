@@ -26,6 +26,8 @@
 
 namespace quop::legacy_actor::testing {
 
+using namespace pawn_fields;
+
 inline std::filesystem::path builtDataTree() {
   const char* b = std::getenv("QUOP_BUILD_DIR");
   return (b ? std::filesystem::path(b) : std::filesystem::current_path()) / "data";

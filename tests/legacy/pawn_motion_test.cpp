@@ -9,6 +9,10 @@
 #include "tests/legacy/legacy_world.h"
 
 namespace quop::legacy_actor::testing {
+
+using namespace pawn_fields;
+using namespace enemy_fields;
+
 namespace {
 
 class PawnMotionTest : public LegacyWorldTest {};

@@ -5,6 +5,10 @@
 #include "tests/legacy/legacy_world.h"
 
 namespace quop::legacy_actor::testing {
+
+using namespace pawn_fields;
+using namespace player_fields;
+
 namespace {
 
 class PawnRulesTest : public LegacyWorldTest {};

@@ -6,6 +6,10 @@
 #include "tests/legacy/legacy_world.h"
 
 namespace quop::legacy_actor::testing {
+
+using namespace pawn_fields;
+using namespace enemy_fields;
+
 namespace {
 
 class RedAppleTest : public LegacyWorldTest {};

@@ -13,6 +13,9 @@
 #include "tests/engine/physics/physics_test_scene.h"
 
 namespace quop::legacy_actor {
+
+using namespace timed_ghost_platform_fields;
+
 namespace {
 
 // A user component type of the tests' own: no component type names the timed platform.
@@ -61,7 +64,7 @@ TEST_F(TimedGhostPlatformTest, ItCyclesFromItsPhaseSolidFadingPassableAndBackWit
   for (const Field<Value>* f : {&SOLID_PERIOD, &GHOST_PERIOD, &TRANS_PERIOD, &PHASE}) {
     auto param = f->get(r).asInstanceOf<UserDataDesc>();
     ASSERT_TRUE(param) << f->name << " is a typed number";
-    EXPECT_EQ(param->getStep(), GHOST_PARAMETER_STEP);
+    EXPECT_EQ(param->getStep(), PARAMETER_STEP);
   }
   EXPECT_EQ(paramNumber(r, SOLID_PERIOD.name), 1.25);
   EXPECT_EQ(paramNumber(r, GHOST_PERIOD.name), 0.75);
@@ -96,19 +99,19 @@ TEST_F(TimedGhostPlatformTest, ItCyclesFromItsPhaseSolidFadingPassableAndBackWit
 TEST_F(TimedGhostPlatformTest,
        WaitingForATriggerItStaysSolidAndASecondTriggerRestartsItAtThePhase) {
   UserComponent* comp = makePlatform();
-  GHOST_NEED_TRIGGER.set(*comp->extraData(), true);
+  NEED_TRIGGER.set(*comp->extraData(), true);
   comp->call("onStart");
   steps(300);
-  EXPECT_FALSE(GHOST_STARTED.get(*comp->extraData()));
+  EXPECT_FALSE(STARTED.get(*comp->extraData()));
   EXPECT_TRUE(solid(comp));
   EXPECT_TRUE(bodyOn());
   EXPECT_EQ(alpha(platform), 1);
   comp->call("onAction");
-  EXPECT_EQ(GHOST_ELAPSED_TIME.get(*comp->extraData()), 0.75);
+  EXPECT_EQ(ELAPSED_TIME.get(*comp->extraData()), 0.75);
   steps(40);
   EXPECT_FALSE(solid(comp)) << "past its solid time";
   comp->call("onAction");
-  EXPECT_EQ(GHOST_ELAPSED_TIME.get(*comp->extraData()), 0.75) << "back at the phase";
+  EXPECT_EQ(ELAPSED_TIME.get(*comp->extraData()), 0.75) << "back at the phase";
   // Passable when triggered again, it stays so until that cycle ends (e over 2.0).
   EXPECT_FALSE(solid(comp));
   steps(74);
@@ -151,7 +154,7 @@ TEST_F(TimedGhostPlatformTest, WithoutABodyOnlyItsPictureCyclesAndItSaysSoOnce) 
 
 TEST_F(TimedGhostPlatformTest, ATriggerFromInsideThePhysicsStepSwitchesTheBodyOnceTheWorldIsFree) {
   UserComponent* comp = makePlatform();
-  GHOST_NEED_TRIGGER.set(*comp->extraData(), true);
+  NEED_TRIGGER.set(*comp->extraData(), true);
   setParameter(*comp->extraData(), PHASE, Value(1.5));
   comp->call("onStart");
   {
