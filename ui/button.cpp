@@ -1,7 +1,5 @@
 #include "ui/button.h"
 
-#include <any>
-
 #include "core/user_component_types.h"
 #include "engine/base/time.h"
 #include "engine/gfx/bitmap_source.h"
@@ -13,23 +11,13 @@
 #include "engine/services/device.h"
 #include "ui/labels.h"
 #include "ui/pictures.h"
+#include "ui/ticker.h"
 #include "ui/ui_manager.h"
 
 namespace quop {
 namespace {
 
 inline constexpr Field<double> ELAPSED_TIME{"elapsedTime"};
-
-// The repeater's update: the button that added it keeps its tick in the native data.
-using RepeaterTick = std::function<void(UserComponent&)>;
-void runRepeater(UserComponent& c) {
-  // The tick may drop the component: it is freed at the end of the step, not in the call.
-  if (auto* tick = std::any_cast<RepeaterTick>(&c.native())) (*tick)(c);
-}
-const Function* repeaterUpdate() {
-  static const Function* f = defineBoundFunction("ui.buttonRepeater", runRepeater);
-  return f;
-}
 
 bool isTouch(const Event& e) {
   return e.type == EventType::TouchBegin || e.type == EventType::TouchEnd ||
@@ -166,20 +154,21 @@ void Button::setRectProportional(double percent) {
 void Button::addRepeater() {
   GameObject* go = gameObject();
   if (!go || repeater_) return;
-  UserComponent* c = addUserComponent(*go, EDITOR_BUTTON_REPEATER);
-  ELAPSED_TIME.set(c->extraData(), 0.0);
   heldSteps_ = 0;
-  c->native() = RepeaterTick([alive = std::weak_ptr<bool>(aliveCell()), this](UserComponent& self) {
-    auto cell = alive.lock();
-    if (!cell || !*cell || repeater_.get() != &self) return;
-    // Counted in whole steps, so that "above one second" falls on the same update always.
-    double elapsed = ++heldSteps_ * FIXED_UPDATE_INTERVAL;
-    ELAPSED_TIME.set(self.extraData(), elapsed);
-    if (elapsed <= BUTTON_REPEAT_DELAY + 1e-9 || !clickHandler) return;
-    ClickHandler handler = clickHandler;
-    handler();
-  });
-  c->setUpdateFunction(repeaterUpdate());
+  UserComponent* c =
+      addTicker(*go, EDITOR_BUTTON_REPEATER,
+                [alive = std::weak_ptr<bool>(aliveCell()), this](UserComponent& self) {
+                  auto cell = alive.lock();
+                  if (!cell || !*cell || repeater_.get() != &self) return;
+                  // Counted in whole steps, so that "above one second" falls on the same update
+                  // always.
+                  double elapsed = ++heldSteps_ * FIXED_UPDATE_INTERVAL;
+                  ELAPSED_TIME.set(self.extraData(), elapsed);
+                  if (elapsed <= BUTTON_REPEAT_DELAY + 1e-9 || !clickHandler) return;
+                  ClickHandler handler = clickHandler;
+                  handler();
+                });
+  ELAPSED_TIME.set(c->extraData(), 0.0);
   repeater_ = c;
 }
 

@@ -3,6 +3,8 @@
 #include "core/startup.h"
 #include "engine/base/log.h"
 #include "engine/scene/value.h"
+#include "persist/achievements.h"
+#include "ui/achievement_widget.h"
 #include "ui/key_handler_stack.h"
 
 namespace quop {
@@ -12,6 +14,13 @@ void setupUi() {
     logInfo("[Ouya Controller]");
     functions().define(INITIAL_CONTROLLER, [](CallArgs) -> Value {
       InitialController();
+      return {};
+    });
+    // The achievement reports raise a toast with the identifier and the progress.
+    functions().define(ACHIEVEMENT_TOAST_HOOK, [](CallArgs args) -> Value {
+      const Value& id = arg(args, 0);
+      if (!id.isText()) return {};
+      std::make_shared<AchievementWidget>(id.asText(), arg(args, 1).asNumber(0))->go();
       return {};
     });
     return true;

@@ -1,5 +1,6 @@
 // The UI toolkit's start-up module: defines the names the lower layers call it by
-// ("InitialController", which start-up calls on devices without touch).
+// ("InitialController", which start-up calls on devices without touch, and
+// "AchievementWidget.go", with which the achievement reports raise a toast).
 #pragma once
 
 namespace quop {

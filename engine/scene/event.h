@@ -75,6 +75,8 @@ struct Event {
   double pos = 0;
   // Set on a release handed to a receiver that does not lie under it (the press's taker).
   bool away = false;
+  // When it happened, in seconds on the platform's clock; 0 for events made by code.
+  double timestamp = 0;
 
   bool isPress() const {
     return type == EventType::KeyDown || type == EventType::MouseButtonDown ||

@@ -165,6 +165,7 @@ int padKeyForButton(int button) {
 // straight across releases one direction and presses the other.
 std::vector<Event> translateAxis(const ALLEGRO_EVENT& ev) {
   Event e;
+  e.timestamp = ev.any.timestamp;
   e.stick = ev.joystick.stick;
   e.axis = ev.joystick.axis;
   e.pos = ev.joystick.pos;
@@ -234,6 +235,7 @@ void learnPadLayout() {
 
 std::vector<Event> translateEvent(const ALLEGRO_EVENT& ev) {
   Event e;
+  e.timestamp = ev.any.timestamp;
   switch (ev.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
     case ALLEGRO_EVENT_KEY_UP:

@@ -31,7 +31,6 @@ namespace {
 const std::set<std::string_view> kOwnersNotBuiltYet = {
     HUD_UPDATE_MOUSE_POSITION,     // the HUD: the cursor hides while the pointer rests
     PUSH_TITLE_NO_ANIM,            // the menus: the title at the end of the start-up
-    ACHIEVEMENT_TOAST_HOOK,        // the HUD: the achievement toast
     LEVEL_SELECTION_REFRESH_HOOK,  // the menus: the level selection after a cloud merge
 };
 

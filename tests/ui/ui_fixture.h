@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display.h"
 #include "engine/scene/data_files.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event.h"
@@ -29,6 +30,8 @@ class UiTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_TRUE(mountDataFolder(uiDataTree())) << "no data tree at " << uiDataTree();
+    // The desktop's display class, decided before a test overrides a device query.
+    initDisplayConstants();
     director().replaceScene(Node::create("scene"));
     director().applySceneChanges();
     director().setRouter([this](const Event& e) { routed.push_back(e.type); });

@@ -7,7 +7,7 @@ ui_start() {  # ui_start SCREEN [ARGS...]: runs the screen and waits until it st
   window=""
   local i
   for i in $(seq 200); do
-    grep -q '^ready$' "$work/out" 2>/dev/null && window=$(xdotool search --name '^quop ui$' | head -1)
+    grep -q '^ready$' "$work/out" 2>/dev/null && window=$(xdotool search --onlyvisible --name '^quop ui$' | tail -1)
     [ -n "$window" ] && break
     sleep 0.1
   done
