@@ -3,8 +3,8 @@
 // can drive it with xdotool; F12 saves a screenshot (SHOT_1.png, SHOT_2.png ... beside
 // SHOT), Escape or the time limit ends it. One screenshot is taken by itself once the screen
 // stands ("ready" is printed then).
-// Usage: ui_screen SCREEN SHOT.png [SECONDS [KEY=VALUE...]]; SCREEN is "widgets", "dialog" or
-// "pager"; KEY=VALUE pairs override device queries (language=zh-Hans).
+// Usage: ui_screen SCREEN SHOT.png [SECONDS [KEY=VALUE...]]; SCREEN is "widgets", "dialog",
+// "pager" or "input"; KEY=VALUE pairs override device queries (language=zh-Hans).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +30,7 @@
 #include "ui/button.h"
 #include "ui/checkbox.h"
 #include "ui/common_dialog.h"
+#include "ui/input_widget.h"
 #include "ui/key_handler_stack.h"
 #include "ui/labels.h"
 #include "ui/now_loading_widget.h"
@@ -153,6 +154,34 @@ void reportPage() {
   say("page " + std::to_string(page) + " x=" + std::to_string(static_cast<int>(strip->getPos().x)));
 }
 
+// A text-entry dialog over a screen with a button that must never click; it prints where its
+// field and its OK button are, and what the confirm handler reads.
+std::shared_ptr<InputWidget> entry;
+void buildInput() {
+  auto below =
+      place(std::make_shared<Button>(std::nullopt, "UI/title/title_button_help.yaml"), 20, 20);
+  below->clickHandler = [] { say("click below"); };
+  entry = std::make_shared<InputWidget>("Player");
+  entry->setConfirmHandler([] { say("confirm " + entry->getContent()); });
+  entry->go();
+  const Vec2 centre = UDIM(0.5, 0.5);
+  const Vec2 bg = entry->backgroundSize();
+  auto at = [](const char* what, Vec2 p) {
+    say(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + " " +
+        std::to_string(static_cast<int>(p.y)));
+  };
+  at("field", {centre.x - bg.x / 2 + 40, centre.y});
+  at("ok", centre + entry->okButton->getPos() + entry->okButton->getRect() * 0.5);
+}
+
+// After a screenshot: where the caret stands and whether it shows.
+void reportCaret() {
+  if (!entry || !entry->node()) return;
+  const Vec2 p = UDIM(0.5, 0.5) + entry->slash->getPos();
+  std::fprintf(stderr, "caret %d %d %s\n", static_cast<int>(p.x), static_cast<int>(p.y),
+               entry->slash->node()->enabled() ? "shown" : "hidden");
+}
+
 std::string numbered(const std::filesystem::path& shot, int n) {
   auto p = shot;
   p.replace_filename(shot.stem().string() + "_" + std::to_string(n) + shot.extension().string());
@@ -182,6 +211,8 @@ int main(int argc, char** argv) {
     buildDialog();
   } else if (screen == "pager") {
     buildPager();
+  } else if (screen == "input") {
+    buildInput();
   } else {
     std::fprintf(stderr, "ui_screen: unknown screen %s\n", screen.c_str());
     return 2;
@@ -222,12 +253,14 @@ int main(int argc, char** argv) {
     } else if (wantShot) {
       p.saveScreenshot(numbered(shot, shots++));
       wantShot = false;
+      reportCaret();
       say("shot");
     }
     p.flip();
   }
   keep.clear();
   strip.reset();
+  entry.reset();
   director().reset();
   p.shutdown();
   return 0;
