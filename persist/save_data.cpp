@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/constants.h"
 #include "core/module_state.h"
@@ -32,6 +33,11 @@ struct SaveState {
   TablePtr current = initialRecord();
   TablePtr profiles = Table::make();
   bool initialRestoreDone = false;
+  int holds = 0;  // live SaveHolds
+  bool saveDue = false, cloudDue = false;
+  // The bytes of the save file as this run last read or wrote them whole: a file that
+  // still holds them reads back without being decoded again.
+  std::string knownGood;
 };
 
 SaveState& state() { return resettableState<SaveState>("persist.saveData"); }
@@ -85,7 +91,10 @@ TablePtr loadSaveFile() {
   if (bytes.status == LoadStatus::Missing) return nullptr;
   std::string why = bytes.error;
   if (bytes.status == LoadStatus::Loaded)
-    if (TablePtr record = recordOf(bytes.bytes, why)) return record;
+    if (TablePtr record = recordOf(bytes.bytes, why)) {
+      state().knownGood = std::move(bytes.bytes);
+      return record;
+    }
   logError("Save: ", file.string(), " cannot be read: ", why);
   keepAside(file);
   FileBytes backup = readPersistFile(backupPath().string());
@@ -93,7 +102,7 @@ TablePtr loadSaveFile() {
     std::string backupWhy;
     if (TablePtr record = recordOf(backup.bytes, backupWhy)) {
       logWarning("Save: the progress of the backup ", backupPath().string(), " is restored");
-      writeServiceFile(file, backup.bytes);
+      if (writeServiceFile(file, backup.bytes)) state().knownGood = std::move(backup.bytes);
       return record;
     }
     logError("Save: the backup cannot be read either: ", backupWhy);
@@ -106,14 +115,17 @@ TablePtr loadSaveFile() {
 bool writeSaveFile(const ImageBytes& image) {
   std::filesystem::path file = saveFilePath();
   FileBytes old = readPersistFile(file.string());
+  std::string& knownGood = state().knownGood;
   std::string why;
-  if (old.status == LoadStatus::Loaded && recordOf(old.bytes, why))
+  if (old.status == LoadStatus::Loaded &&
+      ((!knownGood.empty() && old.bytes == knownGood) || recordOf(old.bytes, why)))
     writeServiceFile(backupPath(), old.bytes);
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (!writeServiceFile(file, bytes)) {
     logError("Save: ", file.string(), " was not written; the progress stays in memory");
     return false;
   }
+  knownGood.assign(bytes);
   return true;
 }
 
@@ -165,6 +177,11 @@ bool restoreSaveData() {
 
 bool persistSaveData(bool cloud) {
   SaveState& s = state();
+  if (s.holds > 0) {
+    s.saveDue = true;
+    s.cloudDue = s.cloudDue || cloud;
+    return true;
+  }
   TablePtr root = s.current;
   if (savesProfileSet()) {
     Value name = s.profiles->get("currProfileName");
@@ -178,6 +195,15 @@ bool persistSaveData(bool cloud) {
     secureStore().setCoinBalance(getCoinCount());
   if (cloud && cloudSave().available()) cloudSave().trigger();
   return written;
+}
+
+SaveHold::SaveHold() { ++state().holds; }
+
+SaveHold::~SaveHold() {
+  SaveState& s = state();
+  if (s.holds == 0 || --s.holds > 0 || !s.saveDue) return;  // (0: an engine reset came between)
+  s.saveDue = false;
+  persistSaveData(std::exchange(s.cloudDue, false));
 }
 
 }  // namespace quop

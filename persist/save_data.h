@@ -41,4 +41,15 @@ bool persistSaveData(bool cloudSave = true);
 
 std::filesystem::path saveFilePath();
 
+// Holds the saves of a run of changes: while one lives, persistSaveData only notes that a
+// save is due (and answers true); when the last one ends, that one save is made. For tests
+// and fuzz runs that change the record many times in a row: the game saves every change.
+class SaveHold {
+ public:
+  SaveHold();
+  ~SaveHold();
+  SaveHold(const SaveHold&) = delete;
+  SaveHold& operator=(const SaveHold&) = delete;
+};
+
 }  // namespace quop

@@ -24,4 +24,16 @@ void forEachImageForm(const uint8_t* data, size_t size, F&& read) {
   read(std::span<const uint8_t>(sealed));
 }
 
+// Only the second form (the bytes as they are when too short to seal), for targets where
+// every broken header leads to the same outcome, which the other targets fuzz already.
+template <class F>
+void forSealedImageForm(const uint8_t* data, size_t size, F&& read) {
+  if (size < image::HEADER_SIZE) return read(std::span<const uint8_t>(data, size));
+  std::vector<uint8_t> sealed(data, data + size);
+  std::memcpy(sealed.data(), image::MAGIC, sizeof image::MAGIC);
+  image::putU16(sealed.data() + image::FORMAT_AT, image::FORMAT_VERSION);
+  image::seal(sealed);
+  read(std::span<const uint8_t>(sealed));
+}
+
 }  // namespace quop

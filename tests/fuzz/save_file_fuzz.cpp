@@ -1,66 +1,30 @@
 // libFuzzer target of the save file: any bytes as "savedata.dat" on a touch device, a desktop
-// and the distributor edition's desktop; then every operation over the record the restore
-// made, a save, and a restart whose restore must read that save back. The same bytes also
-// come as a cloud copy to merge. Each input in both forms of image_forms.h.
-#include <unistd.h>
-
+// or the distributor edition's desktop (the input picks one); then every operation over the
+// record the restore made, their saves held into one (so that an input costs a few saves,
+// not hundreds), and a restart whose restore must read that save back. Each input with its
+// image header made to fit: a broken header only ever gets the file kept aside, and the
+// header checks are the level target's. The same bytes as a cloud copy: cloud_copy_fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/constants.h"
-#include "engine/base/log.h"
-#include "engine/engine.h"
 #include "engine/scene/director.h"
-#include "engine/services/device.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
 #include "persist/economy.h"
-#include "persist/editions.h"
 #include "persist/generic_item.h"
-#include "persist/pluto_persist.h"
 #include "persist/profiles.h"
 #include "persist/progress.h"
 #include "persist/save_data.h"
-#include "tests/fuzz/fuzz_allegro.h"
 #include "tests/fuzz/image_forms.h"
+#include "tests/fuzz/save_fuzz_world.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace quop;
-
-fs::path documents;
-
-struct Kind {
-  const char* touch;
-  bool distributor;
-};
-constexpr Kind kKinds[] = {{"1", false}, {"0", false}, {"0", true}};
-
-void start(const Kind& kind) {
-  resetEngine();
-  device().set("headless", "1");
-  device().set("documents", documents.string());
-  device().set("touch", kind.touch);
-  persistSwitches().distributorEdition = kind.distributor;
-  setupPersist();
-}
-
-void clearDocuments() {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(documents, ec)) fs::remove_all(e.path(), ec);
-}
-
-bool anyKeptAside() {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(documents, ec))
-    if (e.path().filename().string().find(".corrupt-") != std::string::npos) return true;
-  return false;
-}
+using namespace quop::savefuzz;
 
 // What the rest of the game asks of the record, and changes in it.
 void useTheRecord() {
@@ -120,42 +84,34 @@ void useTheRecord() {
 }
 
 void playWith(std::span<const uint8_t> bytes) {
-  std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  for (const Kind& kind : kKinds) {
-    clearDocuments();
-    { std::ofstream(documents / SAVE_FILE_NAME, std::ios::binary) << text; }
-    start(kind);
-    restoreSaveData();
+  const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const Kind& kind = kindFor(text);
+  clearDocuments();
+  writeDocument(SAVE_FILE_NAME, text);
+  start(kind);
+  restoreSaveData();
+  // A file kept aside leaves the same empty record whatever it held: using that record
+  // again tells nothing new (but once, for the empty file).
+  if (anyKeptAside(/*remove=*/text.empty()) && !text.empty()) return;
+  {
+    SaveHold oneSave;
     useTheRecord();
-    // Whatever the file held, what the game saved reads back at the next start.
-    clearDocuments();
     persistSaveData(false);
-    start(kind);
-    restoreSaveData();
-    if (anyKeptAside()) std::abort();
-    // And as a cloud copy, after the restore and before it.
-    mergeICloudSaveData(Value(text), Value(static_cast<double>(text.size())));
-    start(kind);
-    mergeICloudSaveData(Value(text), Value(static_cast<double>(text.size())));
   }
+  // Whatever the file held, what the game saved reads back at the next start.
+  start(kind);
+  restoreSaveData();
+  if (anyKeptAside()) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  startFuzzAllegro();
-  // Every input saves several times: a memory file system keeps that fast.
-  fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  documents = base / ("quop-save-fuzz-" + std::to_string(::getpid()));
-  fs::create_directories(documents);
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(documents, ec);
-  });
+  startSaveFuzzing("quop-save-fuzz");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  forEachImageForm(data, size, playWith);
+  forSealedImageForm(data, size, playWith);
   return 0;
 }

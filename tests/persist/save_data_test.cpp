@@ -355,6 +355,28 @@ TEST_F(SaveDataTest, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
   for (const char* name : others) EXPECT_TRUE(fs::exists(documents() / name)) << name;
 }
 
+TEST_F(SaveDataTest, SavesHeldTogetherAreMadeOnceWhenTheLastHoldEnds) {
+  restoreSaveData();
+  {
+    SaveHold outer;
+    {
+      SaveHold inner;
+      updateCoinCount(5);
+      EXPECT_TRUE(persistSaveData(false));
+      updateCoinCount(6);
+      EXPECT_TRUE(persistSaveData());  // this one asks for the cloud copy too
+    }
+    EXPECT_FALSE(fs::exists(saveFilePath())) << "still held by the outer hold";
+    EXPECT_FALSE(localCloudSave()->triggerPending());
+    updateCoinCount(7);
+  }
+  EXPECT_TRUE(fs::exists(saveFilePath()));
+  EXPECT_TRUE(localCloudSave()->triggerPending());
+  restart();
+  restoreSaveData();
+  EXPECT_EQ(getCoinCount(), 18) << "the held save took every change";
+}
+
 TEST_F(SaveDataTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheRecord) {
   restoreSaveData();
   updateCoinCount(3);
