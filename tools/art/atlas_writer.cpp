@@ -305,8 +305,9 @@ WriteResult writeRecipe(const Recipe& recipe, const BitmapClass& cls,
       result.written.push_back(gfx / (p.name + ".yaml"));
     }
     for (const auto& [alias, target] : recipe.aliases) {
+      // (clang 14 cannot capture a structured binding)
       auto it = std::find_if(recipe.pictures.begin(), recipe.pictures.end(),
-                             [&](const Picture& p) { return p.name == target; });
+                             [&wanted = target](const Picture& p) { return p.name == wanted; });
       if (it == recipe.pictures.end())
         throw RecipeError("alias " + alias + " repeats an unknown picture " + target);
       writeText(gfx / (alias + ".yaml"), description(recipe, *it, sourceName));
