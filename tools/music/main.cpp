@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (!libDir.empty() &&
         std::filesystem::exists(std::filesystem::path(libDir) / "instruments.yaml"))
       lib = YAML::LoadFile((std::filesystem::path(libDir) / "instruments.yaml").string());
-    const int rate = track["rate"] ? track["rate"].as<int>() : 22050;
+    const int rate = quop::sfx::sampleRate(track["rate"], 22050);
     std::vector<float> samples = quop::music::renderTrack(track, lib, rate);
     std::filesystem::create_directories(std::filesystem::path(out).parent_path());
     const float quality = track["quality"] ? track["quality"].as<float>() : 0.1f;

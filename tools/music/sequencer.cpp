@@ -82,9 +82,10 @@ double noteFrequency(const std::string& name) {
     semi += 1, ++i;
   else if (name[i] == 'b')
     semi -= 1, ++i;
-  if (i >= name.size() || !std::isdigit(static_cast<unsigned char>(name[i])))
+  // One octave digit (0 to 9), nothing after it.
+  if (i + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[i])))
     throw SynthError("bad note '" + name + "'");
-  int octave = std::stoi(name.substr(i));
+  int octave = name[i] - '0';
   int midi = (octave + 1) * 12 + semi;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
@@ -122,8 +123,15 @@ std::vector<NoteEvent> parseLine(const std::string& line, double offset, double 
 }
 
 std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, int rate) {
+  if (!track.IsMap()) throw SynthError("a track is a record of its instruments, patterns and song");
+  if (rate < sfx::MIN_SAMPLE_RATE || rate > sfx::MAX_SAMPLE_RATE)
+    throw SynthError("no such sample rate");
+  // A tempo of 0 or steps of 0 made steps of no length or of an endless one.
   const double tempo = track["tempo"] ? track["tempo"].as<double>() : 120;
+  if (!(tempo >= 1 && tempo <= 1000))
+    throw SynthError("'tempo' must be from 1 to 1000 beats a minute");
   const int perBeat = track["steps"] ? track["steps"].as<int>() : 4;
+  if (perBeat < 1 || perBeat > 64) throw SynthError("'steps' must be from 1 to 64 a beat");
   const double step = 60.0 / tempo / perBeat;
   const bool loop = track["loop"] && track["loop"].as<bool>();
   const YAML::Node instruments = track["instruments"];
@@ -134,6 +142,7 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
     return ref;
   };
   std::vector<float> mix;
+  sfx::VoiceBudget budget;
   double t = 0;
   for (const auto& part : track["song"]) {
     const std::string pname = part.Scalar();
@@ -148,8 +157,10 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
       std::vector<float> partMix;
       for (const NoteEvent& e : parseLine(kv.second.Scalar(), t, step, drums, &n)) {
         if (drums) {
-          for (const sfx::Voice& v : drumVoices(e.drum, e.start))
+          for (const sfx::Voice& v : drumVoices(e.drum, e.start)) {
+            budget.spend(v);
             sfx::renderVoice(v, rate, partMix);
+          }
           continue;
         }
         for (double f : e.freqs) {
@@ -160,24 +171,37 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
           v["start"] = e.start;
           v["length"] = e.length + release;
           v["release"] = release;
-          sfx::renderVoice(sfx::readVoice(v), rate, partMix);
+          const sfx::Voice voice = sfx::readVoice(v);
+          budget.spend(voice);
+          sfx::renderVoice(voice, rate, partMix);
         }
       }
       if (def["volume"]) {
         const float k = def["volume"].as<float>();
+        if (!std::isfinite(k)) throw SynthError("'volume' must be a finite number");
         for (float& x : partMix) x *= k;
       }
       mixInto(mix, partMix);
       longest = std::max(longest, n);
     }
     t += longest * step;
+    if (t > sfx::MAX_SOUND_SECONDS)
+      throw SynthError("the song lasts past the " +
+                       std::to_string(static_cast<int>(sfx::MAX_SOUND_SECONDS)) +
+                       " s a track may last");
   }
   const size_t total = static_cast<size_t>(std::lround(t * rate));
+  // A loop wraps its tail round its length: it needs one.
+  if (loop && total == 0) throw SynthError("a looping track needs at least one step of music");
   if (mix.size() < total) mix.resize(total, 0.0f);
   // An echo, wrapping round for a loop.
   if (const YAML::Node echo = track["echo"]) {
-    const size_t d = static_cast<size_t>(echo[0].as<double>() * rate);
+    if (!echo.IsSequence() || echo.size() != 2) throw SynthError("'echo' is [delay, feedback]");
+    const double delay = echo[0].as<double>();
     const float fb = echo[1].as<float>();
+    if (!(delay >= 0 && delay <= 10) || !(std::fabs(fb) <= 1))
+      throw SynthError("'echo' is a delay of 0 to 10 s and a feedback of -1 to 1");
+    const size_t d = static_cast<size_t>(delay * rate);
     if (d > 0)
       for (size_t i = d; i < mix.size(); ++i) mix[i] += mix[i - d] * fb;
   }

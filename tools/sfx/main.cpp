@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tools/data_names.h"
 #include "tools/sfx/synth.h"
 #include "tools/tool_args.h"
 
@@ -20,17 +21,15 @@ int main(int argc, char** argv) {
   }
   try {
     YAML::Node root = YAML::LoadFile(recipe);
-    const int rate = root["rate"] ? root["rate"].as<int>() : 22050;
+    const int rate = sampleRate(root["rate"], 22050);
     std::filesystem::create_directories(outDir);
     for (const auto& kv : root["sounds"]) {
+      if (!kv.first.IsScalar()) throw SynthError("a sound is named by a plain name");
       const std::string name = kv.first.Scalar();
-      const YAML::Node& def = kv.second;
       try {
-        std::vector<float> samples;
-        for (const auto& v : def["voices"]) renderVoice(readVoice(v), rate, samples);
-        if (samples.empty()) throw SynthError("no voices");
-        if (def["loop"]) makeLoop(samples, rate, def["loop"].as<double>());
-        normalize(samples, def["peak"] ? def["peak"].as<double>() : 0.8);
+        // The name becomes a file of the output folder, and only of it.
+        if (std::string why = quop::tools::dataNameError(name); !why.empty()) throw SynthError(why);
+        std::vector<float> samples = renderSound(kv.second, rate);
         writeWav((std::filesystem::path(outDir) / (name + ".wav")).string(), samples, rate);
       } catch (const std::exception& e) {
         throw SynthError(name + ": " + e.what());

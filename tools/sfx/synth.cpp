@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -11,14 +12,34 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
-std::vector<double> numbers(const YAML::Node& n) {
+// A number of a voice's setting: NaN and the infinities are refused here, so that nothing
+// below meets them (a NaN start or step made a size out of nothing).
+double finite(const YAML::Node& n, const char* what) {
+  double d = n.as<double>();
+  if (!std::isfinite(d)) throw SynthError(std::string("'") + what + "' must be a finite number");
+  return d;
+}
+
+std::vector<double> numbers(const YAML::Node& n, const char* what) {
   std::vector<double> out;
   if (!n) return out;
   if (n.IsSequence())
-    for (const auto& e : n) out.push_back(e.as<double>());
+    for (const auto& e : n) out.push_back(finite(e, what));
   else
-    out.push_back(n.as<double>());
+    out.push_back(finite(n, what));
   return out;
+}
+
+std::string numberText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+void inRange(double v, double lo, double hi, const char* what) {
+  if (!(v >= lo && v <= hi))  // NaN too
+    throw SynthError(std::string("'") + what + "' must be from " + numberText(lo) + " to " +
+                     numberText(hi) + ", not " + numberText(v));
 }
 
 // Value of a swept parameter at fraction f of the voice.
@@ -103,24 +124,38 @@ double envelope(const Voice& v, double x) {
   return level;
 }
 
+// When the voice plays: a span that a sample count can hold. (A start below 0 or past the
+// size a count holds once made the buffer too small for what was written into it.)
+void checkSpan(const Voice& v) {
+  inRange(v.start, 0, MAX_SOUND_SECONDS, "start");
+  inRange(v.every, 0, MAX_SOUND_SECONDS, "every");
+  inRange(v.length, 1e-9, MAX_SOUND_SECONDS, "length");
+  if (v.repeat < 1 || v.repeat > 64) throw SynthError("'repeat' must be 1 to 64");
+  // Where the last echo ends: the samples the voice needs.
+  const double end = v.start + (v.repeat - 1) * v.every + v.length;
+  if (end > MAX_SOUND_SECONDS)
+    throw SynthError("the voice ends " + numberText(end) + " s in, past the " +
+                     std::to_string(static_cast<int>(MAX_SOUND_SECONDS)) + " s a sound may last");
+}
+
 }  // namespace
 
 Voice readVoice(const YAML::Node& n) {
   if (!n.IsMap()) throw SynthError("a voice must be a mapping");
   Voice v;
   auto num = [&](const char* k, double& out) {
-    if (n[k]) out = n[k].as<double>();
+    if (n[k]) out = finite(n[k], k);
   };
   if (n["wave"]) v.wave = n["wave"].Scalar();
   if (n["freq"])
-    v.freq = numbers(n["freq"]);
+    v.freq = numbers(n["freq"], "freq");
   else if (v.wave == "noise")
     v.freq = {1e6};  // plain white noise
   if (n["sweep"]) v.expSweep = n["sweep"].Scalar() != "linear";
-  if (n["notes"]) v.notes = numbers(n["notes"]);
+  if (n["notes"]) v.notes = numbers(n["notes"], "notes");
   num("step", v.noteStep);
   if (n["vib"]) {
-    auto vib = numbers(n["vib"]);
+    auto vib = numbers(n["vib"], "vib");
     if (vib.size() != 2) throw SynthError("'vib' needs [rate, depth]");
     v.vibRate = vib[0];
     v.vibDepth = vib[1];
@@ -144,10 +179,10 @@ Voice readVoice(const YAML::Node& n) {
   if (n["env"])
     for (const auto& p : n["env"]) {
       if (!p.IsSequence() || p.size() != 2) throw SynthError("'env' points are [time, level]");
-      v.env.emplace_back(p[0].as<double>(), p[1].as<double>());
+      v.env.emplace_back(finite(p[0], "env"), finite(p[1], "env"));
     }
-  v.lowpass = numbers(n["lowpass"]);
-  v.highpass = numbers(n["highpass"]);
+  v.lowpass = numbers(n["lowpass"], "lowpass");
+  v.highpass = numbers(n["highpass"], "highpass");
   num("gain", v.gain);
   if (n["repeat"]) v.repeat = n["repeat"].as<int>();
   num("every", v.every);
@@ -158,10 +193,16 @@ Voice readVoice(const YAML::Node& n) {
     throw SynthError("unknown wave '" + v.wave + "'");
   if (v.length <= 0) throw SynthError("a voice needs a length above 0");
   if (v.repeat < 1 || v.repeat > 64) throw SynthError("'repeat' must be 1 to 64");
+  for (double f : v.freq) inRange(f, 0, 1e7, "freq");
+  for (double f : v.notes) inRange(f, -240, 240, "notes");
+  inRange(v.noteStep, 1e-3, MAX_SOUND_SECONDS, "step");
+  checkSpan(v);
   return v;
 }
 
 void renderVoice(const Voice& v, int rate, std::vector<float>& out) {
+  checkSpan(v);
+  if (rate < 1 || rate > MAX_SAMPLE_RATE) throw SynthError("no such sample rate");
   for (int r = 0; r < v.repeat; ++r) {
     const double gain = v.gain * std::pow(v.fade, r);
     const size_t first = static_cast<size_t>(std::lround((v.start + r * v.every) * rate));
@@ -234,6 +275,39 @@ void renderVoice(const Voice& v, int rate, std::vector<float>& out) {
   }
 }
 
+void VoiceBudget::spend(const Voice& v) {
+  used += v.repeat * v.length;
+  if (used > MAX_VOICE_SECONDS)
+    throw SynthError("its voices last more than " +
+                     std::to_string(static_cast<int>(MAX_VOICE_SECONDS)) + " s together");
+}
+
+int sampleRate(const YAML::Node& n, int fallback) {
+  if (!n) return fallback;
+  int rate = n.as<int>();
+  if (rate < MIN_SAMPLE_RATE || rate > MAX_SAMPLE_RATE)
+    throw SynthError("'rate' must be from " + std::to_string(MIN_SAMPLE_RATE) + " to " +
+                     std::to_string(MAX_SAMPLE_RATE) + " samples a second");
+  return rate;
+}
+
+std::vector<float> renderSound(const YAML::Node& def, int rate) {
+  if (!def.IsMap()) throw SynthError("a sound is a record of voices");
+  // Every voice read and counted before the first is rendered.
+  std::vector<Voice> voices;
+  VoiceBudget budget;
+  for (const auto& node : def["voices"]) {
+    voices.push_back(readVoice(node));
+    budget.spend(voices.back());
+  }
+  std::vector<float> samples;
+  for (const Voice& v : voices) renderVoice(v, rate, samples);
+  if (samples.empty()) throw SynthError("no voices");
+  if (def["loop"]) makeLoop(samples, rate, finite(def["loop"], "loop"));
+  normalize(samples, def["peak"] ? finite(def["peak"], "peak") : 0.8);
+  return samples;
+}
+
 void normalize(std::vector<float>& s, double peak) {
   float top = 0;
   for (float x : s) top = std::max(top, std::fabs(x));
@@ -243,7 +317,8 @@ void normalize(std::vector<float>& s, double peak) {
 }
 
 void makeLoop(std::vector<float>& s, int rate, double seconds) {
-  size_t n = std::min(s.size() / 2, static_cast<size_t>(seconds * rate));
+  if (!(seconds > 0)) return;
+  size_t n = static_cast<size_t>(std::min(static_cast<double>(s.size() / 2), seconds * rate));
   if (n == 0) return;
   size_t keep = s.size() - n;
   for (size_t i = 0; i < n; ++i) {

@@ -36,7 +36,29 @@ struct Voice {
   unsigned seed = 1;
 };
 
+// Far beyond any sound or track the game has, so that a mistyped number is refused with a
+// line instead of filling the memory: no voice ends later than this (echoes included), and
+// sample rates stay within these.
+inline constexpr double MAX_SOUND_SECONDS = 600;
+inline constexpr int MIN_SAMPLE_RATE = 8000, MAX_SAMPLE_RATE = 96000;
+
+// The most voice time one sound or track may render, every voice and echo counted: it
+// bounds the time a file can make a tool take.
+inline constexpr double MAX_VOICE_SECONDS = 3000;
+
+// Counts the voice time rendered against MAX_VOICE_SECONDS; SynthError past it.
+struct VoiceBudget {
+  double used = 0;
+  void spend(const Voice& v);
+};
+
+// Reads a voice; SynthError for a setting that is missing, of the wrong kind or out of range.
 Voice readVoice(const YAML::Node& n);
+// The sample rate a file asks for (`fallback` when it names none); SynthError when outside
+// MIN_SAMPLE_RATE to MAX_SAMPLE_RATE.
+int sampleRate(const YAML::Node& n, int fallback);
+// One sound of a group file ({voices: [...], loop: seconds, peak: level}), ready to write.
+std::vector<float> renderSound(const YAML::Node& def, int rate);
 
 // Adds the voice into `out` (samples at `rate`), growing it as needed.
 void renderVoice(const Voice& v, int rate, std::vector<float>& out);
