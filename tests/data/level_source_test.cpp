@@ -93,6 +93,14 @@ TEST(LevelSourceTest, MistakesAreNamedWithTheirLine) {
       {"- 1\n", "1-1.yaml", "a record of sections"},
       {"spawn: [1, 2]\n", "level one.yaml", "is named <episode>-<level>.yaml"},
       {"spawn: [1, 2]\n", "0-3.yaml", "is named <episode>-<level>.yaml"},
+      // Keys that are lists or records stopped the tool without a word.
+      {"[spawn]: [1, 2]\n", "1-1.yaml", "1-1.yaml:1: a key must be a plain name"},
+      {"goal: {x: 1, y: 2, {facing: left}: 1}\n", "1-1.yaml",
+       "1-1.yaml:1: a key must be a plain name"},
+      {"route:\n  - {[at]: 5}\n", "1-1.yaml", "1-1.yaml:2: a key must be a plain name"},
+      // Far past any level: refused before it costs minutes and gigabytes.
+      {"coins:\n  - {x: 1, y: 2, count: 1000000}\n", "1-1.yaml",
+       "1-1.yaml:2: a row of coins holds at most 500"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -102,6 +110,19 @@ TEST(LevelSourceTest, MistakesAreNamedWithTheirLine) {
     } catch (const SourceError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(LevelSourceTest, ALevelFarPastAnyOfTheGamesIsRefused) {
+  std::string text = "stars:\n";
+  for (int i = 0; i <= 5000; ++i) text += "  - [" + std::to_string(i) + ", 100]\n";
+  try {
+    parseLevelSource(text, "2-3.yaml");
+    ADD_FAILURE() << "accepted";
+  } catch (const SourceError& e) {
+    EXPECT_NE(std::string(e.what()).find("2-3.yaml:5002: a level holds at most 5000 entries"),
+              std::string::npos)
+        << e.what();
   }
 }
 

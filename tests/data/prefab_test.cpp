@@ -149,6 +149,9 @@ TEST_F(PrefabTest, AMistakeInADescriptionIsNamedWithItsLine) {
       {"node:\n  children: [{prefab: hammer_dust}]\n", "p.yaml:2: a prefab places no other prefab"},
       {"node:\n  tile: Item/coin.yaml\n  notes: 2\n",
        "p.yaml:3: notes change the pictures of the node's emitter"},
+      {"node:\n  {z: 1}: 2\n", "p.yaml:2: a key must be a plain name"},
+      {"node:\n  emitter: {[life]: 1}\n", "p.yaml:2: a key must be a plain name"},
+      {"node:\n  z: 1e300\n", "p.yaml:2: z must be from"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

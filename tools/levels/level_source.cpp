@@ -128,6 +128,12 @@ std::optional<FieldValue::Kind> fieldKind(const std::string& kind, const std::st
 }
 
 struct Reader : DescriptionReader {
+  // A key of a record: a plain name. (A list or a record as a key once stopped the tool.)
+  std::string keyOf(const YAML::Node& k) const {
+    if (!k.IsScalar()) fail(k, "a key must be a plain name, not a list or a record");
+    return k.Scalar();
+  }
+
   static std::optional<double> numberOf(const YAML::Node& n) {
     if (!n.IsScalar()) return std::nullopt;
     const std::string& s = n.Scalar();
@@ -169,7 +175,7 @@ struct Reader : DescriptionReader {
         e.fields[kind.positional[i]] = valueOf(n[i], kind.positional[i]);
     } else if (n.IsMap()) {
       for (auto it = n.begin(); it != n.end(); ++it) {
-        std::string key = it->first.as<std::string>();
+        std::string key = keyOf(it->first);
         bool known =
             std::find(kind.positional.begin(), kind.positional.end(), key) !=
                 kind.positional.end() ||
@@ -194,6 +200,18 @@ struct Reader : DescriptionReader {
     return e;
   }
 
+  // Far above the game's largest level (under 100 objects, rows of 11 coins): a level past
+  // these is refused before the tools spend minutes and gigabytes on it.
+  static constexpr size_t kMaxEntries = 5000;
+  static constexpr double kMaxCoinRow = 500;
+  void checkSize(const LevelSource& src, const YAML::Node& at) const {
+    if (src.entries.size() > kMaxEntries)
+      fail(at, "a level holds at most " + std::to_string(kMaxEntries) + " entries");
+    const Entry& e = src.entries.back();
+    if (e.kind == "coin" && !(e.number("count", 1) <= kMaxCoinRow))
+      fail(at, "a row of coins holds at most " + std::to_string(static_cast<int>(kMaxCoinRow)));
+  }
+
   static std::string describe(const KindSpec& kind) {
     std::string s;
     for (const std::string& p : kind.positional) s += (s.empty() ? "" : ", ") + p;
@@ -206,7 +224,7 @@ struct Reader : DescriptionReader {
     RouteStep s;
     s.line = n.Mark().line + 1;
     for (auto it = n.begin(); it != n.end(); ++it) {
-      std::string key = it->first.as<std::string>();
+      std::string key = keyOf(it->first);
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       auto whole = [&](int least) {
         auto num = numberOf(v);
@@ -265,7 +283,7 @@ LevelSource parseLevelSource(const std::string& text, const std::string& fileNam
   YAML::Node root = r.load(text);
   if (!root.IsMap()) throw SourceError(fileName + ": a level description is a record of sections");
   for (auto it = root.begin(); it != root.end(); ++it) {
-    std::string section = it->first.as<std::string>();
+    std::string section = r.keyOf(it->first);
     YAML::Node body = it->second;  // a copy: the iterator hands out a temporary
     if (section == "title") {
       if (!body.IsScalar()) r.fail(body, "the title is one line of text");
@@ -286,13 +304,17 @@ LevelSource parseLevelSource(const std::string& text, const std::string& fileNam
     if (kind->single) {
       if (!src.ofKind(kind->name).empty()) r.fail(it->first, "a level has one " + kind->name);
       src.entries.push_back(r.entryOf(*kind, body));
+      r.checkSize(src, body);
       continue;
     }
     if (!body.IsSequence() || (body.size() > 0 && Reader::numberOf(body[0]))) {
       r.fail(body, "'" + section + "' is a list of entries, each [" + Reader::describe(*kind) +
                        "] or a record");
     }
-    for (const YAML::Node& e : body) src.entries.push_back(r.entryOf(*kind, e));
+    for (const YAML::Node& e : body) {
+      src.entries.push_back(r.entryOf(*kind, e));
+      r.checkSize(src, e);
+    }
   }
   return src;
 }

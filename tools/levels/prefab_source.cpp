@@ -1,5 +1,6 @@
 #include "tools/levels/prefab_source.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -171,6 +172,11 @@ struct Reader : DescriptionReader {
   // Scenes may place prefabs, which the build makes before them; prefabs are built side by
   // side and place none.
   bool placesPrefabs = false;
+  // A key of a record: a plain name. (A list or a record as a key once stopped the tool.)
+  std::string key(const YAML::Node& k) const {
+    if (!k.IsScalar()) fail(k, "a key must be a plain name, not a list or a record");
+    return k.Scalar();
+  }
 
   double number(const YAML::Node& n, const char* what) const {
     try {
@@ -220,7 +226,7 @@ struct Reader : DescriptionReader {
     if (!e.IsMap()) fail(e, "an emitter is a record of its settings");
     auto* pe = node.gameObject()->add<ParticleEmitter>();
     for (auto it = e.begin(); it != e.end(); ++it) {
-      std::string k = it->first.as<std::string>();
+      std::string k = key(it->first);
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       if (k == "texture") {
         // Named within the bitmap folder, as the editor names it, so that every display
@@ -301,11 +307,13 @@ struct Reader : DescriptionReader {
         fail(n["tile"], "no picture '" + file + "' in the data tree");
     }
     for (auto it = n.begin(); it != n.end(); ++it) {
-      std::string k = it->first.as<std::string>();
+      std::string k = key(it->first);
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       if (k == "tile" || k == "at" || k == "prefab") continue;
       if (k == "z") {
-        out->setZOrder(static_cast<int>(number(v, "z")));
+        const double z = number(v, "z");
+        if (!(std::fabs(z) <= 1e6)) fail(v, "z must be from -1000000 to 1000000");
+        out->setZOrder(static_cast<int>(z));
       } else if (k == "scale") {
         out->transform()->setScale(v.IsSequence() ? point(v, "scale")
                                                   : Vec2{number(v, "scale"), number(v, "scale")});
