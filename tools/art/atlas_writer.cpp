@@ -209,10 +209,15 @@ std::vector<std::pair<int, int>> packRects(std::vector<PackedRect>& rects, int p
       continue;
     }
     std::stable_sort(mine.begin(), mine.end(), [](auto* a, auto* b) { return a->h > b->h; });
+    // (The sizes once grew in int until they overflowed: a picture 100,000 pixels wide made
+    // this loop for good.)
+    if (widest > MAX_PAGE_SIDE)
+      throw RecipeError("a frame " + std::to_string(widest) + " pixels wide does not fit a page");
     int width = 64;
-    while (width < widest || width * width < area * 1.1) width *= 2;
+    while ((width < widest || double(width) * width < area * 1.1) && width < MAX_PAGE_SIDE)
+      width *= 2;
     for (;; width *= 2) {
-      int x = 0, y = 0, shelf = 0;
+      int64_t x = 0, y = 0, shelf = 0;
       for (PackedRect* r : mine) {
         int w = r->w + 2 * pad, h = r->h + 2 * pad;
         if (x + w > width) {
@@ -220,12 +225,15 @@ std::vector<std::pair<int, int>> packRects(std::vector<PackedRect>& rects, int p
           x = 0;
           shelf = 0;
         }
-        r->x = x + pad;
-        r->y = y + pad;
+        if (y + h > MAX_PAGE_SIDE)
+          throw RecipeError("the frames do not fit on " + std::to_string(pages) +
+                            " pages: give the recipe more pages");
+        r->x = static_cast<int>(x) + pad;
+        r->y = static_cast<int>(y) + pad;
         x += w;
-        shelf = std::max(shelf, h);
+        shelf = std::max<int64_t>(shelf, h);
       }
-      int height = y + shelf;
+      int height = static_cast<int>(y + shelf);
       if (height <= width || width >= 8192) {
         sizes.emplace_back(width, (height + 3) / 4 * 4);
         break;

@@ -26,8 +26,12 @@ struct PackedRect {
   int page = 0, x = 0, y = 0;
 };
 
+// The widest and tallest a page may be, in bitmap pixels.
+inline constexpr int MAX_PAGE_SIDE = 16384;
+
 // Places the rectangles (content sizes) on `pages` pages with `pad` pixels around each,
-// keeping their order across pages; returns the size of each page.
+// keeping their order across pages; returns the size of each page. RecipeError when a
+// rectangle or all of them do not fit within MAX_PAGE_SIDE.
 std::vector<std::pair<int, int>> packRects(std::vector<PackedRect>& rects, int pages, int pad);
 
 struct WriteResult {

@@ -110,7 +110,8 @@ std::vector<Pt> Canvas::toTarget(const std::vector<Pt>& pts) const {
 
 int Canvas::segmentsFor(double radius) const {
   double px = radius * states_.back().m.scale();
-  return std::clamp(static_cast<int>(px * 0.9) + 8, 12, 160);
+  // Clamped before the conversion: a huge (or NaN) radius has no int.
+  return static_cast<int>(std::clamp(std::isnan(px) ? 0.0 : px * 0.9 + 8, 12.0, 160.0));
 }
 
 std::vector<Pt> Canvas::ellipsePoints(double cx, double cy, double rx, double ry, int n) {

@@ -39,7 +39,19 @@ class Parser {
     return false;
   }
 
+  // Nesting ("((((" or "- - - -") deeper than this is refused: each level is a call, and a
+  // recipe must not run the tool out of stack.
+  static constexpr int kMaxDepth = 100;
+  struct Deeper {
+    explicit Deeper(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxDepth) p_.fail("nested deeper than " + std::to_string(kMaxDepth));
+    }
+    ~Deeper() { --p_.depth_; }
+    Parser& p_;
+  };
+
   double comparison() {
+    Deeper in(*this);
     double a = sum();
     if (eat("<=")) return a <= sum() ? 1 : 0;
     if (eat(">=")) return a >= sum() ? 1 : 0;
@@ -79,6 +91,7 @@ class Parser {
     }
   }
   double unary() {
+    Deeper in(*this);
     if (eat("-")) return -unary();
     if (eat("+")) return unary();
     return power();
@@ -103,7 +116,14 @@ class Parser {
     fail("unexpected '" + std::string(1, c) + "'");
   }
   double number() {
-    std::string tok(s_.substr(pos_));
+    // Only the characters a number can hold: copying the whole rest made long texts slow.
+    size_t n = 0;
+    while (pos_ + n < s_.size() &&
+           (std::isalnum(static_cast<unsigned char>(s_[pos_ + n])) || s_[pos_ + n] == '.' ||
+            ((s_[pos_ + n] == '+' || s_[pos_ + n] == '-') && n > 0 &&
+             (s_[pos_ + n - 1] == 'e' || s_[pos_ + n - 1] == 'E'))))
+      ++n;
+    std::string tok(s_.substr(pos_, n));
     char* end = nullptr;
     double v = std::strtod(tok.c_str(), &end);
     if (end == tok.c_str()) fail("bad number");
@@ -158,6 +178,8 @@ class Parser {
     // A repeatable pseudo-random number in [0, 1) for a whole seed.
     if (f == "hash") {
       need(1);
+      // Seeds past what a 64-bit integer holds (and NaN) have no whole value: refused.
+      if (!(std::fabs(a[0]) < 9e18)) fail("hash needs a whole seed that a 64-bit number holds");
       unsigned x = static_cast<unsigned>(static_cast<long long>(std::floor(a[0]))) * 2654435761u;
       x ^= x >> 15;
       x *= 2246822519u;
@@ -170,6 +192,7 @@ class Parser {
   std::string_view s_;
   const Vars& vars_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

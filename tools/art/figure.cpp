@@ -101,7 +101,7 @@ void PoseLibrary::load(const YAML::Node& anims, const std::string& kind) {
       if (!like) throw RecipeError("animation " + name + " is like an unknown one");
       anim = *like;
     }
-    if (a["frames"]) anim.frames = static_cast<int>(numberOf(a["frames"], none));
+    if (a["frames"]) anim.frames = countOf(numberOf(a["frames"], none), 1, 1000, "frames");
     if (a["frame_time"]) anim.frameTime = numberOf(a["frame_time"], none);
     if (a["loop"]) anim.loop = a["loop"].as<bool>();
     if (a["cycle"]) anim.swapHalves = a["cycle"].Scalar() == "swap";
@@ -183,7 +183,7 @@ void drawFigure(Canvas& cv, const Reader& r) {
   cv.push();
   cv.multiplyAlpha(pose.v[Pose::ALPHA]);
   if (kind == "hero")
-    drawHero(cv, pose, static_cast<int>(r.num("costume", 0)), r);
+    drawHero(cv, pose, countOf(r.num("costume", 0), 0, 100, "costume"), r);
   else if (kind == "apple")
     drawApple(cv, pose, r);
   else if (kind == "girl")

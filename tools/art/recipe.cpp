@@ -4,8 +4,37 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/data_names.h"
+
 namespace quop::art {
 namespace {
+
+// Far above the game's largest picture (1366 design pixels), frame count (16) and repeat
+// (42 values): a recipe past them is refused before anything is drawn.
+constexpr double kMaxSide = 8192;
+constexpr int kMaxFrames = 1024;
+constexpr int kMaxForeach = 10000;
+// YAML aliases let a small recipe stand for an enormous tree, which substitute() would copy
+// out in full: the nodes one substitution may make.
+constexpr long kMaxSubstitutedNodes = 100000;
+
+// A size in design pixels: above 0 and at most kMaxSide (a picture 100,000 pixels wide once
+// made the atlas packer loop for good).
+double side(const YAML::Node& n, const char* what) {
+  Vars none;
+  double v = numberOf(n, none);
+  if (!(v > 0 && v <= kMaxSide))
+    throw RecipeError(std::string("'") + what + "' must be above 0 and at most " +
+                      std::to_string(static_cast<int>(kMaxSide)) + " pixels");
+  return v;
+}
+
+// A name that becomes a file below the data folder.
+const std::string& dataName(const std::string& name, const char* what) {
+  if (std::string why = tools::dataNameError(name); !why.empty())
+    throw RecipeError(std::string(what) + ": " + why);
+  return name;
+}
 
 std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -61,6 +90,8 @@ std::string replaceNames(const std::string& text, const std::string& open,
 std::vector<std::string> foreachValues(const YAML::Node& n) {
   std::vector<std::string> out;
   if (n.IsSequence()) {
+    if (n.size() > static_cast<size_t>(kMaxForeach))
+      throw RecipeError("foreach takes at most " + std::to_string(kMaxForeach) + " values");
     for (const auto& e : n) out.push_back(e.Scalar());
     return out;
   }
@@ -68,7 +99,9 @@ std::vector<std::string> foreachValues(const YAML::Node& n) {
   auto dots = s.find("..");
   if (dots == std::string::npos) throw RecipeError("foreach needs a list or 'from..to'");
   int a = std::atoi(s.substr(0, dots).c_str()), b = std::atoi(s.substr(dots + 2).c_str());
-  for (int k = a; k <= b; ++k) out.push_back(std::to_string(k));
+  if (static_cast<long>(b) - a >= kMaxForeach)
+    throw RecipeError("foreach takes at most " + std::to_string(kMaxForeach) + " values");
+  for (long k = a; k <= b; ++k) out.push_back(std::to_string(k));
   return out;
 }
 
@@ -107,14 +140,15 @@ std::vector<std::pair<std::string, Vars>> frameSet(const std::string& kind) {
 
 Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
   Picture p;
-  if (!e["name"]) throw RecipeError("a picture needs a name");
+  if (!e.IsMap() || !e["name"]) throw RecipeError("a picture needs a name");
   p.name = e["name"].Scalar();
   try {
+    dataName(p.name, "the picture's name");
     Vars none;
     if (const YAML::Node s = e["size"]) {
       if (!s.IsSequence() || s.size() != 2) throw RecipeError("'size' must be [w, h]");
-      p.w = numberOf(s[0], none);
-      p.h = numberOf(s[1], none);
+      p.w = side(s[0], "size");
+      p.h = side(s[1], "size");
     }
     p.vars = readVars(e["vars"], {});
     p.draw = e["draw"];
@@ -122,8 +156,12 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
     std::string wrap = e["wrap"] ? e["wrap"].Scalar() : "";
     p.wrapX = wrap == "x" || wrap == "xy";
     p.wrapY = wrap == "y" || wrap == "xy";
-    if (e["standalone"]) p.standalone = e["standalone"].Scalar();
-    if (e["supersample"]) p.supersample = e["supersample"].as<int>();
+    if (e["standalone"]) p.standalone = dataName(e["standalone"].Scalar(), "standalone");
+    if (e["supersample"]) {
+      p.supersample = e["supersample"].as<int>();
+      if (*p.supersample < 1 || *p.supersample > 8)
+        throw RecipeError("'supersample' must be from 1 to 8");
+    }
     int count = 1;
     if (const YAML::Node fa = e["from_anim"]) {
       const PoseAnim* a =
@@ -144,18 +182,20 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
         if (const YAML::Node fs = f["size"]) {
           if (!fs.IsSequence() || fs.size() != 2)
             throw RecipeError("a frame's 'size' must be [w, h]");
-          spec.w = numberOf(fs[0], none);
-          spec.h = numberOf(fs[1], none);
+          spec.w = side(fs[0], "size");
+          spec.h = side(fs[1], "size");
         }
         spec.vars = readVars(f["vars"], {});
         if (f["draw"]) spec.draw = f["draw"];
         p.frames.push_back(spec);
       }
     } else {
-      if (frames) count = static_cast<int>(numberOf(frames, none));
+      if (frames) count = countOf(numberOf(frames, none), 1, kMaxFrames, "frames");
       for (int i = 0; i < count; ++i) p.frames.push_back({});
     }
     if (p.frames.empty()) throw RecipeError("no frames");
+    if (p.frames.size() > static_cast<size_t>(kMaxFrames))
+      throw RecipeError("more than " + std::to_string(kMaxFrames) + " frames");
     if (const YAML::Node names = e["names"])
       for (const auto& kv : names) {
         int i = kv.second.as<int>();
@@ -222,26 +262,45 @@ int Recipe::pageCount(const std::string& folder) const {
   return 1;
 }
 
-YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::string>& values) {
+namespace {
+
+YAML::Node substituted(const YAML::Node& node, const std::map<std::string, std::string>& values,
+                       long& budget) {
+  if (--budget < 0)
+    throw RecipeError("the entry stands for more than " + std::to_string(kMaxSubstitutedNodes) +
+                      " values (aliases repeating aliases?)");
   if (node.IsScalar()) return YAML::Node(replaceNames(node.Scalar(), "{", values));
   if (node.IsSequence()) {
     YAML::Node out(YAML::NodeType::Sequence);
-    for (const auto& e : node) out.push_back(substitute(e, values));
+    for (const auto& e : node) out.push_back(substituted(e, values, budget));
     return out;
   }
   if (node.IsMap()) {
     YAML::Node out(YAML::NodeType::Map);
-    for (const auto& kv : node)
-      out[replaceNames(kv.first.Scalar(), "{", values)] = substitute(kv.second, values);
+    for (const auto& kv : node) {
+      if (!kv.first.IsScalar()) throw RecipeError("a key must be a plain name");
+      out[replaceNames(kv.first.Scalar(), "{", values)] = substituted(kv.second, values, budget);
+    }
     return out;
   }
   return YAML::Clone(node);
 }
 
+}  // namespace
+
+YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::string>& values) {
+  long budget = kMaxSubstitutedNodes;
+  return substituted(node, values, budget);
+}
+
 Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path& artRoot) {
+  return parseRecipe(readText(file), artRoot);
+}
+
+Recipe parseRecipe(const std::string& text, const std::filesystem::path& artRoot) {
   Recipe r;
-  std::string text = readText(file);
   YAML::Node root = YAML::Load(text);
+  if (!root.IsMap()) throw RecipeError("a recipe is a record of its atlas and pictures");
   // A recipe that only instantiates a template.
   if (root["template"]) {
     std::map<std::string, std::string> vars;
@@ -254,12 +313,17 @@ Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path
       if (extra[key]) root[key] = extra[key];
     if (extra["aliases"]) root["aliases"] = extra["aliases"];
   }
-  if (root["atlas"]) r.atlas = root["atlas"].Scalar();
+  if (root["atlas"]) r.atlas = dataName(root["atlas"].Scalar(), "atlas");
   if (const YAML::Node pages = root["pages"]) {
+    auto count = [](const YAML::Node& n) {
+      int c = n.as<int>();
+      if (c < 1 || c > 64) throw RecipeError("'pages' must be from 1 to 64");
+      return c;
+    };
     if (pages.IsMap())
-      for (const auto& kv : pages) r.pages[kv.first.Scalar()] = kv.second.as<int>();
+      for (const auto& kv : pages) r.pages[kv.first.Scalar()] = count(kv.second);
     else
-      r.pages["default"] = pages.as<int>();
+      r.pages["default"] = count(pages);
   }
   if (std::filesystem::exists(artRoot / "lib/palette.yaml"))
     loadLibrary(r, artRoot / "lib/palette.yaml");
@@ -280,9 +344,10 @@ Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path
   for (const YAML::Node& list : lists)
     for (const auto& e : list) addPicture(r, e);
   if (const YAML::Node al = root["aliases"])
-    for (const auto& kv : al) r.aliases[kv.first.Scalar()] = kv.second.Scalar();
+    for (const auto& kv : al) r.aliases[dataName(kv.first.Scalar(), "alias")] = kv.second.Scalar();
   if (const YAML::Node copies = root["copies"])
-    for (const auto& kv : copies) r.copies.emplace_back(kv.first.Scalar(), kv.second.Scalar());
+    for (const auto& kv : copies)
+      r.copies.emplace_back(dataName(kv.first.Scalar(), "copy"), kv.second.Scalar());
   return r;
 }
 

@@ -55,6 +55,8 @@ struct Recipe {
 
 // Loads `file`; relative includes are looked up under `artRoot` (content/art).
 Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path& artRoot);
+// The same from the recipe's text.
+Recipe parseRecipe(const std::string& text, const std::filesystem::path& artRoot);
 
 // "{k}" and "{k:02}" in every text of a copy of `node` replaced by the value of k.
 YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::string>& values);

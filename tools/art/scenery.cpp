@@ -47,7 +47,7 @@ Params params(const Reader& r, int defaultCount) {
           s.fill,
           s.line,
           s.width,
-          static_cast<int>(r.num("count", defaultCount)),
+          countOf(r.num("count", defaultCount), 0, 100000, "count"),
           r.text("wrap", "true") == "true"};
 }
 
@@ -62,7 +62,7 @@ void wrapped(const Params& p, double x, double reach, const std::function<void(d
 // A band whose top edge is a sum of sines with whole periods over w, filled down to y + h.
 void hills(Canvas& cv, const Params& p) {
   Rng rng(p.seed);
-  int waves = static_cast<int>(p.r.num("waves", 3));
+  int waves = countOf(p.r.num("waves", 3), 0, 1000, "waves");
   struct Wave {
     double k, ph, a;
   };
@@ -202,7 +202,7 @@ void grass(Canvas& cv, const Params& p) {
   }
   Rgba flower = p.r.color("flowers", {0, 0, 0, 0});
   if (flower.none()) return;
-  int blooms = static_cast<int>(p.r.num("blooms", p.count / 6));
+  int blooms = countOf(p.r.num("blooms", p.count / 6), 0, 100000, "blooms");
   for (int i = 0; i < blooms; ++i) {
     double x = rng.range(0, p.w), y = p.y - rng.range(2, height);
     wrapped(p, x, 5, [&](double xx) {
@@ -244,9 +244,12 @@ void stars(Canvas& cv, const Params& p) {
 void bricks(Canvas& cv, const Params& p) {
   Rng rng(p.seed);
   double bw = p.r.num("bw", 32), bh = p.r.num("bh", 16);
+  // A brick of no size would take an endless row.
+  if (!(bw >= 1 && bh >= 1)) throw RecipeError("'bw' and 'bh' must be 1 or more");
+  countOf(std::ceil(p.h / bh) * std::ceil(p.w / bw), 0, 100000, "bricks");
   Rgba mortar = p.r.color("mortar", darken(p.fill, 0.35));
   cv.roundRect(0, p.y, p.w, p.h, 0, {mortar, {}, 0});
-  int rows = static_cast<int>(std::ceil(p.h / bh));
+  int rows = countOf(std::ceil(p.h / bh), 0, 100000, "rows");
   for (int row = 0; row < rows; ++row) {
     double off = row % 2 ? bw / 2 : 0;
     for (double x = -off; x < p.w; x += bw) {
@@ -264,7 +267,8 @@ void planks(Canvas& cv, const Params& p) {
   bool vertical = p.r.text("dir", "horizontal") == "vertical";
   double pw = p.r.num("pw", 16);
   double len = vertical ? p.w : p.h;
-  int n = static_cast<int>(std::ceil(len / pw));
+  if (!(pw >= 1)) throw RecipeError("'pw' must be 1 or more");
+  int n = countOf(std::ceil(len / pw), 0, 100000, "planks");
   for (int i = 0; i < n; ++i) {
     Rgba c = mixColors(p.fill, darken(p.fill, 0.18), rng.next());
     double a = i * pw, b = std::min(len, a + pw);

@@ -1,5 +1,6 @@
 #include "tools/art/shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/art/figure.h"
@@ -15,6 +16,13 @@ double numberOf(const YAML::Node& n, const Vars& vars) {
   double v = std::strtod(s.c_str(), &end);
   if (end != s.c_str() && *end == '\0') return v;
   return evalExpr(s, vars);
+}
+
+int countOf(double v, int lo, int hi, const std::string& what) {
+  if (!(v >= lo && v < hi + 1.0))
+    throw RecipeError("'" + what + "' must be from " + std::to_string(lo) + " to " +
+                      std::to_string(hi));
+  return static_cast<int>(v);
 }
 
 double Reader::num(const char* key, double fallback) const {
@@ -71,6 +79,34 @@ Style Reader::style(Rgba defaultFill) const {
 
 namespace {
 
+// What one picture's drawing may take: definitions that use each other (or themselves)
+// nest without end, and aliases or repeats can multiply a list past any use. Far above
+// what the game's pictures draw.
+struct DrawBudget {
+  static constexpr int MAX_DEPTH = 64;
+  static constexpr long MAX_SHAPES = 200000;
+  static inline int depth = 0;    // nested shape lists drawn now
+  static inline long shapes = 0;  // shapes of the picture so far
+  // One nested list; the outermost starts the count again.
+  struct Level {
+    Level() {
+      if (depth == 0) shapes = 0;
+      if (++depth > MAX_DEPTH) {
+        depth = 0;
+        throw RecipeError("shapes nested deeper than " + std::to_string(MAX_DEPTH) +
+                          " (a definition that uses itself?)");
+      }
+    }
+    ~Level() {
+      if (depth > 0) --depth;
+    }
+  };
+  static void countShape() {
+    if (++shapes > MAX_SHAPES)
+      throw RecipeError("more than " + std::to_string(MAX_SHAPES) + " shapes in one picture");
+  }
+};
+
 void drawOne(Canvas& cv, const YAML::Node& e, const Vars& vars, const DrawEnv& env);
 
 // Applies at/rot/scale/alpha of an entry around `body`.
@@ -92,7 +128,7 @@ void transformed(Canvas& cv, const Reader& r, F&& body) {
 void drawStar(Canvas& cv, const Reader& r) {
   auto v = r.nums("star");
   if (v.size() < 3) throw RecipeError("'star' needs x, y, radius [, inner radius]");
-  int points = static_cast<int>(r.num("points", 5));
+  int points = countOf(r.num("points", 5), 2, 1000, "points");
   double inner = v.size() > 3 ? v[3] : v[2] * 0.45, rot = r.num("spin", 0);
   double round = r.num("round", 0);
   std::vector<Pt> pts;
@@ -118,7 +154,8 @@ void drawArcLike(Canvas& cv, const Reader& r, bool pie) {
   if (v.size() < 5) throw RecipeError("'arc' and 'pie' need x, y, radius, from, to (degrees)");
   std::vector<Pt> pts;
   if (pie) pts.push_back({v[0], v[1]});
-  int n = std::max(4, static_cast<int>(std::fabs(v[4] - v[3]) / 6));
+  int n = static_cast<int>(std::clamp(std::fabs(v[4] - v[3]) / 6, 4.0, 1000.0));
+  if (!std::isfinite(v[4] - v[3])) throw RecipeError("'arc' and 'pie' need finite angles");
   for (int k = 0; k <= n; ++k) {
     double a = (v[3] + (v[4] - v[3]) * k / n) * M_PI / 180;
     pts.push_back({v[0] + v[2] * std::cos(a), v[1] + v[2] * std::sin(a)});
@@ -174,7 +211,7 @@ void drawUse(Canvas& cv, const Reader& r, const Vars& vars, const DrawEnv& env) 
 }
 
 void drawGroup(Canvas& cv, const Reader& r, const Vars& vars, const DrawEnv& env) {
-  int count = static_cast<int>(r.num("repeat", 1));
+  int count = countOf(r.num("repeat", 1), 0, DrawBudget::MAX_SHAPES, "repeat");
   std::string var = r.text("var", "j");
   for (int j = 0; j < count; ++j) {
     Vars inner = vars;
@@ -188,6 +225,7 @@ void drawGroup(Canvas& cv, const Reader& r, const Vars& vars, const DrawEnv& env
 }
 
 void drawOne(Canvas& cv, const YAML::Node& e, const Vars& vars, const DrawEnv& env) {
+  DrawBudget::countShape();
   if (!e.IsMap()) throw RecipeError("a shape must be a mapping");
   Reader r(e, vars, env);
   if (r.has("group")) return drawGroup(cv, r, vars, env);
@@ -250,6 +288,7 @@ void drawOne(Canvas& cv, const YAML::Node& e, const Vars& vars, const DrawEnv& e
 
 void drawShapes(Canvas& canvas, const YAML::Node& list, const Vars& vars, const DrawEnv& env) {
   if (!list.IsDefined() || list.IsNull()) return;
+  DrawBudget::Level level;
   if (list.IsMap()) return drawOne(canvas, list, vars, env);
   if (!list.IsSequence()) throw RecipeError("'draw' must be a list of shapes");
   for (const auto& e : list) drawOne(canvas, e, vars, env);

@@ -48,6 +48,9 @@ class Reader {
 };
 
 double numberOf(const YAML::Node& n, const Vars& vars);
+// `v` as a whole count from lo to hi (a fraction is cut off); RecipeError naming `what` for
+// anything else, NaN included, so that no number of a recipe makes an endless loop.
+int countOf(double v, int lo, int hi, const std::string& what);
 
 // Draws every entry of `list` (a sequence, or a single map).
 void drawShapes(Canvas& canvas, const YAML::Node& list, const Vars& vars, const DrawEnv& env);

@@ -1,0 +1,93 @@
+// What the art tool refuses of the recipes a designer writes or is sent: names that would
+// write outside the data folder, and sizes, counts and nesting far past anything the
+// game's pictures have, each with a line that says what is wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/art/atlas_writer.h"
+#include "tools/art/expr.h"
+#include "tools/art/recipe.h"
+
+namespace quop {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class Error, class F>
+std::string errorOf(F&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "accepted";
+}
+
+TEST(ArtRecipeLimits, NamesThatLeaveTheDataAndSizesPastAnyPictureAreRefused) {
+  const fs::path root = fs::temp_directory_path();
+  struct Case {
+    const char* recipe;
+    const char* error;
+  } cases[] = {
+      {"{atlas: a, pictures: [{name: ../../outside}]}", "names stay inside the data"},
+      {"{atlas: /tmp/quop-atlas, pictures: [{name: p}]}", "is an absolute path"},
+      {"{atlas: a, pictures: [{name: p, standalone: ../p.png, draw: []}]}",
+       "names stay inside the data"},
+      {"{atlas: a, pictures: [{name: p, draw: []}], aliases: {/tmp/q: p}}", "is an absolute path"},
+      {"{atlas: a, pictures: [{name: p, draw: []}], copies: {../c.yaml: x}}",
+       "names stay inside the data"},
+      {"{atlas: a, pictures: [{name: p, size: [100000, 10]}]}", "at most 8192 pixels"},
+      {"{atlas: a, pictures: [{name: p, size: [0, 10]}]}", "above 0"},
+      {"{atlas: a, pictures: [{name: p, frames: 1e12, draw: []}]}",
+       "'frames' must be from 1 to 1024"},
+      {"{atlas: a, pages: 1000000000, pictures: [{name: p}]}", "'pages' must be from 1 to 64"},
+      {"{atlas: a, pictures: [{name: p, supersample: 64, draw: []}]}",
+       "'supersample' must be from 1 to 8"},
+      {"{atlas: a, pictures: [{name: 'p{k}', foreach: {k: 1..2000000000}}]}",
+       "foreach takes at most 10000 values"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(errorOf<art::RecipeError>([&] { art::parseRecipe(c.recipe, root); }).find(c.error),
+              std::string::npos)
+        << c.recipe;
+}
+
+// Aliases of aliases: a few lines standing for 10^10 values, which a foreach copied out in
+// full (tens of seconds and gigabytes).
+TEST(ArtRecipeLimits, AliasesRepeatingAliasesAreRefusedAtOnce) {
+  std::string recipe = "atlas: a\ndefs:\n  l0: &l0 [1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n";
+  for (int i = 1; i < 10; ++i) {
+    recipe += "  l" + std::to_string(i) + ": &l" + std::to_string(i) + " [";
+    for (int k = 0; k < 10; ++k) recipe += (k ? ", *l" : "*l") + std::to_string(i - 1);
+    recipe += "]\n";
+  }
+  recipe += "pictures:\n  - {name: 'p{k}', foreach: {k: [1, 2]}, draw: *l9}\n";
+  EXPECT_NE(errorOf<art::RecipeError>([&] {
+              art::parseRecipe(recipe, fs::temp_directory_path());
+            }).find("aliases repeating aliases"),
+            std::string::npos);
+}
+
+TEST(ArtRecipeLimits, ThePackerRefusesAFrameWiderThanAPage) {
+  std::vector<art::PackedRect> rects{{100000, 10}};
+  EXPECT_NE(errorOf<art::RecipeError>([&] { art::packRects(rects, 1, 2); }).find("does not fit"),
+            std::string::npos);
+  std::vector<art::PackedRect> many(300, art::PackedRect{4000, 4000});
+  EXPECT_NE(errorOf<art::RecipeError>([&] { art::packRects(many, 1, 2); }).find("more pages"),
+            std::string::npos);
+}
+
+TEST(ArtExprLimits, NestingThatWouldExhaustTheStackIsRefused) {
+  for (const std::string& text :
+       {std::string(15000, '(') + "1" + std::string(15000, ')'), std::string(30000, '-') + "1"})
+    EXPECT_NE(errorOf<art::RecipeError>([&] { art::evalExpr(text, {}); }).find("nested deeper"),
+              std::string::npos);
+  EXPECT_EQ(art::evalExpr(std::string(20, '(') + "2" + std::string(20, ')'), {}), 2);
+  EXPECT_NE(errorOf<art::RecipeError>([] { art::evalExpr("hash(1e300)", {}); }).find("hash"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quop
