@@ -218,6 +218,7 @@ LoadedImage decodeRoot(std::span<const Value> additional, std::span<const uint8_
     out.root = out.node.get();
   } else {
     out.root = image.root;
+    out.graph = std::move(image.graph);
   }
   if (size_t left = image.arena.heldCount())
     logWarning("PlutoPersist: ", left, " rebuilt objects belong to no node of the loaded tree; ",

@@ -26,6 +26,9 @@ enum class LoadStatus {
 // What a load gives. A node root is owned by `node` (with `root` a handle to it); any other
 // root is `root`. On anything but Loaded both are empty and nothing was left in the scene.
 struct LoadedImage {
+  // First, so that it frees the cycles of the loaded records once they are let go. A
+  // loaded node keeps it itself.
+  LoadGraph graph;
   LoadStatus status = LoadStatus::Missing;
   Value root;
   std::unique_ptr<Node> node;

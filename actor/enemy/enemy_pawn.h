@@ -27,6 +27,7 @@ class EnemyPawn : public Pawn {
   void saveFields(Table& out) const override;
   void loadFields(const Table& in) override;
   void clearFields() override;
+  void forEachHeld(const std::function<void(const Value&)>& fn) const override { fn(own_); }
 
  private:
   TablePtr own_ = Table::make();

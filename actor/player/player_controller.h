@@ -67,6 +67,7 @@ class PlayerController : public Controller {
   void saveFields(Table& out) const override;
   void loadFields(const Table& in) override;
   void clearFields() override;
+  void forEachHeld(const std::function<void(const Value&)>& fn) const override { fn(own_); }
 
  private:
   bool filtered(Fixture& self, Fixture& other, ContactPoints points, double separation);

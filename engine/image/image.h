@@ -10,12 +10,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "engine/image/image_permanents.h"
 #include "engine/image/image_rebuild.h"
+#include "engine/image/load_graph.h"
 #include "engine/scene/value.h"
 
 namespace quop {
@@ -82,15 +84,21 @@ using ImageBytes = std::vector<uint8_t>;
 // A loaded image. Engine objects that it rebuilt and that nothing took stay in `arena`
 // and are freed with it: take the root node out to keep the tree.
 struct DecodedImage {
+  // First, so that it looks for cycles once the root and the arena are gone.
+  LoadGraph graph;
   Value root;
   uint32_t imageVersion = 0;
   LoadArena arena;
 
-  // The root as a T of its own when this load holds it; null otherwise.
+  // The root as a T of its own when this load holds it; null otherwise. A node taken so
+  // keeps the load's watch over its records until the node is gone.
   template <class T>
   std::unique_ptr<T> takeRoot() {
     RebuildContext ctx(arena, imageVersion);
-    return ctx.take<T>(root);
+    std::unique_ptr<T> out = ctx.template take<T>(root);
+    if constexpr (std::is_same_v<T, Node>)
+      if (out) out->keepUntilGone(std::make_shared<LoadGraph>(std::move(graph)));
+    return out;
   }
 };
 

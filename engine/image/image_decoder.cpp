@@ -181,6 +181,7 @@ bool Decoder<kBuild>::table(Out& out, int depth, bool classed) {
   Table* t = nullptr;
   if constexpr (kBuild) {
     TablePtr made = Table::make();
+    image_.graph.watch(made);
     t = made.get();
     t->setClassInfo(c);
     out = std::move(made);
@@ -208,6 +209,7 @@ bool Decoder<kBuild>::instance(Out& out, int depth, bool ownSaveStep) {
   InstancePtr inst;
   if constexpr (kBuild) {
     if (!(inst = make(*c))) return false;
+    image_.graph.watch(inst);
     out = inst;
   } else {
     out = kSomething;

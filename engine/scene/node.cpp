@@ -18,6 +18,7 @@ Node::~Node() {
   // Children first, then this node's own components.
   while (!children_.empty()) children_.pop_back();
   gameObject_.reset();
+  keptUntilGone_.clear();
 }
 
 std::unique_ptr<Node> Node::create(std::string name) {

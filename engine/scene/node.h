@@ -85,6 +85,10 @@ class Node : public EngineObject {
   // Tells every component of this node and of its subtree that it was placed anew.
   void notifyTransformChangedInTree();
 
+  // Keeps `owner` until this node, its subtree and its components are gone (a load keeps
+  // its watch over the records it made so).
+  void keepUntilGone(std::shared_ptr<void> owner) { keptUntilGone_.push_back(std::move(owner)); }
+
  private:
   friend class Director;
   std::string name_;
@@ -93,6 +97,7 @@ class Node : public EngineObject {
   std::unique_ptr<GameObject> gameObject_;
   bool enabled_ = true;
   bool releasePending_ = false;
+  std::vector<std::shared_ptr<void>> keptUntilGone_;
 };
 
 }  // namespace quop

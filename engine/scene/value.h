@@ -159,6 +159,9 @@ class Table : public std::enable_shared_from_this<Table> {
   // Room for n fields, for a reader that knows how many are coming.
   void reserve(size_t n) { entries_.reserve(n); }
 
+  // How many holds the record has on each of its keys: two once it keeps an index of them.
+  int holdsPerKey() const { return indexed_ ? 2 : 1; }
+
   const ClassInfo* classInfo() const { return class_; }
   void setClassInfo(const ClassInfo* c) { class_ = c; }
 
@@ -243,6 +246,10 @@ class Instance : public std::enable_shared_from_this<Instance> {
   // Drops every value the instance holds: a load that fails calls it on the instances it
   // made, so that cycles through their fields are freed too.
   virtual void clearFields() {}
+  // Calls `fn` on each value the instance holds strongly (by value or by shared pointer),
+  // each as often as it holds it: a load frees cycles through instances that list them.
+  // Listing nothing is always safe; listing a value held weakly is not.
+  virtual void forEachHeld(const std::function<void(const Value&)>& fn) const {}
   bool isA(const ClassInfo& c) const { return classInfo().isSubclassOf(c); }
 };
 

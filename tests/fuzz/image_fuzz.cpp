@@ -12,7 +12,9 @@ void decodeAndDrop(std::span<const uint8_t> bytes) {
   using namespace quop;
   auto r = decodeImage(bytes, imagetest::world().decodeOptions());
   if (r) {
-    // Taking the root is what a caller does; the rest dies with the image.
+    // Taking the root is what a caller does; the rest dies with the image. The load frees
+    // cycles of records; cycles through the test world's points are broken here, as the
+    // owner of such instances would.
     if (auto node = r->takeRoot<Node>()) imagetest::breakCycles(node.get());
     imagetest::breakCycles(r->root);
   }

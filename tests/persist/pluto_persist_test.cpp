@@ -519,5 +519,50 @@ TEST_F(PlutoPersistTest, RelativeNamesAreWrittenBelowTheDocumentsFolder) {
   EXPECT_EQ(persistWritePath("a/../../b"), std::filesystem::path());
 }
 
+// A level's records may hold each other (a record holding itself, two holding each other):
+// freed with the loaded level, never while its tree holds them.
+TEST_F(PlutoPersistTest, RecordCyclesOfALoadedLevelAreFreedWithIt) {
+  auto level = Node::create("level");
+  TablePtr record = addUser(*addNode(*level), GAMEPLAY_COIN_TYPE)->extraData();
+  auto other = Table::make();
+  record->set("self", record);
+  record->set("other", other);
+  other->set("back", record);
+  auto bytes = PlutoPersist::saveToBuffer({}, level.get());
+  ASSERT_TRUE(bytes);
+  record->clear();
+  std::weak_ptr<Table> loadedRecord, loadedOther;
+  std::unique_ptr<Node> kept;
+  {
+    // The way the game takes a level: the tree out of the loaded image, which goes.
+    LoadedImage loaded = PlutoPersist::loadFromBuffer({}, *bytes);
+    ASSERT_TRUE(loaded.node);
+    kept = std::move(loaded.node);
+  }
+  TablePtr got = userOf(*kept->child(0), GAMEPLAY_COIN_TYPE)->extraData();
+  loadedRecord = got;
+  loadedOther = got->getTable("other");
+  EXPECT_EQ(got->getTable("self"), got);
+  ASSERT_TRUE(got->getTable("other"));
+  EXPECT_EQ(got->getTable("other")->getTable("back"), got);
+  got.reset();
+  kept.reset();
+  EXPECT_TRUE(loadedRecord.expired());
+  EXPECT_TRUE(loadedOther.expired());
+  // A record image keeps its watch with the loaded record.
+  auto cycle = Table::make();
+  cycle->set("self", cycle);
+  auto recordBytes = PlutoPersist::saveToBuffer({}, cycle);
+  ASSERT_TRUE(recordBytes);
+  cycle->clear();
+  std::weak_ptr<Table> loadedCycle;
+  {
+    LoadedImage loaded = PlutoPersist::loadRecordFromBuffer(*recordBytes);
+    ASSERT_TRUE(loaded.root.isTable());
+    loadedCycle = loaded.root.asTable();
+  }
+  EXPECT_TRUE(loadedCycle.expired());
+}
+
 }  // namespace
 }  // namespace quop

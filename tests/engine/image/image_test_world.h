@@ -65,6 +65,7 @@ class Point : public Instance {
     link = in.get("link");
   }
   void clearFields() override { link = Value(); }
+  void forEachHeld(const std::function<void(const Value&)>& fn) const override { fn(link); }
 };
 
 class Point3 : public Point {
