@@ -216,6 +216,7 @@ std::unique_ptr<Node> readLevel(const std::string& file) {
   if (!image.node) {
     logError("GameArbiter: the level file ", file, " cannot be loaded",
              image.error.empty() ? "" : " (" + image.error + ")");
+    if (state().levelLoadFailedCallback) state().levelLoadFailedCallback(file);
     return nullptr;
   }
   return std::move(image.node);
@@ -293,6 +294,10 @@ bool missingLevelFile(const std::string& file) {
 
 void setLevelLoadCallback(LevelLoadCallback callback) {
   state().levelLoadCallback = std::move(callback);
+}
+
+void setLevelLoadFailedCallback(LevelLoadFailedCallback callback) {
+  state().levelLoadFailedCallback = std::move(callback);
 }
 
 std::string levelFileName(int episode, int level) {

@@ -38,6 +38,7 @@ struct State {
   int gameLevelIndex = 0;
   Handle<Node> tryoutPlayer;
   GameArbiter::LevelLoadCallback levelLoadCallback;
+  GameArbiter::LevelLoadFailedCallback levelLoadFailedCallback;
   bool playingCameraTour = false;
   bool isCheatLevel = false;
   std::vector<Handle<Node>> starNodeList;

@@ -138,6 +138,10 @@ std::optional<int> tutorialCardOf(int episode, int level);
 using LevelLoadCallback =
     std::function<void(Node& level, std::optional<int> card, std::function<void()> startTour)>;
 void setLevelLoadCallback(LevelLoadCallback callback);
+// Called with the file's name when a level file (or the skip level) was found but could not
+// be read: the empty transition scene is current and no load callback came.
+using LevelLoadFailedCallback = std::function<void(const std::string& file)>;
+void setLevelLoadFailedCallback(LevelLoadFailedCallback callback);
 // The file a level is read from: "data/level/level_<episode>-<level>.dat", unless a level
 // file was set in its place (below).
 std::string levelFileName(int episode, int level);

@@ -106,6 +106,15 @@ bool Platform::saveScreenshot(const std::filesystem::path& file) {
   return true;
 }
 
+void Platform::setMouseCursorVisible(bool visible) {
+  cursorVisible_ = visible;
+  if (!display_) return;
+  if (visible)
+    al_show_mouse_cursor(display_);
+  else
+    al_hide_mouse_cursor(display_);
+}
+
 bool Platform::setFullscreen(bool on) {
   if (!display_) return false;
   if (!al_set_display_flag(display_, ALLEGRO_FULLSCREEN_WINDOW, on)) return false;

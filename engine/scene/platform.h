@@ -43,6 +43,9 @@ class Platform {
   bool isFullscreen() const { return fullscreen_; }
   // Switches the window between full screen and windowed; false when the switch failed.
   bool setFullscreen(bool on);
+  // Shows or hides the system's mouse pointer over the window; the wish is kept without one.
+  void setMouseCursorVisible(bool visible);
+  bool mouseCursorVisible() const { return cursorVisible_; }
   // Seconds from Allegro's clock (only the main loop reads it).
   double now() const;
   // Sleeps the thread (the main loop, when it is ahead of the clock).
@@ -58,6 +61,7 @@ class Platform {
   ALLEGRO_BITMAP* memoryTarget_ = nullptr;
   bool initialised_ = false;
   bool fullscreen_ = false;
+  bool cursorVisible_ = true;
   bool closed_ = false;
 };
 
