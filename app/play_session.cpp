@@ -1,7 +1,10 @@
 #include "app/play_session.h"
 
+#include "app/demo_scene.h"
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "actor/actor_package.h"
@@ -15,14 +18,16 @@
 #include "core/user_component_types.h"
 #include "editor/editor_setup.h"
 #include "engine/base/log.h"
+#include "engine/scene/data_files.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event.h"
 #include "engine/scene/node.h"
+#include "hud/hud.h"
+#include "hud/level_entrance.h"
 #include "level/game_arbiter.h"
 #include "level/level_setup.h"
 #include "mechanics/mechanics_setup.h"
 #include "persist/pluto_persist.h"
-#include "ui/key_handler_stack.h"
 #include "ui/ui_setup.h"
 
 namespace quop {
@@ -32,34 +37,61 @@ namespace {
 constexpr int kTapKey = 75;  // space
 
 struct State {
-  KeyHandlerToken keys;  // the stand-in key handler of play
   bool observe = false;
   PlaySession::Outcome outcome = PlaySession::Outcome::Running;
-  bool wantTour = false;
-  bool moving = false;     // a reload or the next level is on its way
+  bool moving = false;     // the next level is on its way
+  bool failed = false;     // a scripted run's level could not be read
   double outcomeTime = 0;  // the level time at the clear or the death
 };
 State& state() { return resettableState<State>("app.playSession"); }
 
-void enterLevel(int episode, int level, bool tour) {
-  state().wantTour = tour;
+bool levelFileThere(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::path(file).is_absolute()) return std::filesystem::is_regular_file(file, ec);
+  return dataFileExists(file);
+}
+
+// Every road into a level passes the HUD's camera-tour hooks.
+void enterLevel(int episode, int level, bool tour = true) {
   state().moving = false;
-  GameArbiter::loadLevel(episode, level, tour);
+  startLevel(episode, level, doHudBeforeCameratour, doHudAfterCameratour, tour);
 }
 
-// What the in-level interface will do at a death: the level again, without its tour.
-void reloadAfterDeath() {
-  if (state().moving) return;
-  state().moving = true;
-  director().actions().push(std::make_unique<CallbackExecution>(nullptr, [] {
-    state().wantTour = false;
-    state().moving = false;
-    GameArbiter::reloadCurrentLevel(false);
-    GameArbiter::currentLevelDie();
-  }));
+// Until the title exists, going back to it starts the game again at level 1-1, as the start
+// does (the demo scene when 1-1 cannot be read). A scripted run has nowhere to go: its level
+// failed.
+void titleStandIn() {
+  if (state().observe) {
+    state().failed = true;
+    return;
+  }
+  unloadGameSoundAssets();
+  // The level file of the command line played every load; the title plays the game's own.
+  GameArbiter::setLevelFileOverride(std::nullopt);
+  if (!levelFileThere(GameArbiter::levelFileName(1, 1))) {
+    setGameState(GS_MAINTITLE);
+    director().replaceScene(makeDemoScene());
+    return;
+  }
+  enterLevel(1, 1);
 }
 
-// And at a clear, after the results: the next level with its tour, where there is one.
+// Until the intro cutscenes exist, each starts its episode's first level.
+void defineStandIns() {
+  functions().define(REPLACE_WITH_TITLE, [](CallArgs) -> Value {
+    titleStandIn();
+    return {};
+  });
+  const std::pair<const char*, int> cutscenes[] = {
+      {REPLACE_WITH_CUTSCENE_2, 2}, {REPLACE_WITH_CUTSCENE_3, 3}, {REPLACE_WITH_CUTSCENE_4, 4}};
+  for (auto [name, episode] : cutscenes)
+    functions().define(name, [episode](CallArgs) -> Value {
+      enterLevel(episode, 1);
+      return {};
+    });
+}
+
+// At a clear, after the results: the next level with its tour, where there is one.
 void nextLevelAfterClear() {
   if (state().moving) return;
   state().moving = true;
@@ -68,7 +100,10 @@ void nextLevelAfterClear() {
       nullptr, executionList(std::make_unique<WaitExecution>(nullptr, 2.0),
                              std::make_unique<CallbackExecution>(nullptr, [e, l] {
                                state().moving = false;
-                               if (!GameArbiter::loadLevel(e, l + 1, true)) enterLevel(e, l, true);
+                               if (!GameArbiter::loadLevel(e, l + 1, true, doHudBeforeCameratour,
+                                                           doHudAfterCameratour))
+                                 GameArbiter::reloadCurrentLevel(true, doHudBeforeCameratour,
+                                                                 doHudAfterCameratour);
                              }))));
 }
 
@@ -78,8 +113,7 @@ const Function* gameOverListener() {
       state().outcome = PlaySession::Outcome::Death;
       state().outcomeTime = director().timeWithoutPause() - GameArbiter::levelStartTime();
     }
-    if (!state().observe) reloadAfterDeath();
-    return {};
+    return {};  // the HUD reloads the level
   });
   return f;
 }
@@ -94,23 +128,6 @@ const Function* levelClearListener() {
     return {};
   });
   return f;
-}
-
-// No tutorial card can be shown yet: a tour that would wait for one starts at once, in the
-// update after the load (when the loader has decided).
-void onLevelLoaded(Node&, std::optional<int> card, std::function<void()> startTour) {
-  if (!card || !state().wantTour) return;
-  director().actions().push(std::make_unique<CallbackExecution>(nullptr, [startTour] {
-    if (!GameArbiter::cameratourState()) startTour();
-  }));
-}
-
-// Once the key-handler stack is installed, keys stop at its controller: until the in-level
-// interface pushes its own key map, play takes any key press and release as the one button,
-// as the input router does.
-void playKeys(const Event& e) {
-  if (e.type != EventType::KeyDown && e.type != EventType::KeyUp) return;
-  if (gameState() == GS_GAMING && !director().isPaused()) gameCommandModeProcessEvent(e);
 }
 
 void postKey(EventType type) {
@@ -140,27 +157,28 @@ std::vector<StartupModule> gameModules() {
        }},
       {"mechanics", setupMechanics},
       {"ui", setupUi},
+      {"hud", setupHud},
       {"editor", setupEditor},
+      // What stands in for the title and the intro cutscenes until they are built.
+      {"app", defineStandIns},
   };
 }
 
 bool PlaySession::start(const Options& o, bool observe) {
-  RemoveEventCallback(state().keys);
   state() = State{};
   state().observe = observe;
   taps_ = o.taps;
   runStartup(gameModules());
   GameArbiter::registerGameOverEvent(gameOverListener());
   GameArbiter::registerLevelClearEvent(levelClearListener());
-  GameArbiter::setLevelLoadCallback(onLevelLoaded);
-  state().keys = SetEventCallback(playKeys);
   if (!o.levelFile.empty()) GameArbiter::setLevelFileOverride(o.levelFile);
   LevelChoice level = o.level.value_or(LevelChoice{});
-  // The level's loader sets the game state and lets input in, as the title will.
-  setGameState(GS_GAMING);
+  // Nothing starts for a level that is not there: the caller decides what follows.
+  if (!levelFileThere(GameArbiter::levelFileName(level.episode, level.level))) return false;
+  // As the title will: input on, then the level's entrance (music, loader, the level).
   director().resumeInput();
-  state().wantTour = o.tour;
-  return GameArbiter::loadLevel(level.episode, level.level, o.tour);
+  enterLevel(level.episode, level.level, o.tour);
+  return true;
 }
 
 void PlaySession::postTapsDue(uint64_t s) {
@@ -195,9 +213,9 @@ void PlaySession::step() {
 }
 
 bool PlaySession::levelFailed() const {
-  // A load takes two steps (the transition, then the level); a file that does not decode
-  // leaves the empty transition scene and no hero.
-  return playStep_ < 0 && loadSteps_ > 3;
+  // The entrance reports a file that does not decode; a level that never comes on screen
+  // (a minute of loading) has failed too.
+  return playStep_ < 0 && (state().failed || loadSteps_ > 3600);
 }
 
 PlaySession::Outcome PlaySession::outcome() const { return state().outcome; }

@@ -1,10 +1,10 @@
 // A game session: the modules in their load order, the start-up, then a level, played by the
 // window's input or by a script of taps at fixed steps, deterministic (no wall clock).
 //
-// Until the menus and the in-level interface exist, the session stands in for them: it goes
-// from the start-up straight into the level, sets the game state, starts a camera tour that
-// would wait for a tutorial card, reloads the level after a death and goes on to the next
-// level after a clear.
+// Until the menus and the results screen exist, the session stands in for them: it goes from
+// the start-up straight into the level's entrance, goes on to the next level after a clear,
+// and stands in for the title (level 1-1 again) and the intro cutscenes (their episode's
+// first level).
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,9 @@ class PlaySession {
  public:
   enum class Outcome { Running, Clear, Death };
 
-  // Runs the start-up and loads the level (1-1 unless the options name one). With
+  // Runs the start-up and enters the level (1-1 unless the options name one). With
   // `observe`, a clear or a death ends play (a scripted run); otherwise the session moves on
-  // as the game would. False, logged, when the level cannot be loaded.
+  // as the game would. False when the level file is not there.
   bool start(const Options& options, bool observe);
   // One fixed step of the director; the script's presses and releases due at this step of
   // play go through the input router first.
@@ -34,7 +34,7 @@ class PlaySession {
   bool playing() const { return playStep_ >= 0; }
   // Steps of play run so far.
   uint64_t playSteps() const { return playStep_ < 0 ? 0 : static_cast<uint64_t>(playStep_); }
-  // True once the loaded level is on screen or the load has failed for good.
+  // True when the level file could not be read before play began.
   bool levelFailed() const;
   Outcome outcome() const;
   // "<clear|death|running> stars=N coins=N steps=N time=S.SSS"

@@ -19,6 +19,7 @@
 #include "engine/scene/value.h"
 #include "engine/services/cloud_save.h"
 #include "engine/services/game_service.h"
+#include "hud/level_entrance.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
 #include "persist/user_component_persist.h"
@@ -29,7 +30,6 @@ namespace {
 
 // Called by name, defined by screens and tools that are not built yet.
 const std::set<std::string_view> kOwnersNotBuiltYet = {
-    HUD_UPDATE_MOUSE_POSITION,     // the HUD: the cursor hides while the pointer rests
     PUSH_TITLE_NO_ANIM,            // the menus: the title at the end of the start-up
     LEVEL_SELECTION_REFRESH_HOOK,  // the menus: the level selection after a cloud merge
 };
@@ -40,6 +40,7 @@ std::vector<std::string_view> namesCalled() {
   for (const char* n : INPUT_ROUTER_NAMES_CALLED) names.push_back(n);
   for (const char* n : STARTUP_NAMES_CALLED) names.push_back(n);
   for (const char* n : actor::services::NAMES_CALLED) names.push_back(n);
+  for (const char* n : HUD_NAMES_CALLED) names.push_back(n);
   // The persistence's hooks, and the callbacks its reports name for the game service.
   for (const char* n : {ACHIEVEMENT_TOAST_HOOK, ACTOR_REBIND_HOOK, LEVEL_SELECTION_REFRESH_HOOK,
                         RETAIN_ACHIEVEMENT, RETAIN_LEADERBOARD_SCORE})

@@ -13,10 +13,10 @@ run() {  # run SHOT ARGS...
   shift
   xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --device "documents=$work/docs" \
     --level-file "$work/tour.dat" --level 1-2 --tour --log-level warning \
-    --screenshot "$work/$shot" "$@"
+    --screenshot "$work/$shot" "$@" >/dev/null
 }
-run start.png --steps 4
-run tapped.png --taps 6 --steps 12
+run start.png --until steps:3
+run tapped.png --taps 6 --until steps:11
 mkdir -p "$build/artifacts"
 cp "$work/start.png" "$build/artifacts/camera_tour_start.png"
 cp "$work/tapped.png" "$build/artifacts/camera_tour_tapped.png"

@@ -32,7 +32,7 @@ check "white button" 760 420 240 240 240
 
 # The first level, where the data tree holds it: its tour shows the level, not the demo.
 if [ -f "$build/data/level/level_1-1.dat" ]; then
-  if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 30 \
+  if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 60 \
       --screenshot "$out/level.png" --device "documents=$out/docs" >"$out/level.log" 2>&1; then
     echo "FAIL: quop did not run level 1-1 in a window"
     cat "$out/level.log"

@@ -15,11 +15,11 @@ run() {  # run SHOT ARGS...
   local shot=$1
   shift
   xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --device "documents=$work/docs" \
-    --level 1-1 --log-level warning --screenshot "$work/$shot" "$@"
+    --level 1-1 --log-level warning --screenshot "$work/$shot" "$@" >/dev/null
 }
-run tour.png --tour --steps 40
-run jump.png --taps "$taps" --steps 272
-run goal.png --taps "$taps" --steps 560
+run tour.png --tour --until steps:20
+run jump.png --taps "$taps" --until steps:271
+run goal.png --taps "$taps" --until steps:559
 mkdir -p "$build/artifacts/first_level"
 cp "$work"/tour.png "$work"/jump.png "$work"/goal.png "$build/artifacts/first_level/"
 
@@ -46,8 +46,8 @@ near() {  # near SHOT X Y COLOUR
 for shot in tour.png jump.png goal.png; do
   n=$(drawn $shot)
   [ "$n" -ge 120 ] && pass "$shot: $n of 130 points drawn" || flunk "$shot: only $n of 130 points drawn"
-  # Episode 1's sky at the top of the view.
-  read -r r g b < <(probe $shot 512 40)
+  # Episode 1's sky at the top of the view, left of the HUD's banner and star slot.
+  read -r r g b < <(probe $shot 150 40)
   [ "$b" -gt 200 ] && [ "$b" -gt "$r" ] && pass "$shot: the sky ($r $g $b)" || flunk "$shot: no sky at the top ($r $g $b)"
   near $shot 512 615 grass && pass "$shot: the ground" || flunk "$shot: no ground across the view"
 done

@@ -1,0 +1,22 @@
+#include "core/input_router.h"
+#include "engine/scene/value.h"
+#include "hud/hud.h"
+#include "hud/level_entrance.h"
+#include "level/game_arbiter.h"
+
+namespace quop {
+
+void setupHud() {
+  static const bool once = [] {
+    // The input router feeds the cursor auto-hide during play.
+    functions().define(HUD_UPDATE_MOUSE_POSITION, [](CallArgs args) -> Value {
+      updateMousePosition(arg(args, 0).asNumber(), arg(args, 1).asNumber());
+      return {};
+    });
+    return true;
+  }();
+  (void)once;
+  GameArbiter::setLevelLoadFailedCallback(onLevelLoadFailed);
+}
+
+}  // namespace quop
