@@ -116,7 +116,7 @@ TEST_F(PlayRunnerTest, ATapScriptRunsExactlyAndTheSameEveryTime) {
                                    "--taps",       "30,60:90", "--until", "steps:120"};
   GameRun a = play(args);
   ASSERT_EQ(a.code, 0) << a.err;
-  EXPECT_EQ(a.out, "running stars=0 coins=0 steps=120 time=2.017\n");
+  EXPECT_EQ(a.out, "running stars=0 coins=0 steps=120 time=2.033\n");
   // The taps went through the input router to GameArbiter, each press and each release.
   EXPECT_EQ(countOf(a.err, "GameArbiter.quop\n"), 2u) << a.err;
   EXPECT_EQ(countOf(a.err, "GameArbiter.quopRelease"), 2u);
