@@ -1,5 +1,6 @@
 #include "actor/actor_component.h"
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/controller.h"
 #include "actor/pawn.h"
@@ -35,10 +36,10 @@ void buildActorRecord(UserComponent& comp, const std::vector<FsmRow>& stateTable
 
 void addActorParts(UserComponent& comp, const std::vector<FsmRow>& stateTable,
                    const PawnMaker& makePawn, const ControllerMaker& makeController) {
-  comp.extraData()->set("fsm",
-                        Value(FSM::create(stateTable, state(INVALID), Value(comp.gameObject()))));
-  comp.extraData()->set("pawn", Value(makePawn(comp)));
-  comp.extraData()->set("controller", Value(makeController(comp)));
+  MACHINE.set(*comp.extraData(),
+              Value(FSM::create(stateTable, state(INVALID), Value(comp.gameObject()))));
+  PAWN.set(*comp.extraData(), Value(makePawn(comp)));
+  CONTROLLER.set(*comp.extraData(), Value(makeController(comp)));
 }
 
 void startActor(UserComponent& comp, const Value& firstState) {

@@ -1,5 +1,6 @@
 #include "actor/actor_interface.h"
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/pawn.h"
@@ -35,7 +36,7 @@ bool playerControllerIsHolding(GameObject* hero) {
 }
 
 Vec2 player_get_velocity(const UserComponent* heroComponent) {
-  return heroComponent ? actor::readVec(*heroComponent->extraData(), "velocity") : Vec2{};
+  return heroComponent ? actor::readVec(*heroComponent->extraData(), actor::VELOCITY) : Vec2{};
 }
 
 PawnHandle get_pawn(const GameObject* go) { return go ? actor::getPawn(*go) : nullptr; }

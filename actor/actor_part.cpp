@@ -1,5 +1,6 @@
 #include "actor/actor_part.h"
 
+#include "actor/actor_fields.h"
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
@@ -8,7 +9,7 @@ namespace quop::actor {
 
 void ActorPart::recreate(UserComponent& comp) {
   comp_ = &comp;
-  fsm_ = comp.extraData()->get("fsm").asInstanceOf<FSM>();
+  fsm_ = MACHINE.get(*comp.extraData()).asInstanceOf<FSM>();
   if (!fsm_) logWarning("Actor: ", comp.describe(), " has no state machine in its record");
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/base/geometry.h"
+#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 
 namespace quop::actor {
@@ -19,7 +20,10 @@ inline Vec2 readVec(const Table& t, std::string_view key) { return vecOf(t.get(k
 // the change); makes the record when there is none.
 void writeVec(Table& t, std::string_view key, Vec2 v);
 
+// The same through a declared field.
+inline Vec2 readVec(const Table& t, const Field<TablePtr>& field) { return readVec(t, field.name); }
+inline void writeVec(Table& t, const Field<TablePtr>& field, Vec2 v) { writeVec(t, field.name, v); }
+
 inline bool flag(const Table& t, std::string_view key) { return t.getBool(key, false); }
-inline void setFlag(Table& t, std::string_view key, bool on) { t.set(key, on); }
 
 }  // namespace quop::actor

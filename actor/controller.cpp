@@ -1,5 +1,6 @@
 #include "actor/controller.h"
 
+#include "actor/actor_fields.h"
 #include "actor/pawn.h"
 #include "actor/state_dispatch.h"
 #include "core/constants.h"
@@ -43,7 +44,7 @@ void Controller::updateController(UserComponent& comp, double dt) {
 }
 
 std::shared_ptr<Controller> controllerOf(const UserComponent& comp) {
-  return comp.extraData()->get("controller").asInstanceOf<Controller>();
+  return CONTROLLER.get(*comp.extraData()).asInstanceOf<Controller>();
 }
 
 std::shared_ptr<Controller> getController(const GameObject& go) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/controller.h"
@@ -25,65 +26,65 @@ const ClassInfo& Pawn::classInfoStatic() {
 
 Pawn::Pawn(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("alive", true);
-  r.set("started", false);
-  r.set("velocity", makeVec({0, 0}));
-  r.set("manualVelocity", false);
-  r.set("alwaysUpward", true);
-  r.set("bumpedThisFrame", false);
-  r.set("contactingFixtures", Table::make());
-  r.set("contactingFixtureWithInfo", Table::make());
-  r.set("debugDraw", false);
-  r.set("contacts", Table::make());
+  ALIVE.set(r, true);
+  STARTED.set(r, false);
+  VELOCITY.set(r, makeVec({0, 0}));
+  MANUAL_VELOCITY.set(r, false);
+  ALWAYS_UPWARD.set(r, true);
+  BUMPED_THIS_FRAME.set(r, false);
+  CONTACTING_FIXTURES.set(r, Table::make());
+  CONTACTING_FIXTURE_WITH_INFO.set(r, Table::make());
+  DEBUG_DRAW.set(r, false);
+  CONTACTS.set(r, Table::make());
   recreate(comp);
 }
 
 void Pawn::startPawn(UserComponent& comp) {
   Table& r = *comp.extraData();
-  r.set("velocity", makeVec({0, 0}));
-  r.set("velocityImpulse", makeVec({0, 0}));
-  r.set("lastVelocityImpulse", makeVec({0, 0}));
-  r.set("acceleration", makeVec({0, PAWN_GRAVITY}));
-  r.set("started", true);
-  r.set("alive", true);
-  r.set("pause", false);
-  r.set("smashEnabled", true);
-  r.set("fallingTimer", 0);
-  r.set("actionState", stateName(INVALID));
-  r.remove("onGroundAction");
+  VELOCITY.set(r, makeVec({0, 0}));
+  VELOCITY_IMPULSE.set(r, makeVec({0, 0}));
+  LAST_VELOCITY_IMPULSE.set(r, makeVec({0, 0}));
+  ACCELERATION.set(r, makeVec({0, PAWN_GRAVITY}));
+  STARTED.set(r, true);
+  ALIVE.set(r, true);
+  PAUSE.set(r, false);
+  SMASH_ENABLED.set(r, true);
+  FALLING_TIMER.set(r, 0);
+  ACTION_STATE.set(r, std::string(stateName(INVALID)));
+  ON_GROUND_ACTION.clear(r);
   GameObject* go = comp.gameObject();
   if (!go) return;
   go->addMessageHandler(MSG_ANIMATION_END, comp.type(), "pawnAnimationEnd");
   const Sprite* sprite = go->get<Sprite>();
-  r.set("direction", sprite && sprite->flippedHorizontally() ? -1 : 1);
+  DIRECTION.set(r, sprite && sprite->flippedHorizontally() ? -1 : 1);
   runFacingStep();
 }
 
 bool Pawn::isAlive() const {
   Table* r = record();
-  return r && flag(*r, "alive");
+  return r && ALIVE.get(*r);
 }
 
 bool Pawn::isBumpedThisFrame() const {
   Table* r = record();
-  return r && flag(*r, "bumpedThisFrame");
+  return r && BUMPED_THIS_FRAME.get(*r);
 }
 
 void Pawn::setBumpedThisFrame() {
-  if (Table* r = record()) setFlag(*r, "bumpedThisFrame", true);
+  if (Table* r = record()) BUMPED_THIS_FRAME.set(*r, true);
 }
 
 void Pawn::setAlwaysUpward(bool upward) {
-  if (Table* r = record()) setFlag(*r, "alwaysUpward", upward);
+  if (Table* r = record()) ALWAYS_UPWARD.set(*r, upward);
 }
 
 void Pawn::setInvincible(bool invincible) {
-  if (Table* r = record()) setFlag(*r, "invincible", invincible);
+  if (Table* r = record()) INVINCIBLE.set(*r, invincible);
 }
 
 bool Pawn::isInvincible() const {
   Table* r = record();
-  return r && flag(*r, "invincible");
+  return r && INVINCIBLE.get(*r);
 }
 
 bool Pawn::isFloating() const {
@@ -93,45 +94,45 @@ bool Pawn::isFloating() const {
 }
 
 void Pawn::pause(bool isPause) {
-  if (Table* r = record()) setFlag(*r, "pause", isPause);
+  if (Table* r = record()) PAUSE.set(*r, isPause);
 }
 
 bool Pawn::isPaused() const {
   Table* r = record();
-  return r && flag(*r, "pause");
+  return r && PAUSE.get(*r);
 }
 
 void Pawn::enableSmash(bool enabled) {
-  if (Table* r = record()) setFlag(*r, "smashEnabled", enabled);
+  if (Table* r = record()) SMASH_ENABLED.set(*r, enabled);
 }
 
 // --- Motion.
 
 void Pawn::updatePawn(UserComponent& comp, double dt) {
   Table& r = *comp.extraData();
-  if (flag(r, "started")) {
-    setFlag(r, "bumpedThisFrame", false);
+  if (STARTED.get(r)) {
+    BUMPED_THIS_FRAME.set(r, false);
     bool moved = false;
-    if (!flag(r, "pause") && flag(r, "alive")) {
+    if (!PAUSE.get(r) && ALIVE.get(r)) {
       // Through the record's pawn, so that a subclass's integration applies.
       if (auto self = pawnOf(comp)) self->updateVelocity(comp, dt);
-      Vec2 impulse = readVec(r, "velocityImpulse");
+      Vec2 impulse = readVec(r, VELOCITY_IMPULSE);
       if (Transform* t = transform()) {
-        t->setPosition(t->position() + (readVec(r, "velocity") + impulse) * dt);
+        t->setPosition(t->position() + (readVec(r, VELOCITY) + impulse) * dt);
         moved = true;
       }
-      writeVec(r, "lastVelocityImpulse", impulse);
-      writeVec(r, "velocityImpulse", {0, 0});
+      writeVec(r, LAST_VELOCITY_IMPULSE, impulse);
+      writeVec(r, VELOCITY_IMPULSE, {0, 0});
     }
-    if (flag(r, "alwaysUpward"))
+    if (ALWAYS_UPWARD.get(r))
       if (Transform* t = transform()) t->setRotation(0);
-    if (!flag(r, "alive")) {
+    if (!ALIVE.get(r)) {
       if (GameObject* go = gameObject())
         if (Body* body = go->get<Body>()) body->setEnabled(false);
     } else {
       holdBodyOnNode(moved);
     }
-  } else if (flag(r, "alive")) {
+  } else if (ALIVE.get(r)) {
     holdBodyOnNode(false);
   }
   callUpdateMethod(*this, "updatePawn", getState(), comp, dt);
@@ -152,31 +153,31 @@ void Pawn::holdBodyOnNode(bool moved) {
 
 void Pawn::updateVelocity(UserComponent& comp, double dt) {
   Table& r = *comp.extraData();
-  if (flag(r, "manualVelocity")) return;
-  Vec2 v = readVec(r, "velocity");
-  Vec2 a = readVec(r, "acceleration");
+  if (MANUAL_VELOCITY.get(r)) return;
+  Vec2 v = readVec(r, VELOCITY);
+  Vec2 a = readVec(r, ACCELERATION);
   v.x += a.x * dt;
   // Falling pulls twice as hard as rising, chosen by the speed before the step.
   v.y += v.y > 0 ? a.y * dt * 2 : a.y * dt;
-  writeVec(r, "velocity", v);
+  writeVec(r, VELOCITY, v);
 }
 
 void Pawn::setVelocity(double x, double y) {
-  if (Table* r = record()) writeVec(*r, "velocity", {x, y});
+  if (Table* r = record()) writeVec(*r, VELOCITY, {x, y});
 }
 
 TablePtr Pawn::getVelocity() const {
   Table* r = record();
-  return r ? r->ensureTable("velocity") : nullptr;
+  return r ? VELOCITY.ensure(*r) : nullptr;
 }
 
 Vec2 Pawn::velocity() const {
   Table* r = record();
-  return r ? readVec(*r, "velocity") : Vec2{};
+  return r ? readVec(*r, VELOCITY) : Vec2{};
 }
 
 void Pawn::setVelocityManualIntegration(bool manual) {
-  if (Table* r = record()) setFlag(*r, "manualVelocity", manual);
+  if (Table* r = record()) MANUAL_VELOCITY.set(*r, manual);
 }
 
 void Pawn::standStill() {
@@ -186,43 +187,42 @@ void Pawn::standStill() {
 
 bool Pawn::isVelocityManual() const {
   Table* r = record();
-  return r && flag(*r, "manualVelocity");
+  return r && MANUAL_VELOCITY.get(*r);
 }
 
 void Pawn::setAcceleration(double x, double y) {
-  if (Table* r = record()) writeVec(*r, "acceleration", {x, y});
+  if (Table* r = record()) writeVec(*r, ACCELERATION, {x, y});
 }
 
 TablePtr Pawn::getAcceleration() const {
   Table* r = record();
-  return r ? r->ensureTable("acceleration") : nullptr;
+  return r ? ACCELERATION.ensure(*r) : nullptr;
 }
 
 void Pawn::addVelocityImpulse(Vec2 impulse) {
-  if (Table* r = record())
-    writeVec(*r, "velocityImpulse", readVec(*r, "velocityImpulse") + impulse);
+  if (Table* r = record()) writeVec(*r, VELOCITY_IMPULSE, readVec(*r, VELOCITY_IMPULSE) + impulse);
 }
 
 Vec2 Pawn::velocityImpulse() const {
   Table* r = record();
-  return r ? readVec(*r, "velocityImpulse") : Vec2{};
+  return r ? readVec(*r, VELOCITY_IMPULSE) : Vec2{};
 }
 
 TablePtr Pawn::getLastVelocityImpulse() const {
   Table* r = record();
-  return r ? r->ensureTable("lastVelocityImpulse") : nullptr;
+  return r ? LAST_VELOCITY_IMPULSE.ensure(*r) : nullptr;
 }
 
 Vec2 Pawn::lastVelocityImpulse() const {
   Table* r = record();
-  return r ? readVec(*r, "lastVelocityImpulse") : Vec2{};
+  return r ? readVec(*r, LAST_VELOCITY_IMPULSE) : Vec2{};
 }
 
 Vec2 Pawn::launchVelocity(const Value& given) const {
   Vec2 v = velocity() + lastVelocityImpulse();
   if (const TablePtr& t = given.asTable()) {
-    if (t->get("x").isNumber()) v.x = t->getNumber("x");
-    if (t->get("y").isNumber()) v.y = t->getNumber("y");
+    if (VEC_X.raw(*t).isNumber()) v.x = VEC_X.get(*t);
+    if (VEC_Y.raw(*t).isNumber()) v.y = VEC_Y.get(*t);
   }
   return v;
 }
@@ -240,7 +240,7 @@ void Pawn::setPosition(double x, double y) {
 
 int Pawn::getWalkingDirection() const {
   Table* r = record();
-  return r && r->getNumber("direction", 1) < 0 ? -1 : 1;
+  return r && DIRECTION.get(*r, 1) < 0 ? -1 : 1;
 }
 
 void Pawn::alignWith(GameObject& object, double offset) {
@@ -264,22 +264,22 @@ void Pawn::followObject(const GameObject* object) {
 void Pawn::setWalkingDirection(UserComponent& comp, int direction) {
   Table& r = *comp.extraData();
   int d = direction < 0 ? -1 : 1;
-  r.set("direction", d);
-  Vec2 v = readVec(r, "velocity");
-  writeVec(r, "velocity", {std::abs(v.x) * d, v.y});
-  Vec2 i = readVec(r, "velocityImpulse");
-  writeVec(r, "velocityImpulse", {std::abs(i.x) * d, i.y});
+  DIRECTION.set(r, d);
+  Vec2 v = readVec(r, VELOCITY);
+  writeVec(r, VELOCITY, {std::abs(v.x) * d, v.y});
+  Vec2 i = readVec(r, VELOCITY_IMPULSE);
+  writeVec(r, VELOCITY_IMPULSE, {std::abs(i.x) * d, i.y});
   runFacingStep();
 }
 
 void Pawn::flipWalkingDirection() {
   Table* r = record();
   if (!r) return;
-  r->set("direction", -getWalkingDirection());
-  Vec2 v = readVec(*r, "velocity");
-  writeVec(*r, "velocity", {-v.x, v.y});
-  Vec2 i = readVec(*r, "velocityImpulse");
-  writeVec(*r, "velocityImpulse", {-i.x, i.y});
+  DIRECTION.set(*r, -getWalkingDirection());
+  Vec2 v = readVec(*r, VELOCITY);
+  writeVec(*r, VELOCITY, {-v.x, v.y});
+  Vec2 i = readVec(*r, VELOCITY_IMPULSE);
+  writeVec(*r, VELOCITY_IMPULSE, {-i.x, i.y});
   runFacingStep();
 }
 
@@ -304,7 +304,7 @@ int pawnGetType(const GameObject& go) {
 }
 
 std::shared_ptr<Pawn> pawnOf(const UserComponent& comp) {
-  return comp.extraData()->get("pawn").asInstanceOf<Pawn>();
+  return PAWN.get(*comp.extraData()).asInstanceOf<Pawn>();
 }
 
 std::shared_ptr<Pawn> getPawn(const GameObject& go) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/actor_sound.h"
@@ -32,8 +33,8 @@ TablePtr contactInfo(ContactPoints points, double separation) {
   auto normals = Table::make();
   for (const ContactPoint& p : points) normals->push(Value(makeVec(p.normal)));
   auto info = Table::make();
-  info->set("normals", normals);
-  info->set("separation", separation);
+  INFO_NORMALS.set(*info, normals);
+  INFO_SEPARATION.set(*info, separation);
   return info;
 }
 
@@ -43,26 +44,26 @@ bool hasComponent(const GameObject* go, int type) { return go && go->find(type);
 
 TablePtr Pawn::getContactingFixtures() const {
   Table* r = record();
-  return r ? r->ensureTable("contactingFixtures") : nullptr;
+  return r ? CONTACTING_FIXTURES.ensure(*r) : nullptr;
 }
 
 void Pawn::recordContact(Fixture& other, ContactPoints points, double separation) {
   Table* r = record();
   if (!r) return;
-  r->ensureTable("contactingFixtures")->push(Value(&other));
-  r->ensureTable("contactingFixtureWithInfo")->set(Value(&other), contactInfo(points, separation));
+  CONTACTING_FIXTURES.ensure(*r)->push(Value(&other));
+  CONTACTING_FIXTURE_WITH_INFO.ensure(*r)->set(Value(&other), contactInfo(points, separation));
 }
 
 void Pawn::forgetContact(Fixture& other) {
   Table* r = record();
   if (!r) return;
-  TablePtr list = r->ensureTable("contactingFixtures");
+  TablePtr list = CONTACTING_FIXTURES.ensure(*r);
   std::vector<Value> kept = list->listValues();
   Value key(&other);
   if (auto it = std::find(kept.begin(), kept.end(), key); it != kept.end()) kept.erase(it);
   list->clear();
   for (Value& v : kept) list->push(std::move(v));
-  r->ensureTable("contactingFixtureWithInfo")->remove(key);
+  CONTACTING_FIXTURE_WITH_INFO.ensure(*r)->remove(key);
 }
 
 bool Pawn::filterContactObject(Fixture& self, Fixture& other, ContactPoints points,
@@ -99,12 +100,12 @@ void Pawn::fixPosition(ContactPoints points, double separation) {
   if (!r || !t) return;
   Vec2 n = points[0].normal;
   t->setPosition(t->position() + n * separation);
-  if (flag(*r, "manualVelocity")) return;
-  Vec2 v = readVec(*r, "velocity");
+  if (MANUAL_VELOCITY.get(*r)) return;
+  Vec2 v = readVec(*r, VELOCITY);
   if ((n.y > 0 && v.y > 0) || (n.y < 0 && v.y < 0)) {
     // Moving into the surface: keep only the part of the vertical speed along it.
     double dp = n.y * (v.y / v.length());
-    writeVec(*r, "velocity", {v.x, (1 - dp) * v.y});
+    writeVec(*r, VELOCITY, {v.x, (1 - dp) * v.y});
   }
 }
 
@@ -112,12 +113,12 @@ bool Pawn::determineSmash(ContactPoints points, double separation) const {
   if (!(separation < kSmashDepth)) return false;
   Table* r = record();
   if (!r) return false;
-  TablePtr infos = r->getTable("contactingFixtureWithInfo");
+  TablePtr infos = CONTACTING_FIXTURE_WITH_INFO.get(*r);
   if (!infos) return false;
   for (const auto& [fixture, infoValue] : infos->entries()) {
     const TablePtr& info = infoValue.asTable();
-    if (!info || !(info->getNumber("separation", 0) < kSmashDepth)) continue;
-    TablePtr normals = info->getTable("normals");
+    if (!info || !(INFO_SEPARATION.get(*info, 0) < kSmashDepth)) continue;
+    TablePtr normals = INFO_NORMALS.get(*info);
     if (!normals) continue;
     for (const Value& m : normals->listValues()) {
       Vec2 recorded = vecOf(m);
@@ -139,7 +140,7 @@ void Pawn::beginContact(Fixture& self, Fixture& other, ContactPoints points, dou
     fixedAtBegin_ = &other;
     fixedAtBeginStep_ = director().stepCount();
   }
-  if (flag(*r, "smashEnabled") && determineSmash(points, separation)) dieSmash();
+  if (SMASH_ENABLED.get(*r) && determineSmash(points, separation)) dieSmash();
   recordContact(other, points, separation);
   if (other.collisionId() == FLIPPER_COLLISION_TYPE && !isState(getState(), HANG) &&
       !points.empty()) {
@@ -169,8 +170,8 @@ bool Pawn::presolve(Fixture& self, Fixture& other, ContactPoints points, double 
   if (filterContactObject(self, other, points, separation)) return true;
   Table* r = record();
   if (!r) return false;
-  r->ensureTable("contactingFixtureWithInfo")->set(Value(&other), contactInfo(points, separation));
-  if (flag(*r, "smashEnabled") && determineSmash(points, separation)) dieSmash();
+  CONTACTING_FIXTURE_WITH_INFO.ensure(*r)->set(Value(&other), contactInfo(points, separation));
+  if (SMASH_ENABLED.get(*r) && determineSmash(points, separation)) dieSmash();
   bool justFixed = fixedAtBegin_.get() == &other && fixedAtBeginStep_ == director().stepCount();
   fixedAtBegin_.reset();
   if (!justFixed) fixPosition(points, separation);

@@ -1,6 +1,7 @@
 // The pawn's deaths, the dropping of carried things, animations and the contact debug view.
 #include <string>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_record.h"
 #include "actor/controller.h"
 #include "actor/level_services.h"
@@ -35,7 +36,7 @@ void Pawn::dieAttack() {
 
 void Pawn::_setDead() {
   pause(true);
-  if (Table* r = record()) setFlag(*r, "alive", false);
+  if (Table* r = record()) ALIVE.set(*r, false);
 }
 
 Vec2 worldPositionOf(const Node& node) {
@@ -67,7 +68,7 @@ void Pawn::dropProperty() {
     GameObject* go = child->gameObject();
     auto* star = go ? dynamic_cast<UserComponent*>(go->find(GAMEPLAY_STAR_TYPE)) : nullptr;
     if (star) {
-      star->extraData()->set("hold", false);
+      STAR_HOLD.set(*star->extraData(), false);
       services::dropStar(*star);
     }
   }
@@ -76,13 +77,13 @@ void Pawn::dropProperty() {
 void Pawn::changeAnimation(int animState, std::string_view filename) {
   if (GameObject* go = gameObject())
     if (BitmapSource* source = go->get<BitmapSource>()) source->load(filename);
-  if (Table* r = record()) r->set("animState", animState);
+  if (Table* r = record()) ANIM_STATE.set(*r, animState);
   logInfo("Change animation: ", filename);
 }
 
 int Pawn::getCurrentAnimation() const {
   Table* r = record();
-  return r ? static_cast<int>(r->getNumber("animState", 0)) : 0;
+  return r ? static_cast<int>(ANIM_STATE.get(*r, 0)) : 0;
 }
 
 void Pawn::animationEnd(UserComponent& comp) {
@@ -91,32 +92,32 @@ void Pawn::animationEnd(UserComponent& comp) {
 
 void Pawn::collectDebugPoints(ContactPoints points) {
   Table* r = record();
-  if (!r || !flag(*r, "debugDraw") || flag(*r, "pause")) return;
+  if (!r || !DEBUG_DRAW.get(*r) || PAUSE.get(*r)) return;
   Node* n = node();
   if (!n) return;
-  TablePtr list = r->ensureTable("contacts");
+  TablePtr list = CONTACTS.ensure(*r);
   for (const ContactPoint& p : points) {
     auto entry = Table::make();
-    entry->set("normal", makeVec(n->worldToLocalDirection(p.normal)));
-    entry->set("position", makeVec(n->worldToLocal(p.position)));
+    DEBUG_NORMAL.set(*entry, makeVec(n->worldToLocalDirection(p.normal)));
+    DEBUG_POSITION.set(*entry, makeVec(n->worldToLocal(p.position)));
     list->push(Value(entry));
   }
 }
 
 void Pawn::renderPawn(UserComponent& comp, RenderContext& ctx) {
   Table& r = *comp.extraData();
-  if (!flag(r, "debugDraw")) return;
+  if (!DEBUG_DRAW.get(r)) return;
   const Color pointColour = Color::rgb(255, 0, 0), normalColour = Color::rgb(255, 255, 0),
               velocityColour = Color::rgb(0, 255, 255);
-  TablePtr list = r.ensureTable("contacts");
+  TablePtr list = CONTACTS.ensure(r);
   for (const Value& v : list->listValues()) {
     const TablePtr& entry = v.asTable();
     if (!entry) continue;
-    Vec2 p = readVec(*entry, "position"), n = readVec(*entry, "normal");
+    Vec2 p = readVec(*entry, DEBUG_POSITION), n = readVec(*entry, DEBUG_NORMAL);
     ctx.fillCircle(p.x, p.y, 3, pointColour);
     ctx.line(p.x, p.y, p.x + n.x * 20, p.y + n.y * 20, normalColour);
   }
-  Vec2 v = readVec(r, "velocity");
+  Vec2 v = readVec(r, VELOCITY);
   ctx.line(0, 0, v.x * 0.1, v.y * 0.1, velocityColour);
   list->clear();
 }

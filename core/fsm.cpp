@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 
 namespace quop {
+using namespace fsm_fields;
 namespace {
 
 FsmHookListPtr shareList(const FsmHookList& hooks) {
@@ -81,7 +82,8 @@ const ClassInfo& FSM::classInfoStatic() {
                 "FSM",
                 nullptr,
                 [] { return std::make_shared<FSM>(); },
-                {"transTbl", "currentState", "userData", "currentStateEndCallbacks"}});
+                {std::string(TRANS_TBL.name), std::string(CURRENT_STATE.name),
+                 std::string(USER_DATA.name), std::string(CURRENT_STATE_END_CALLBACKS.name)}});
   return *info;
 }
 
@@ -163,16 +165,16 @@ void FSM::saveFields(Table& out) const {
     auto row = Table::make();
     for (const auto& [to, record] : from.to) {
       auto stored = Table::make();
-      stored->set("beginCallbacks", lists.write(record.begin));
-      stored->set("endCallbacks", lists.write(record.end));
+      BEGIN_CALLBACKS.set(*stored, lists.write(record.begin));
+      END_CALLBACKS.set(*stored, lists.write(record.end));
       row->set(to, stored);
     }
     table->set(from.state, row);
   }
-  out.set("transTbl", table);
-  out.set("currentState", currentState_);
-  out.set("userData", userData());
-  out.set("currentStateEndCallbacks", lists.write(currentEnd_));
+  TRANS_TBL.set(out, table);
+  CURRENT_STATE.set(out, currentState_);
+  USER_DATA.set(out, userData());
+  CURRENT_STATE_END_CALLBACKS.set(out, lists.write(currentEnd_));
 }
 
 void FSM::clearFields() {
@@ -185,7 +187,7 @@ void FSM::clearFields() {
 void FSM::loadFields(const Table& in) {
   ListReader lists;
   transTbl_.clear();
-  Value stored = in.get("transTbl");
+  Value stored = TRANS_TBL.raw(in);
   if (const TablePtr& table = stored.asTable()) {
     for (const auto& [from, rowValue] : table->entries()) {
       const TablePtr& row = rowValue.asTable();
@@ -202,16 +204,16 @@ void FSM::loadFields(const Table& in) {
           continue;
         }
         setTransition(from, to,
-                      Transition{lists.read(record->get("beginCallbacks"), "begin hooks"),
-                                 lists.read(record->get("endCallbacks"), "end hooks")});
+                      Transition{lists.read(BEGIN_CALLBACKS.get(*record), "begin hooks"),
+                                 lists.read(END_CALLBACKS.get(*record), "end hooks")});
       }
     }
   } else if (!stored.isNil()) {
     logWarning("FSM: the stored transition table is not a record; the machine has no rows");
   }
-  currentState_ = in.get("currentState");
-  userData_.set(in.get("userData"));
-  currentEnd_ = lists.read(in.get("currentStateEndCallbacks"), "exit hooks");
+  currentState_ = CURRENT_STATE.get(in);
+  userData_.set(USER_DATA.get(in));
+  currentEnd_ = lists.read(CURRENT_STATE_END_CALLBACKS.get(in), "exit hooks");
 }
 
 }  // namespace quop

@@ -7,9 +7,20 @@
 #include <vector>
 
 #include "core/user_data_desc.h"
+#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 
 namespace quop {
+
+// The stored fields of a machine, and of a transition's record in its table.
+namespace fsm_fields {
+inline constexpr Field<TablePtr> TRANS_TBL{"transTbl"};
+inline constexpr Field<Value> CURRENT_STATE{"currentState"};
+inline constexpr Field<Value> USER_DATA{"userData"};
+inline constexpr Field<Value> CURRENT_STATE_END_CALLBACKS{"currentStateEndCallbacks"};
+inline constexpr Field<Value> BEGIN_CALLBACKS{"beginCallbacks"};
+inline constexpr Field<Value> END_CALLBACKS{"endCallbacks"};
+}  // namespace fsm_fields
 
 // Hooks in call order. A null entry ends the list: hooks behind it are never called.
 using FsmHookList = std::vector<const Function*>;

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/scene/director.h"
+#include "engine/scene/field.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/user_component.h"
@@ -54,6 +55,16 @@ StreamId held(int stage) {
 
 StreamId currentStream() { return state().currentStage ? held(*state().currentStage) : 0; }
 
+// The fields of the preview's record: a timed piece of a track, from its start to its end
+// with a fade before the end.
+constexpr Field<bool> START{"start"};
+constexpr Field<double> TIMER{"timer"};
+constexpr Field<double> START_TIME{"startTime"};
+constexpr Field<double> END_TIME{"endTime"};
+constexpr Field<double> FADEOUT_TIME{"fadeoutTime"};
+constexpr Field<double> TRACK_ID{"id"};
+constexpr Field<bool> IS_FADE_OUTED{"isfadeOuted"};
+
 UserComponent* previewComponent() {
   Node* n = state().node.get();
   if (!n || !n->gameObject()) return nullptr;
@@ -66,23 +77,23 @@ Value previewUpdate(CallArgs args) {
   auto* c = arg(args, 0).asComponentOf<UserComponent>();
   if (!c) return {};
   Table& r = *c->extraData();
-  if (!r.getBool("start")) return {};
-  double timer = r.getNumber("timer") + FIXED_UPDATE_INTERVAL;
-  r.set("timer", timer);
-  double startTime = r.getNumber("startTime");
-  double endTime = r.getNumber("endTime");
-  double fadeoutTime = r.getNumber("fadeoutTime", MusicManager::PREVIEW_FADE_SECONDS);
-  int id = static_cast<int>(r.getNumber("id"));
-  if (timer + kTimeMargin >= endTime - startTime - fadeoutTime && !r.getBool("isfadeOuted")) {
+  if (!START.get(r)) return {};
+  double timer = TIMER.get(r) + FIXED_UPDATE_INTERVAL;
+  TIMER.set(r, timer);
+  double startTime = START_TIME.get(r);
+  double endTime = END_TIME.get(r);
+  double fadeoutTime = FADEOUT_TIME.get(r, MusicManager::PREVIEW_FADE_SECONDS);
+  int id = static_cast<int>(TRACK_ID.get(r));
+  if (timer + kTimeMargin >= endTime - startTime - fadeoutTime && !IS_FADE_OUTED.get(r)) {
     MusicManager::fadeOutStage(id, fadeoutTime, false);
-    r.set("isfadeOuted", true);
+    IS_FADE_OUTED.set(r, true);
   }
   if (timer > endTime + kPreviewTail - startTime + kTimeMargin) {
     MusicManager::stopMusic(id);
     MusicManager::restore();
-    r.set("start", false);
+    START.set(r, false);
     if (auto end = state().previewEnd) end();
-    r.set("timer", 0);
+    TIMER.set(r, 0);
   }
   return {};
 }
@@ -173,10 +184,10 @@ void installTryMusic(int id) {
   Node* n = director().hud().addChild(Node::create("tryMusic"));
   UserComponent* c = addUserComponent(*n->gameObject(), GENERIC_USERSCRIPT_TYPE);
   Table& r = *c->extraData();
-  r.set("timer", 0);
-  r.set("start", false);
-  r.set("fadeoutTime", PREVIEW_FADE_SECONDS);
-  r.set("isfadeOuted", false);
+  TIMER.set(r, 0);
+  START.set(r, false);
+  FADEOUT_TIME.set(r, PREVIEW_FADE_SECONDS);
+  IS_FADE_OUTED.set(r, false);
   c->setUpdateFunction(previewUpdateFunction());
   state().node = n;
 }
@@ -191,20 +202,20 @@ void tryMusic(int id, double startTime, double endTime) {
   playMusicAtTime(id, startTime, false, 0);
   fadeInStage(id, PREVIEW_FADE_SECONDS, false, false);
   Table& r = *c->extraData();
-  r.set("start", true);
-  r.set("startTime", startTime);
-  r.set("endTime", endTime);
-  r.set("id", id);
-  r.set("timer", 0);
-  r.set("isfadeOuted", false);
+  START.set(r, true);
+  START_TIME.set(r, startTime);
+  END_TIME.set(r, endTime);
+  TRACK_ID.set(r, id);
+  TIMER.set(r, 0);
+  IS_FADE_OUTED.set(r, false);
 }
 
 void stopTryMusic() {
   UserComponent* c = previewComponent();
   if (!c) return;
   Table& r = *c->extraData();
-  if (!r.getBool("start")) return;
-  r.set("timer", r.getNumber("endTime") - r.getNumber("startTime") - r.getNumber("fadeoutTime"));
+  if (!START.get(r)) return;
+  TIMER.set(r, END_TIME.get(r) - START_TIME.get(r) - FADEOUT_TIME.get(r));
 }
 
 void setTryMusicEndCallback(std::function<void()> cb) { state().previewEnd = std::move(cb); }
@@ -222,7 +233,7 @@ Node* previewNode() { return state().node.get(); }
 
 bool previewRunning() {
   UserComponent* c = previewComponent();
-  return c && c->extraData()->getBool("start");
+  return c && START.get(*c->extraData());
 }
 
 }  // namespace MusicManager

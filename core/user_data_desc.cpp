@@ -3,6 +3,7 @@
 #include "core/user_component_types.h"
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
+#include "engine/scene/field.h"
 
 namespace quop {
 namespace {
@@ -42,6 +43,13 @@ void ValueHolder::setWeak(bool weak) {
   weak_ = weak;
   set(std::move(current));
 }
+
+namespace {
+// The stored fields: the value in a holder record (under 0), the type name and the step.
+constexpr Field<TablePtr> VALUE_CONTAINER{"valueContainer"};
+constexpr Field<Value> TYPENAME{"typename"};
+constexpr Field<Value> STEP{"step"};
+}  // namespace
 
 const ClassInfo& UserDataDesc::classInfoStatic() {
   static const ClassInfo* info = classes().add(ClassInfo{
@@ -112,13 +120,13 @@ void UserDataDesc::set(const Value& v) {
 void UserDataDesc::saveFields(Table& out) const {
   auto container = Table::make();
   container->set(Value(0), get());
-  out.set("valueContainer", container);
-  out.set("typename", typename_);
-  if (step_) out.set("step", *step_);
+  VALUE_CONTAINER.set(out, container);
+  TYPENAME.set(out, typename_);
+  if (step_) STEP.set(out, *step_);
 }
 
 void UserDataDesc::loadFields(const Table& in) {
-  Value t = in.get("typename");
+  Value t = TYPENAME.get(in);
   if (t.isText() || t.isNumber()) {
     typename_ = t;
   } else {
@@ -127,15 +135,15 @@ void UserDataDesc::loadFields(const Table& in) {
                  " is ignored");
     typename_ = Value("nil");
   }
-  Value step = in.get("step");
+  Value step = STEP.get(in);
   if (step.isNumber())
     step_ = step.asNumber();
   else if (!step.isNil())
     logWarning("UserDataDesc: a stored step that is not a number is ignored: ", step.toString());
   Value value;
-  if (TablePtr container = in.getTable("valueContainer"))
+  if (TablePtr container = VALUE_CONTAINER.get(in))
     value = container->get(Value(0));
-  else if (in.has("valueContainer"))
+  else if (VALUE_CONTAINER.in(in))
     logWarning("UserDataDesc: the stored value holder is not a record; the value is empty");
   valueContainer_.setWeak(true);
   valueContainer_.set(std::move(value));

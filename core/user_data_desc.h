@@ -4,11 +4,13 @@
 // never keeps a component alive.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 
 namespace quop {
@@ -87,5 +89,22 @@ class UserDataDesc : public Instance {
 Value paramValue(const Table& record, std::string_view key);
 double paramNumber(const Table& record, std::string_view key, double fallback = 0);
 bool paramBool(const Table& record, std::string_view key, bool fallback = false);
+// The same through a kind's declared field.
+template <class F>
+requires std::same_as<F, Field<double>>
+double paramNumber(const Table& record, const F& field, double fallback = 0) {
+  return paramNumber(record, field.name, fallback);
+}
+template <class F>
+requires std::same_as<F, Field<bool>>
+bool paramBool(const Table& record, const F& field, bool fallback = false) {
+  return paramBool(record, field.name, fallback);
+}
+// Stores a typed parameter as a designer field, for the designer to edit.
+template <class F>
+requires requires(const F& f) { Value(f.name); }
+void setParameter(Table& record, const F& field, Value parameter) {
+  record.set(Value(field.name), std::move(parameter));
+}
 
 }  // namespace quop

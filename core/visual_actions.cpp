@@ -77,10 +77,11 @@ void MoveToExecution::applyFinal() {
 SmoothMoveZoom SmoothMoveZoom::fromRecord(const Table* record) {
   SmoothMoveZoom z;
   if (!record) return z;
-  z.zoomOut = record->getBool("zoomOut");
-  z.zoomIn = record->getBool("zoomIn");
-  if (z.zoomOut) z.zoomOutRatioOffset = record->getNumber("zoomOutRatioOffset");
-  if (z.zoomIn) z.zoomInRatioOffset = record->getNumber("zoomInRatioOffset");
+  using namespace smooth_move_zoom_fields;
+  z.zoomOut = ZOOM_OUT.get(*record);
+  z.zoomIn = ZOOM_IN.get(*record);
+  if (z.zoomOut) z.zoomOutRatioOffset = ZOOM_OUT_RATIO_OFFSET.get(*record);
+  if (z.zoomIn) z.zoomInRatioOffset = ZOOM_IN_RATIO_OFFSET.get(*record);
   return z;
 }
 

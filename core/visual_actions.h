@@ -10,6 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/geometry.h"
 #include "engine/base/handle.h"
+#include "engine/scene/field.h"
 
 namespace quop {
 
@@ -86,14 +87,21 @@ class MoveToExecution : public TimedExecution {
   Vec2 startPosition_, endPosition_;
 };
 
+// The fields of a spring move's zoom record (the camera tour fills one per waypoint).
+namespace smooth_move_zoom_fields {
+inline constexpr Field<bool> ZOOM_IN{"zoomIn"};
+inline constexpr Field<double> ZOOM_IN_RATIO_OFFSET{"zoomInRatioOffset"};
+inline constexpr Field<bool> ZOOM_OUT{"zoomOut"};
+inline constexpr Field<double> ZOOM_OUT_RATIO_OFFSET{"zoomOutRatioOffset"};
+}  // namespace smooth_move_zoom_fields
+
 // The zooms of a spring move.
 struct SmoothMoveZoom {
   bool zoomOut = false;
   bool zoomIn = false;
   double zoomOutRatioOffset = 0;
   double zoomInRatioOffset = 0;
-  // From a record with the fields "zoomOut", "zoomIn", "zoomOutRatioOffset" and
-  // "zoomInRatioOffset"; null or an empty record is no zoom.
+  // From a zoom record; null or an empty record is no zoom.
   static SmoothMoveZoom fromRecord(const Table* record);
 };
 

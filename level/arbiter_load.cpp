@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_interface.h"
 #include "core/constants.h"
 #include "core/display.h"
@@ -109,7 +110,7 @@ void createHero(Node& level, bool trembleHack) {
   if (Node* spawn = firstChildWith(level, GAMEPLAY_SPAWNPOINT_TYPE)) {
     auto* comp = static_cast<UserComponent*>(spawn->gameObject()->find(GAMEPLAY_SPAWNPOINT_TYPE));
     Vec2 at = spawn->position();
-    int facing = comp->extraData()->getNumber("direction", 1) < 0 ? -1 : 1;
+    int facing = actor::DIRECTION.get(*comp->extraData(), 1) < 0 ? -1 : 1;
     hero = create_player(&level, at.x, at.y, facing, trembleHack);
   } else {
     double x = (camera ? camera->position().x : 0) + displayConstants().SCREEN_WIDTH * 0.5;

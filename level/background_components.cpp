@@ -22,6 +22,7 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+using namespace background_fields;
 namespace {
 
 constexpr double kStep = FIXED_UPDATE_INTERVAL;
@@ -43,97 +44,94 @@ T* componentOf(UserComponent& comp) {
 
 Transform* transformOf(UserComponent& comp) { return componentOf<Transform>(comp); }
 
-bool started(const Table& rec) { return rec.getBool("started"); }
+bool started(const Table& rec) { return STARTED.get(rec); }
 
 // Adds one step to the timer and answers it. Counted in whole steps, so that a wait of one
 // second ends on the 61st update and not one early from rounding.
-double tick(Table& rec, const char* field = "elapsedTime") {
-  double t = (std::round(rec.getNumber(field) / kStep) + 1) * kStep;
-  rec.set(field, t);
+double tick(Table& rec, const Field<double>& field = ELAPSED_TIME) {
+  double t = (std::round(field.get(rec) / kStep) + 1) * kStep;
+  field.set(rec, t);
   return t;
 }
 
 // --- Rotation.
-void startRotation(UserComponent& comp) { comp.extraData()->set("started", true); }
+void startRotation(UserComponent& comp) { STARTED.set(*comp.extraData(), true); }
 
 void updateRotation(UserComponent& comp) {
   Table& rec = *comp.extraData();
   Transform* t = transformOf(comp);
   if (!started(rec) || !t) return;
-  t->setRotation(t->rotation() + degree2Rad(rec.getNumber("speed")) * kStep);
+  t->setRotation(t->rotation() + degree2Rad(SPEED.get(rec)) * kStep);
 }
 
 // --- Swing.
 void startSwing(UserComponent& comp) {
   Table& rec = *comp.extraData();
-  rec.set("started", true);
-  rec.set("elapsedTime", 0);
-  rec.set("waitTime",
-          backgroundRandomWait(rec.getNumber("waitTimeMin"), rec.getNumber("waitTimeMax")));
-  rec.set("animTime", 0);
+  STARTED.set(rec, true);
+  ELAPSED_TIME.set(rec, 0);
+  WAIT_TIME.set(rec, backgroundRandomWait(WAIT_TIME_MIN.get(rec), WAIT_TIME_MAX.get(rec)));
+  ANIM_TIME.set(rec, 0);
   Transform* t = transformOf(comp);
-  rec.set("baseRotation", t ? t->rotation() : 0);
+  BASE_ROTATION.set(rec, t ? t->rotation() : 0);
 }
 
 void updateSwing(UserComponent& comp) {
   Table& rec = *comp.extraData();
   Transform* t = transformOf(comp);
   if (!started(rec) || !t) return;
-  if (tick(rec) <= rec.getNumber("waitTime")) return;
-  double duration = paramNumber(rec, "animDuration", 0.2);
-  double p = duration > 0 ? tick(rec, "animTime") * 0.5 / duration : 2;
+  if (tick(rec) <= WAIT_TIME.get(rec)) return;
+  double duration = paramNumber(rec, ANIM_DURATION, 0.2);
+  double p = duration > 0 ? tick(rec, ANIM_TIME) * 0.5 / duration : 2;
   if (p > 2) {
     p = 2;
-    rec.set("elapsedTime", 0);
-    rec.set("animTime", 0);
-    rec.set("waitTime",
-            backgroundRandomWait(rec.getNumber("waitTimeMin"), rec.getNumber("waitTimeMax")));
+    ELAPSED_TIME.set(rec, 0);
+    ANIM_TIME.set(rec, 0);
+    WAIT_TIME.set(rec, backgroundRandomWait(WAIT_TIME_MIN.get(rec), WAIT_TIME_MAX.get(rec)));
   }
   if (p > 1) p = 2 - p;
-  t->setRotation(rec.getNumber("baseRotation") + p * degree2Rad(rec.getNumber("deltaDegree")));
+  t->setRotation(BASE_ROTATION.get(rec) + p * degree2Rad(DELTA_DEGREE.get(rec)));
 }
 
 // --- Keyframe (the bitmap source's frames, forward and backward).
 void drawKeyframePass(Table& rec) {
-  rec.set("animDuration", backgroundRandomWait(paramNumber(rec, "animDurationMin", 1),
-                                               paramNumber(rec, "animDurationMax", 2)));
-  rec.set("waitTime",
-          backgroundRandomWait(rec.getNumber("waitTimeMin"), rec.getNumber("waitTimeMax")));
-  rec.set("elapsedTime", 0);
-  rec.set("animTime", 0);
+  ANIM_DURATION.set(rec, backgroundRandomWait(paramNumber(rec, ANIM_DURATION_MIN, 1),
+                                              paramNumber(rec, ANIM_DURATION_MAX, 2)));
+  WAIT_TIME.set(rec, backgroundRandomWait(WAIT_TIME_MIN.get(rec), WAIT_TIME_MAX.get(rec)));
+  ELAPSED_TIME.set(rec, 0);
+  ANIM_TIME.set(rec, 0);
 }
 
 void startKeyframe(UserComponent& comp) {
   Table& rec = *comp.extraData();
-  rec.set("started", true);
+  STARTED.set(rec, true);
   drawKeyframePass(rec);
-  rec.set("direction", 1);
+  DIRECTION.set(rec, 1);
   if (auto* source = componentOf<BitmapSource>(comp)) source->setPaused(true);
 }
 
 void updateKeyframe(UserComponent& comp) {
   Table& rec = *comp.extraData();
   if (!started(rec)) return;
-  if (tick(rec) <= rec.getNumber("waitTime")) return;
-  double duration = rec.getNumber("animDuration");
-  double p = duration > 0 ? std::min(1.0, tick(rec, "animTime") / duration) : 1;
-  bool forward = rec.getNumber("direction", 1) >= 0;
+  if (tick(rec) <= WAIT_TIME.get(rec)) return;
+  double duration = ANIM_DURATION.get(rec);
+  double p = duration > 0 ? std::min(1.0, tick(rec, ANIM_TIME) / duration) : 1;
+  bool forward = DIRECTION.get(rec, 1) >= 0;
   if (auto* source = componentOf<BitmapSource>(comp))
     source->setAnimationPercent(forward ? p : 1 - p);
   if (p >= 1) {
     drawKeyframePass(rec);
-    rec.set("direction", forward ? -1 : 1);
+    DIRECTION.set(rec, forward ? -1 : 1);
   }
 }
 
 // --- Node animation player.
 void startAnimationPlayer(UserComponent& comp) {
   Table& rec = *comp.extraData();
-  rec.set("started", true);
-  rec.set("playing", false);
-  rec.set("elapsedTime", 0);
-  rec.set("waitTime",
-          backgroundRandomWait(paramNumber(rec, "minWait", 3), paramNumber(rec, "maxWait", 6)));
+  STARTED.set(rec, true);
+  PLAYING.set(rec, false);
+  ELAPSED_TIME.set(rec, 0);
+  WAIT_TIME.set(rec,
+                backgroundRandomWait(paramNumber(rec, MIN_WAIT, 3), paramNumber(rec, MAX_WAIT, 6)));
 }
 
 void playOnce(UserComponent& comp) {
@@ -148,35 +146,35 @@ void playOnce(UserComponent& comp) {
 void updateAnimationPlayer(UserComponent& comp) {
   Table& rec = *comp.extraData();
   if (!started(rec)) return;
-  if (rec.getBool("oneShot")) {
-    if (rec.getBool("playing")) return;
+  if (ONE_SHOT.get(rec)) {
+    if (PLAYING.get(rec)) return;
     playOnce(comp);
-    rec.set("playing", true);
+    PLAYING.set(rec, true);
     return;
   }
-  if (tick(rec) <= rec.getNumber("waitTime")) return;
+  if (tick(rec) <= WAIT_TIME.get(rec)) return;
   playOnce(comp);  // the next wait counts from this start, not from the animation's end
-  rec.set("elapsedTime", 0);
-  rec.set("waitTime",
-          backgroundRandomWait(paramNumber(rec, "minWait", 3), paramNumber(rec, "maxWait", 6)));
+  ELAPSED_TIME.set(rec, 0);
+  WAIT_TIME.set(rec,
+                backgroundRandomWait(paramNumber(rec, MIN_WAIT, 3), paramNumber(rec, MAX_WAIT, 6)));
 }
 
 // --- Loop fader.
 void startLoopFader(UserComponent& comp) {
   Table& rec = *comp.extraData();
-  rec.set("started", true);
-  rec.set("elapsedTime", randomFloat(0, paramNumber(rec, "animDuration", 0.5)));
-  rec.set("sprite", Value(componentOf<Sprite>(comp)));
+  STARTED.set(rec, true);
+  ELAPSED_TIME.set(rec, randomFloat(0, paramNumber(rec, ANIM_DURATION, 0.5)));
+  SPRITE.set(rec, Value(componentOf<Sprite>(comp)));
 }
 
 void updateLoopFader(UserComponent& comp) {
   Table& rec = *comp.extraData();
   if (!started(rec)) return;
   double t = tick(rec);
-  auto* sprite = rec.get("sprite").asComponentOf<Sprite>();
+  auto* sprite = SPRITE.get(rec).asComponentOf<Sprite>();
   if (!sprite) return;
-  double duration = paramNumber(rec, "animDuration", 0.5);
-  double lo = rec.getNumber("alphaMin", 128), hi = rec.getNumber("alphaMax", 255);
+  double duration = paramNumber(rec, ANIM_DURATION, 0.5);
+  double lo = ALPHA_MIN.get(rec, 128), hi = ALPHA_MAX.get(rec, 255);
   double wave = duration != 0 ? std::fabs(std::sin(t / (duration * std::numbers::pi))) : 0;
   sprite->setAlpha((lo + wave * (hi - lo)) / 255);
 }
@@ -184,20 +182,20 @@ void updateLoopFader(UserComponent& comp) {
 // --- Particle changer.
 void startParticleChanger(UserComponent& comp) {
   Table& rec = *comp.extraData();
-  rec.set("started", true);
-  rec.set("elapsedTime", 0);
-  double freq = paramNumber(rec, "freq", 1);
+  STARTED.set(rec, true);
+  ELAPSED_TIME.set(rec, 0);
+  double freq = paramNumber(rec, FREQ, 1);
   // No changes per second: a period without end, the emitter keeps its picture.
-  rec.set("period", freq != 0 ? 1 / freq : HUGE_VAL);
+  PERIOD.set(rec, freq != 0 ? 1 / freq : HUGE_VAL);
 }
 
 void updateParticleChanger(UserComponent& comp) {
   Table& rec = *comp.extraData();
   if (!started(rec)) return;
-  if (tick(rec) <= rec.getNumber("period", HUGE_VAL)) return;
+  if (tick(rec) <= PERIOD.get(rec, HUGE_VAL)) return;
   if (auto* emitter = componentOf<ParticleEmitter>(comp))
     emitter->loadTexture("UI/title/note_" + std::to_string(rng().range(1, kNoteCount)) + ".png");
-  rec.set("elapsedTime", 0);
+  ELAPSED_TIME.set(rec, 0);
 }
 
 // The kinds bound the same way: one start under "onPreStart" and "onStart", "onUpdate".
@@ -263,47 +261,47 @@ int64_t backgroundRandomWait(double min, double max) {
 
 void initBackgroundRotationComponent(UserComponent& comp) {
   auto rec = Table::make();
-  rec->set("speed", 90);
+  SPEED.set(*rec, 90);
   bindFamily(comp, GAMEPLAY_BG_ROTATION_TYPE, rec);
 }
 
 void initBackgroundSwingComponent(UserComponent& comp) {
   auto rec = Table::make();
-  rec->set("deltaDegree", 90);
-  rec->set("waitTimeMin", 1);
-  rec->set("waitTimeMax", 4);
-  rec->set("animDuration", param(0.2, 0.02));
+  DELTA_DEGREE.set(*rec, 90);
+  WAIT_TIME_MIN.set(*rec, 1);
+  WAIT_TIME_MAX.set(*rec, 4);
+  setParameter(*rec, ANIM_DURATION, param(0.2, 0.02));
   bindFamily(comp, GAMEPLAY_BG_SWING_TYPE, rec);
 }
 
 void initBackgroundKeyframeComponent(UserComponent& comp) {
   auto rec = Table::make();
-  rec->set("waitTimeMin", 1);
-  rec->set("waitTimeMax", 4);
-  rec->set("animDurationMin", param(1.0, 0.1));
-  rec->set("animDurationMax", param(2.0, 0.1));
+  WAIT_TIME_MIN.set(*rec, 1);
+  WAIT_TIME_MAX.set(*rec, 4);
+  setParameter(*rec, ANIM_DURATION_MIN, param(1.0, 0.1));
+  setParameter(*rec, ANIM_DURATION_MAX, param(2.0, 0.1));
   bindFamily(comp, GAMEPLAY_BG_KEYFRAME_TYPE, rec);
 }
 
 void initBackgroundAnimationPlayerComponent(UserComponent& comp) {
   auto rec = Table::make();
-  rec->set("minWait", param(3.0, 0.1));
-  rec->set("maxWait", param(6.0, 0.1));
-  rec->set("oneShot", false);
+  setParameter(*rec, MIN_WAIT, param(3.0, 0.1));
+  setParameter(*rec, MAX_WAIT, param(6.0, 0.1));
+  ONE_SHOT.set(*rec, false);
   bindFamily(comp, GAMEPLAY_BG_ANIMATION_PLAYER_TYPE, rec);
 }
 
 void initBackgroundLoopFaderComponent(UserComponent& comp) {
   auto rec = Table::make();
-  rec->set("alphaMin", 128);
-  rec->set("alphaMax", 255);
-  rec->set("animDuration", param(0.5, 0.1));
+  ALPHA_MIN.set(*rec, 128);
+  ALPHA_MAX.set(*rec, 255);
+  setParameter(*rec, ANIM_DURATION, param(0.5, 0.1));
   bindFamily(comp, GAMEPLAY_BG_LOOPFADER_TYPE, rec);
 }
 
 void initParticleChangerComponent(UserComponent& comp) {
   auto rec = Table::make();
-  rec->set("freq", param(1, 0.1));
+  setParameter(*rec, FREQ, param(1, 0.1));
   comp.setExtraData(rec);
   comp.setFunction("onStart", particleStartFn());
   comp.setUpdateFunction(particleUpdateFn());

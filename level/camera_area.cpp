@@ -16,6 +16,8 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+using namespace camera_trigger_fields;
+using namespace camera_bounds_fields;
 namespace {
 
 constexpr double kAreaCircleRadius = 25;
@@ -41,7 +43,7 @@ const AreaFunctions& areaFunctions() {
 }
 
 // Widens [lo, hi] on both sides to `span` when it is no larger.
-void widen(double& lo, double& hi, double span, const char* loName, const char* hiName) {
+void widen(double& lo, double& hi, double span, std::string_view loName, std::string_view hiName) {
   if (hi - lo > span) return;
   double grow = (span - (hi - lo)) / 2;
   logInfo("old ", loName, ": ", lo);
@@ -66,9 +68,9 @@ void initCameraAreaComponent(UserComponent& comp) {
 
 void initCameraTriggerComponent(UserComponent& comp) {
   auto rec = Table::make();
-  rec->set("collisionCount", 0);
-  rec->set("allowRepeatTrigger", false);
-  rec->set("responder", Value(UserDataDesc::create(Value(), Value(WILDCARD_TYPE))));
+  COLLISION_COUNT.set(*rec, 0);
+  ALLOW_REPEAT_TRIGGER.set(*rec, false);
+  RESPONDER.set(*rec, Value(UserDataDesc::create(Value(), Value(WILDCARD_TYPE))));
   comp.setExtraData(rec);
 }
 
@@ -96,15 +98,15 @@ CameraBoundsChoice cameraBoundsOf(Node& level) {
     r *= s;
     t *= s;
     b *= s;
-    widen(l, r, displayConstants().SCREEN_WIDTH, "l", "r");
-    widen(t, b, displayConstants().SCREEN_HEIGHT, "t", "b");
+    widen(l, r, displayConstants().SCREEN_WIDTH, LEFT.name, RIGHT.name);
+    widen(t, b, displayConstants().SCREEN_HEIGHT, TOP.name, BOTTOM.name);
   }
   choice.kind = CameraBoundsChoice::Bounded;
   choice.bounds = Table::make();
-  choice.bounds->set("l", l);
-  choice.bounds->set("t", t);
-  choice.bounds->set("r", r);
-  choice.bounds->set("b", b);
+  LEFT.set(*choice.bounds, l);
+  TOP.set(*choice.bounds, t);
+  RIGHT.set(*choice.bounds, r);
+  BOTTOM.set(*choice.bounds, b);
   return choice;
 }
 

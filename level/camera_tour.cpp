@@ -19,6 +19,8 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+using namespace camera_anchor_fields;
+using namespace smooth_move_zoom_fields;
 namespace {
 
 // World units per second of a straight leg, and the spring times of a smooth one.
@@ -30,7 +32,7 @@ constexpr double kShortestSmoothTime = 0.1;
 constexpr double kAnchorCircleRadius = 50;
 
 // A record stored before the leg fields existed flies the old way: straight at even speed.
-bool oldWay(const CameraWaypoint& w) { return !w.extraData || !w.extraData->has("isSmooth"); }
+bool oldWay(const CameraWaypoint& w) { return !w.extraData || !IS_SMOOTH.in(*w.extraData); }
 
 SmoothMoveZoom zoomOf(const CameraWaypoint& w) {
   return SmoothMoveZoom::fromRecord(w.scaleType.get());
@@ -51,23 +53,23 @@ Leg smoothLeg(GameObject* camera, std::vector<CameraWaypoint>& w, size_t from, s
   CameraWaypoint& prev = w[from];
   CameraWaypoint& curr = w[to];
   const Table& prevRec = *prev.extraData;
-  double idle = std::max(0.0, paramNumber(prevRec, "idleTime", 0));
+  double idle = std::max(0.0, paramNumber(prevRec, IDLE_TIME, 0));
   // A leg that ends at an anchor of the old way finds no zoom there: none.
   double offset =
-      curr.extraData ? std::max(0.0, paramNumber(*curr.extraData, "scaleRatioOffset", 0)) : 0;
-  if (curr.extraData && curr.extraData->getBool("needScale") && curr.scaleType && prev.scaleType) {
-    curr.scaleType->set("zoomIn", true);
-    curr.scaleType->set("zoomInRatioOffset", offset);
-    prev.scaleType->set("zoomOut", true);
-    prev.scaleType->set("zoomOutRatioOffset", offset);
+      curr.extraData ? std::max(0.0, paramNumber(*curr.extraData, SCALE_RATIO_OFFSET, 0)) : 0;
+  if (curr.extraData && NEED_SCALE.get(*curr.extraData) && curr.scaleType && prev.scaleType) {
+    ZOOM_IN.set(*curr.scaleType, true);
+    ZOOM_IN_RATIO_OFFSET.set(*curr.scaleType, offset);
+    ZOOM_OUT.set(*prev.scaleType, true);
+    ZOOM_OUT_RATIO_OFFSET.set(*prev.scaleType, offset);
   }
   double duration = 0, smoothTime = 0;
-  if (!prevRec.getBool("isSmooth", true)) {
+  if (!IS_SMOOTH.get(prevRec, true)) {
     // Two stops at one place arrive at once rather than on a spring without time.
     duration = dist > 0 ? dist / kStraightSpeed : FIXED_UPDATE_INTERVAL;
   } else {
     smoothTime = (dist >= kLongLeg ? kLongLegSmoothTime : dist * kSmoothTimePerUnit) *
-                 paramNumber(prevRec, "STimeRatio", 1);
+                 paramNumber(prevRec, S_TIME_RATIO, 1);
     if (smoothTime <= kShortestSmoothTime) smoothTime = kShortestSmoothTime;
   }
   auto move = std::make_unique<MoveToSmoothExecution>(
@@ -125,7 +127,7 @@ void showAnchorIndex(UserComponent& comp) {
   GameObject* go = comp.gameObject();
   auto* text = go ? go->get<TextDrawer>() : nullptr;
   if (!text) return;
-  text->setText(Value(comp.extraData()->getNumber("index", 1)).toString());
+  text->setText(Value(INDEX.get(*comp.extraData(), 1)).toString());
   text->setColor({1, 1, 1, 1});
   text->setAlignment(TEXT_ALIGN_CENTRE);
 }
@@ -178,17 +180,17 @@ void startCameraTour(Node& cameraNode, std::vector<CameraWaypoint> waypoints,
 void initCameraAnchorComponent(UserComponent& comp) {
   const AnchorFunctions& f = anchorFunctions();
   auto rec = Table::make();
-  rec->set("index", 1);
-  rec->set("isSmooth", true);
-  rec->set("needScale", false);
+  INDEX.set(*rec, 1);
+  IS_SMOOTH.set(*rec, true);
+  NEED_SCALE.set(*rec, false);
   auto number = [](double v, double step) {
     auto p = UserDataDesc::create(v);
     p->setStep(step);
     return Value(p);
   };
-  rec->set("scaleRatioOffset", number(DEFAULT_CAMERA_SCALE_RATIO_OFFSET, 0.01));
-  rec->set("idleTime", number(0.0, 0.1));
-  rec->set("STimeRatio", number(1.0, 0.01));
+  setParameter(*rec, SCALE_RATIO_OFFSET, number(DEFAULT_CAMERA_SCALE_RATIO_OFFSET, 0.01));
+  setParameter(*rec, IDLE_TIME, number(0.0, 0.1));
+  setParameter(*rec, S_TIME_RATIO, number(1.0, 0.01));
   comp.setExtraData(rec);
   comp.setUpdateFunction(f.update);
   comp.setRenderFunction(drawAnchorCircle);
@@ -206,8 +208,8 @@ UserComponent* cameraAnchorOf(Node& node) {
 bool cameraAnchorNodeCompare(Node& a, Node& b) {
   UserComponent* ca = cameraAnchorOf(a);
   UserComponent* cb = cameraAnchorOf(b);
-  double ia = ca ? ca->extraData()->getNumber("index", 1) : 0;
-  double ib = cb ? cb->extraData()->getNumber("index", 1) : 0;
+  double ia = ca ? INDEX.get(*ca->extraData(), 1) : 0;
+  double ib = cb ? INDEX.get(*cb->extraData(), 1) : 0;
   return ia < ib;
 }
 

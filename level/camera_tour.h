@@ -9,12 +9,24 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 
 namespace quop {
 
 class Node;
 class UserComponent;
+
+// The fields of a camera anchor's record (designer fields, some typed numbers). The zoom
+// record the tour fills in for a waypoint has the fields of core/visual_actions.h.
+namespace camera_anchor_fields {
+inline constexpr Field<double> INDEX{"index"};
+inline constexpr Field<bool> IS_SMOOTH{"isSmooth"};
+inline constexpr Field<bool> NEED_SCALE{"needScale"};
+inline constexpr Field<double> SCALE_RATIO_OFFSET{"scaleRatioOffset"};
+inline constexpr Field<double> IDLE_TIME{"idleTime"};
+inline constexpr Field<double> S_TIME_RATIO{"STimeRatio"};
+}  // namespace camera_anchor_fields
 
 // One stop of the tour: the camera position (top-left of the view) to show, and for an
 // anchor its component's record (shared) and a zoom record that the tour fills in.

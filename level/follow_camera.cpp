@@ -17,6 +17,8 @@
 #include "level/game_arbiter.h"
 
 namespace quop {
+using namespace camera_spring_fields;
+using namespace camera_bounds_fields;
 namespace {
 
 // The vertical dead band: a tenth of the world screen's height, in both modes.
@@ -58,8 +60,8 @@ void clampToBounds(Vec2& p, const Table* bounds) {
     if (p.y > lowest) p.y = lowest;
     return;
   }
-  double l = bounds->getNumber("l"), t = bounds->getNumber("t");
-  double r = bounds->getNumber("r"), b = bounds->getNumber("b");
+  double l = LEFT.get(*bounds), t = TOP.get(*bounds);
+  double r = RIGHT.get(*bounds), b = BOTTOM.get(*bounds);
   if (p.y < t)
     p.y = t;
   else if (p.y + h > b)
@@ -95,10 +97,10 @@ void installCameraSpring(Node& cameraNode) {
   if (!cameraNode.gameObject()) return;
   UserComponent* comp = addUserComponent(*cameraNode.gameObject(), CAMERA_SPRING_TYPE);
   auto rec = Table::make();
-  rec->set("pause", false);
-  rec->set("cameraMultiplier", 0);
-  rec->set("lastVelocityX", 0);
-  rec->set("currentPosition", actor::makeVec({0, 0}));
+  PAUSE.set(*rec, false);
+  CAMERA_MULTIPLIER.set(*rec, 0);
+  LAST_VELOCITY_X.set(*rec, 0);
+  CURRENT_POSITION.set(*rec, actor::makeVec({0, 0}));
   comp->setExtraData(rec);
   comp->setUpdateFunction(updateFunction());
 }
@@ -112,30 +114,30 @@ UserComponent* cameraSpring(Node& cameraNode) {
 }
 
 void pauseCamera(Node& cameraNode, bool isPause) {
-  if (UserComponent* c = cameraSpring(cameraNode)) c->extraData()->set("pause", isPause);
+  if (UserComponent* c = cameraSpring(cameraNode)) PAUSE.set(*c->extraData(), isPause);
 }
 
 bool isCameraPaused(Node& cameraNode) {
   UserComponent* c = cameraSpring(cameraNode);
-  return c && c->extraData()->getBool("pause");
+  return c && PAUSE.get(*c->extraData());
 }
 
 void resetCamera(Node& cameraNode) {
   UserComponent* c = cameraSpring(cameraNode);
   if (!c) return;
   Table& rec = *c->extraData();
-  rec.set("cameraMultiplier", 0);
-  rec.set("lastVelocityX", 0);
-  rec.set("currentPosition", actor::makeVec(cameraNode.position()));
+  CAMERA_MULTIPLIER.set(rec, 0);
+  LAST_VELOCITY_X.set(rec, 0);
+  CURRENT_POSITION.set(rec, actor::makeVec(cameraNode.position()));
 }
 
 void setCameraBounds(TablePtr bounds, Node& cameraNode) {
-  if (UserComponent* c = cameraSpring(cameraNode)) c->extraData()->set("bounds", Value(bounds));
+  if (UserComponent* c = cameraSpring(cameraNode)) BOUNDS.set(*c->extraData(), bounds);
 }
 
 TablePtr cameraBounds(Node& cameraNode) {
   UserComponent* c = cameraSpring(cameraNode);
-  return c ? c->extraData()->getTable("bounds") : nullptr;
+  return c ? BOUNDS.get(*c->extraData()) : nullptr;
 }
 
 void installTitleCameraPanning(Node& cameraNode) {
@@ -151,7 +153,7 @@ void uninstallTitleCameraPanning(Node& cameraNode) {
 void updateCameraSpring(UserComponent& comp) {
   Table& rec = *comp.extraData();
   Node* node = comp.node();
-  if (!node || rec.getBool("pause")) return;
+  if (!node || PAUSE.get(rec)) return;
   Node* hero = GameArbiter::getPlayer();
   if (!hero) return;
   Vec2 target = cameraPositionCentredOn(hero->position());
@@ -162,23 +164,23 @@ void updateCameraSpring(UserComponent& comp) {
   double vx = player_get_velocity(heroComp).x;
   double aimX = target.x + vx;  // where he will be in one second
 
-  Vec2 p = actor::readVec(rec, "currentPosition");
+  Vec2 p = actor::readVec(rec, CURRENT_POSITION);
   if (std::fabs(p.y - target.y) > kDeadBand)
     p.y = p.y > target.y ? target.y + kDeadBand : target.y - kDeadBand;
 
-  double multiplier = rec.getNumber("cameraMultiplier");
-  if (std::fabs(rec.getNumber("lastVelocityX") - vx) > kSharpTurn) multiplier = kRestartMultiplier;
-  rec.set("lastVelocityX", vx);
+  double multiplier = CAMERA_MULTIPLIER.get(rec);
+  if (std::fabs(LAST_VELOCITY_X.get(rec) - vx) > kSharpTurn) multiplier = kRestartMultiplier;
+  LAST_VELOCITY_X.set(rec, vx);
   p.x += (aimX - p.x) * FIXED_UPDATE_INTERVAL * multiplier;
 
-  TablePtr bounds = rec.getTable("bounds");
+  TablePtr bounds = BOUNDS.get(rec);
   clampToBounds(p, bounds.get());
-  actor::writeVec(rec, "currentPosition", p);
+  actor::writeVec(rec, CURRENT_POSITION, p);
   node->setPosition({std::floor(p.x), std::floor(p.y)});
 
   if (std::fabs(aimX - p.x) > 1)
     multiplier = std::min(multiplier + FIXED_UPDATE_INTERVAL, cameraMultiplierCap());
-  rec.set("cameraMultiplier", multiplier);
+  CAMERA_MULTIPLIER.set(rec, multiplier);
 }
 
 void setupFollowCamera() {

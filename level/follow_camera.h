@@ -6,12 +6,29 @@
 #pragma once
 
 #include "engine/base/geometry.h"
+#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 
 namespace quop {
 
 class Node;
 class UserComponent;
+
+// The fields of the follow camera's record, and of a camera bounds record {l, t, r, b} (the
+// camera areas make them).
+namespace camera_spring_fields {
+inline constexpr Field<bool> PAUSE{"pause"};
+inline constexpr Field<double> CAMERA_MULTIPLIER{"cameraMultiplier"};
+inline constexpr Field<double> LAST_VELOCITY_X{"lastVelocityX"};
+inline constexpr Field<TablePtr> CURRENT_POSITION{"currentPosition"};
+inline constexpr Field<TablePtr> BOUNDS{"bounds"};
+}  // namespace camera_spring_fields
+namespace camera_bounds_fields {
+inline constexpr Field<double> LEFT{"l"};
+inline constexpr Field<double> TOP{"t"};
+inline constexpr Field<double> RIGHT{"r"};
+inline constexpr Field<double> BOTTOM{"b"};
+}  // namespace camera_bounds_fields
 
 // The multiplier at which one update closes the whole horizontal gap: the rate never goes
 // beyond it, so that a long lag (the camera held at a bound) cannot overshoot.

@@ -19,6 +19,7 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+using namespace backdrop_fields;
 namespace {
 
 constexpr int kBackdropZ = -1000;
@@ -92,12 +93,12 @@ TablePtr buildLayer(Node& backdrop, const ScrollerLayerDesc& d, int index) {
     tile->setZOrder(kLayerZStep * index);
     layer->push(Value(backdrop.addChild(std::move(tile))));
   }
-  layer->set("speedPercentX", d.speedx);
-  layer->set("speedPercentY", d.speedy);
-  layer->set("offsetx", d.offsetx);
-  layer->set("offsety", d.offsety);
-  layer->set("selfSpeedX", d.selfspeedx.value_or(0));
-  layer->set("width", width);
+  SPEED_PERCENT_X.set(*layer, d.speedx);
+  SPEED_PERCENT_Y.set(*layer, d.speedy);
+  OFFSET_X.set(*layer, d.offsetx);
+  OFFSET_Y.set(*layer, d.offsety);
+  SELF_SPEED_X.set(*layer, d.selfspeedx.value_or(0));
+  WIDTH.set(*layer, width);
   return layer;
 }
 
@@ -135,9 +136,9 @@ std::unique_ptr<Node> createParallaxScroller_V2(const std::vector<ScrollerLayerD
     if (TablePtr layer = buildLayer(*backdrop, d, index)) layers->push(Value(layer));
   }
   auto rec = Table::make();
-  rec->set("scrollers", Value(layers));
+  SCROLLERS.set(*rec, layers);
   // The scale the backdrop was built for travels with it into level files.
-  rec->set("scaleRatio", displayMetrics().rootScaleRatio());
+  SCALE_RATIO.set(*rec, displayMetrics().rootScaleRatio());
   comp->setExtraData(rec);
   comp->setUpdateFunction(updateFunction());
   return backdrop;
@@ -147,9 +148,9 @@ void destroyParallaxScroller(std::unique_ptr<Node> scrollerNode) { scrollerNode.
 
 void updateParallaxScroller(UserComponent& comp) {
   const Table& rec = *comp.extraData();
-  TablePtr layers = rec.getTable("scrollers");
+  TablePtr layers = SCROLLERS.get(rec);
   if (!layers) return;
-  double s = rec.getNumber("scaleRatio", 1);
+  double s = SCALE_RATIO.get(rec, 1);
   if (!(s > 0)) s = 1;
   Node* camera = director().cameraNode();
   Vec2 c = camera ? camera->position() : Vec2{};
@@ -160,15 +161,14 @@ void updateParallaxScroller(UserComponent& comp) {
   for (size_t i = 1; i <= layerCount; ++i) {
     TablePtr layer = layers->at(i).asTable();
     if (!layer) continue;
-    double w = layer->getNumber("width");
+    double w = WIDTH.get(*layer);
     if (worldUnits) w /= s;
     if (!(w > 0)) continue;
-    double offsetx =
-        layer->getNumber("offsetx") + layer->getNumber("selfSpeedX") * FIXED_UPDATE_INTERVAL;
-    layer->set("offsetx", offsetx);
-    double px = layer->getNumber("speedPercentX"), py = layer->getNumber("speedPercentY");
+    double offsetx = OFFSET_X.get(*layer) + SELF_SPEED_X.get(*layer) * FIXED_UPDATE_INTERVAL;
+    OFFSET_X.set(*layer, offsetx);
+    double px = SPEED_PERCENT_X.get(*layer), py = SPEED_PERCENT_Y.get(*layer);
     double n = std::floor((cam.x * px - offsetx) / w);
-    double y = layer->getNumber("offsety") + cam.y * (1 - py);
+    double y = OFFSET_Y.get(*layer) + cam.y * (1 - py);
     size_t count = layer->length();
     for (size_t k = 1; k <= count; ++k) {
       Node* tile = layer->at(k).asNode();

@@ -9,10 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/field.h"
+
 namespace quop {
 
 class Node;
 class UserComponent;
+
+// The fields of the backdrop's record (its layers and the scale of the display), and of each
+// layer's record.
+namespace backdrop_fields {
+inline constexpr Field<TablePtr> SCROLLERS{"scrollers"};
+inline constexpr Field<double> SCALE_RATIO{"scaleRatio"};
+inline constexpr Field<double> SPEED_PERCENT_X{"speedPercentX"};
+inline constexpr Field<double> SPEED_PERCENT_Y{"speedPercentY"};
+inline constexpr Field<double> OFFSET_X{"offsetx"};
+inline constexpr Field<double> OFFSET_Y{"offsety"};
+inline constexpr Field<double> SELF_SPEED_X{"selfSpeedX"};
+inline constexpr Field<double> WIDTH{"width"};
+}  // namespace backdrop_fields
 
 // One layer, back to front in a backdrop's list.
 struct ScrollerLayerDesc {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
+#include "actor/enemy/enemy_fields.h"
 #include "actor/pawn.h"
 #include "actor/player/player_controller.h"
 #include "core/constants.h"
@@ -73,8 +75,8 @@ void EnemyController::onDirectionChange(UserComponent& comp, int direction) {
   Fixture* box = go ? go->get<Fixture>() : nullptr;
   if (!box) return;
   const Table& r = *comp.extraData();
-  box->setBox(knobNumber(r, "actorWidth"), knobNumber(r, "actorHeight"),
-              {direction * knobNumber(r, "baseCollOffsetX"), knobNumber(r, "baseCollOffsetY")});
+  box->setBox(knobNumber(r, ACTOR_WIDTH), knobNumber(r, ACTOR_HEIGHT),
+              {direction * knobNumber(r, BASE_COLL_OFFSET_X), knobNumber(r, BASE_COLL_OFFSET_Y)});
 }
 
 void EnemyController::beginContact(Fixture& self, Fixture& other, ContactPoints points,
@@ -104,21 +106,21 @@ void EnemyController::doAI() {
   UserComponent* comp = component();
   if (!comp) return;
   const TablePtr record = comp->extraData();
-  if (knobFlag(*record, "trapSensitive")) checkTrap();
-  bool seePlayer = knobFlag(*record, "playerSensitive") && checkPlayer();
+  if (knobFlag(*record, TRAP_SENSITIVE)) checkTrap();
+  bool seePlayer = knobFlag(*record, PLAYER_SENSITIVE) && checkPlayer();
   onSeePlayer(seePlayer);
-  if (!seePlayer && knobFlag(*record, "collisionSensitive")) checkCollision();
+  if (!seePlayer && knobFlag(*record, COLLISION_SENSITIVE)) checkCollision();
 }
 
 void EnemyController::checkTrap() {
   UserComponent* comp = component();
   if (!comp) return;
   const Table& r = *comp->extraData();
-  if (!castAhead({0, 0}, {knobNumber(r, "collisionSight"), kGapDepth}).empty()) return;
+  if (!castAhead({0, 0}, {knobNumber(r, COLLISION_SIGHT_SETTING), kGapDepth}).empty()) return;
   logInfo("Trap in the way!");
-  if (knobFlag(r, "avoidTrap")) {
+  if (knobFlag(r, AVOID_TRAP)) {
     if (auto pawn = pawnOf(*comp)) pawn->flipWalkingDirection();
-  } else if (knobFlag(r, "leapOfFaith")) {
+  } else if (knobFlag(r, LEAP_OF_FAITH)) {
     gotoState(state(AIR));
   }
 }
@@ -126,7 +128,7 @@ void EnemyController::checkTrap() {
 bool EnemyController::checkPlayer() {
   UserComponent* comp = component();
   if (!comp) return false;
-  double sight = knobNumber(*comp->extraData(), "patrolSight");
+  double sight = knobNumber(*comp->extraData(), PATROL_SIGHT_SETTING);
   return heroInSight(castAhead({0, -kEyeHeight}, {sight, -kEyeHeight}));
 }
 
@@ -134,8 +136,8 @@ void EnemyController::checkCollision() {
   UserComponent* comp = component();
   if (!comp) return;
   const Table& r = *comp->extraData();
-  if (!firstBlocker(castAhead({0, 0}, {knobNumber(r, "collisionSight"), 0}))) return;
-  if (knobFlag(r, "avoidCollision"))
+  if (!firstBlocker(castAhead({0, 0}, {knobNumber(r, COLLISION_SIGHT_SETTING), 0}))) return;
+  if (knobFlag(r, AVOID_COLLISION))
     if (auto pawn = pawnOf(*comp)) pawn->flipWalkingDirection();
 }
 

@@ -11,6 +11,7 @@
 #include "actor/controller.h"
 #include "engine/base/geometry.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/field.h"
 
 namespace quop::actor::enemy {
 
@@ -21,6 +22,12 @@ inline constexpr std::string_view PACKAGE = "actor.enemy";
 // store them) or a number; the fallback for a missing field or one of another kind.
 bool knobFlag(const Table& record, std::string_view key, bool fallback = false);
 double knobNumber(const Table& record, std::string_view key, double fallback = 0);
+inline bool knobFlag(const Table& record, const Field<bool>& field, bool fallback = false) {
+  return knobFlag(record, field.name, fallback);
+}
+inline double knobNumber(const Table& record, const Field<double>& field, double fallback = 0) {
+  return knobNumber(record, field.name, fallback);
+}
 
 // What the sight test makes of the fixtures the sight ray met, nearest first: sensors are
 // seen through, so are switch levers and other actors; the hero's body is seen; anything

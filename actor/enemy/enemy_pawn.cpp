@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "actor/actor_fields.h"
+#include "actor/enemy/enemy_fields.h"
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/user_component.h"
@@ -24,14 +26,14 @@ const ClassInfo& EnemyPawn::classInfoStatic() {
   return info;
 }
 
-EnemyPawn::EnemyPawn(UserComponent& comp) : Pawn(comp) { own_->set("starCount", 0); }
+EnemyPawn::EnemyPawn(UserComponent& comp) : Pawn(comp) { STAR_COUNT.set(*own_, 0); }
 
-int EnemyPawn::starCount() const { return static_cast<int>(own_->getNumber("starCount", 0)); }
+int EnemyPawn::starCount() const { return static_cast<int>(STAR_COUNT.get(*own_, 0)); }
 
 void EnemyPawn::takeStar(UserComponent& starComponent) {
   Pawn::takeStar(starComponent);
   int count = starCount() + 1;
-  own_->set("starCount", count);
+  STAR_COUNT.set(*own_, count);
   Node* star = starComponent.node();
   Node* self = node();
   if (!star || !self || star == self) return;
@@ -46,10 +48,10 @@ void EnemyPawn::takeStar(UserComponent& starComponent) {
   }
 }
 
-void EnemyPawn::saveFields(Table& out) const { out.set("extra_data", own_); }
+void EnemyPawn::saveFields(Table& out) const { OWN_RECORD.set(out, own_); }
 
 void EnemyPawn::loadFields(const Table& in) {
-  TablePtr stored = in.getTable("extra_data");
+  TablePtr stored = OWN_RECORD.get(in);
   own_ = stored ? stored : Table::make();
 }
 

@@ -5,10 +5,12 @@
 #include <array>
 
 #include "actor/actor_component.h"
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/level_services.h"
 #include "actor/player/player_constants.h"
 #include "actor/player/player_controller.h"
+#include "actor/player/player_fields.h"
 #include "actor/player/player_pawn.h"
 #include "actor/player/player_taps.h"
 #include "core/constants.h"
@@ -199,9 +201,9 @@ void initPlayerComponent(UserComponent& comp) {
       comp, builtTable(), [](UserComponent& c) { return std::make_shared<PlayerPawn>(c); },
       [](UserComponent& c) { return std::make_shared<PlayerController>(c); });
   Table& r = *comp.extraData();
-  r.set("playerWidth", PLAYER_WIDTH);
-  r.set("playerHeight", PLAYER_HEIGHT);
-  r.set("baseCollOffsetX", PLAYER_COLLISION_OFFSET_X);
+  BODY_WIDTH.set(r, PLAYER_WIDTH);
+  BODY_HEIGHT.set(r, PLAYER_HEIGHT);
+  BASE_COLL_OFFSET_X.set(r, PLAYER_COLLISION_OFFSET_X);
   comp.setFunction("onStart", findPackageFunction(PACKAGE, "startPlayer"));
   comp.setFunction("onEnd", findPackageFunction(PACKAGE, "endPlayer"));
   // The engine steps a component through its update slot, the hero's "onUpdate".
@@ -224,7 +226,7 @@ Node* createPlayer(Node& parent, double x, double y, int direction) {
   UserComponent* comp = addUserComponent(go, GAMEPLAY_PLAYER_TYPE);
   initPlayerComponent(*comp);
   hero->setPosition({x, y});
-  comp->extraData()->set("initDirection", facing);
+  INIT_DIRECTION.set(*comp->extraData(), facing);
   return hero;
 }
 

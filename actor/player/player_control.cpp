@@ -4,12 +4,14 @@
 #include <cmath>
 #include <functional>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/actor_sound.h"
 #include "actor/player/player.h"
 #include "actor/player/player_constants.h"
 #include "actor/player/player_controller.h"
+#include "actor/player/player_fields.h"
 #include "actor/player/player_pawn.h"
 #include "actor/state_dispatch.h"
 #include "core/constants.h"
@@ -42,8 +44,8 @@ constexpr double kEpsilon = 1e-9;
 
 TablePtr taskRecord(ActorState next, int anim) {
   auto t = Table::make();
-  t->set("nextState", state(next));
-  t->set("animState", anim);
+  TASK_NEXT_STATE.set(*t, state(next));
+  TASK_ANIM_STATE.set(*t, anim);
   return t;
 }
 
@@ -57,7 +59,7 @@ bool PlayerController::filtered(Fixture& self, Fixture& other, ContactPoints poi
 }
 
 void PlayerController::pushItem(const Fixture& other) {
-  TablePtr stack = own_->ensureTable("todoTaskStack");
+  TablePtr stack = TODO_TASK_STACK.ensure(*own_);
   if (other.collisionId() == ITEM_COLLISION_KEY)
     stack->push(Value(taskRecord(GOTKEY, ANIM_GOT_KEY)));
   else if (other.collisionId() == ITEM_COLLISION_TRCHEST)
@@ -74,9 +76,9 @@ bool PlayerController::landOrGrab(Fixture& self, Fixture& other, ContactPoints p
     auto grab = checkGrabAvailability(self, other, p);
     if (!grab) continue;
     auto info = Table::make();
-    info->set("game_object", Value(other.gameObject()));
-    info->set("pinPoint", makeVec(grab->pinPoint));
-    info->set("refPoint", makeVec(grab->refPoint));
+    LEDGE_OBJECT.set(*info, Value(other.gameObject()));
+    PIN_POINT.set(*info, makeVec(grab->pinPoint));
+    REF_POINT.set(*info, makeVec(grab->refPoint));
     gotoState(state(HANG), Value(info));
     return true;
   }
@@ -117,12 +119,12 @@ void PlayerController::presolve_passiveair(Fixture& self, Fixture& other, Contac
 
 void PlayerController::updateController_walk(UserComponent&, double) {
   // Items touched in the air are celebrated one per return to walking, the last first.
-  TablePtr stack = own_->ensureTable("todoTaskStack");
+  TablePtr stack = TODO_TASK_STACK.ensure(*own_);
   size_t n = stack->length();
   if (n == 0) return;
   TablePtr task = stack->at(n).asTable();
   stack->remove(Value(static_cast<double>(n)));
-  if (task) gotoState(task->get("nextState"), task->get("animState"));
+  if (task) gotoState(TASK_NEXT_STATE.get(*task), TASK_ANIM_STATE.get(*task));
 }
 
 void PlayerController::beginContact_walk(Fixture& self, Fixture& other, ContactPoints points,
@@ -157,42 +159,42 @@ void PlayerController::presolve_walk(Fixture&, Fixture& other, ContactPoints poi
   // One timer for everything touched: every unmoved presolve adds a step, a moved one
   // resets it; held back, nothing he touches moves relative to him.
   const TablePtr& mark = other.userData();
-  if (mark->has("lastDiff")) {
-    if (std::abs(*d - mark->getNumber("lastDiff")) < kUnmoved) {
-      double timer = own_->getNumber("stopTimer", 0) + FIXED_UPDATE_INTERVAL;
-      own_->set("stopTimer", timer);
+  if (LAST_DIFF.in(*mark)) {
+    if (std::abs(*d - LAST_DIFF.get(*mark)) < kUnmoved) {
+      double timer = STOP_TIMER.get(*own_, 0) + FIXED_UPDATE_INTERVAL;
+      STOP_TIMER.set(*own_, timer);
       if (timer >= kStopDelay - kEpsilon) {
-        own_->set("stopTimer", 0);
-        own_->set("stopFixture", Value(&other));
+        STOP_TIMER.set(*own_, 0);
+        STOP_FIXTURE.set(*own_, Value(&other));
         gotoState(state(STOP), Value(pawn->getVelocity()));
         return;
       }
     } else {
-      own_->set("stopTimer", 0);
+      STOP_TIMER.set(*own_, 0);
     }
   }
-  mark->set("lastDiff", *d);
+  LAST_DIFF.set(*mark, *d);
 }
 
 // --- Stopped.
 
 void PlayerController::presolve_stop(Fixture&, Fixture& other, ContactPoints points, double) {
-  if (!touches(other) || !(own_->get("stopFixture") == Value(&other))) return;
+  if (!touches(other) || !(STOP_FIXTURE.get(*own_) == Value(&other))) return;
   auto d = contactDistance(other, points);
   if (!d) return;
   const TablePtr& mark = other.userData();
-  if (std::abs(*d - mark->getNumber("lastDiff", *d)) >= kUnmoved) {
-    double timer = own_->getNumber("stopTimer", 0) + FIXED_UPDATE_INTERVAL;
-    own_->set("stopTimer", timer);
+  if (std::abs(*d - LAST_DIFF.get(*mark, *d)) >= kUnmoved) {
+    double timer = STOP_TIMER.get(*own_, 0) + FIXED_UPDATE_INTERVAL;
+    STOP_TIMER.set(*own_, timer);
     if (timer >= FIXED_UPDATE_INTERVAL - kEpsilon) {
-      own_->set("stopTimer", 0);
+      STOP_TIMER.set(*own_, 0);
       gotoState(state(WALK));
       return;
     }
   } else {
-    own_->set("stopTimer", 0);
+    STOP_TIMER.set(*own_, 0);
   }
-  mark->set("lastDiff", *d);
+  LAST_DIFF.set(*mark, *d);
 }
 
 void PlayerController::updateController_stop(UserComponent& comp, double) {
@@ -202,7 +204,7 @@ void PlayerController::updateController_stop(UserComponent& comp, double) {
 }
 
 void PlayerController::endContact_stop(Fixture&, Fixture& other, ContactPoints, double) {
-  if (own_->get("stopFixture") == Value(&other)) gotoState(state(WALK));
+  if (STOP_FIXTURE.get(*own_) == Value(&other)) gotoState(state(WALK));
 }
 
 // --- Hanging.
@@ -212,22 +214,22 @@ void PlayerController::updateController_hang(UserComponent& comp, double dt) {
   auto pawn = pawnOf(comp);
   if (!pawn) return;
   if (pawn->getCurrentAnimation() == ANIM_HANGFLIP)
-    r.set("hangFlipTimer", r.getNumber("hangFlipTimer", 0) + dt);
-  TablePtr info = r.getTable("hangObjectInfo");
-  GameObject* held = info ? info->get("game_object").asGameObject() : nullptr;
+    HANG_FLIP_TIMER.set(r, HANG_FLIP_TIMER.get(r, 0) + dt);
+  TablePtr info = HANG_OBJECT_INFO.get(r);
+  GameObject* held = info ? LEDGE_OBJECT.get(*info).asGameObject() : nullptr;
   Node* ledge = held && held->transform() ? held->node() : nullptr;
   if (!ledge) {
     gotoState(state(PASSIVEAIR));  // what he held is gone
     return;
   }
-  Vec2 pin = ledge->localToWorld(readVec(*info, "pinPoint"));
-  Vec2 ref = ledge->localToWorld(readVec(*info, "refPoint"));
+  Vec2 pin = ledge->localToWorld(readVec(*info, PIN_POINT));
+  Vec2 ref = ledge->localToWorld(readVec(*info, REF_POINT));
   if (std::abs(normalize(ref - pin).dot({-1, 0})) < kLevelEdge) {
     gotoState(state(PASSIVEAIR));  // tilted too far: he lets go
     return;
   }
-  double y = pin.y + r.getNumber("pinOffset", 0) -
-             r.getNumber("hangFlipTimer", 0) * r.getNumber("playerHeight", PLAYER_HEIGHT);
+  double y =
+      pin.y + PIN_OFFSET.get(r, 0) - HANG_FLIP_TIMER.get(r, 0) * BODY_HEIGHT.get(r, PLAYER_HEIGHT);
   Node* self = comp.node();
   if (!self) return;
   Vec2 local = convertWorldToParent(pin.x, y, *self);
@@ -240,10 +242,9 @@ void PlayerController::leaveLadderWhen(bool (*past)(double soles, double top, do
   UserComponent* comp = component();
   auto pawn = comp ? pawnOf(*comp) : nullptr;
   Node* self = node();
-  TablePtr fixtures = own_->getTable("fixtures");
+  TablePtr fixtures = FIXTURES.get(*own_);
   if (!pawn || !self || !fixtures) return;
-  double soles =
-      worldPositionOf(*self).y + comp->extraData()->getNumber("playerHeight", PLAYER_HEIGHT) / 2;
+  double soles = worldPositionOf(*self).y + BODY_HEIGHT.get(*comp->extraData(), PLAYER_HEIGHT) / 2;
   std::vector<Value> touched;
   for (const auto& [key, value] : fixtures->entries()) touched.push_back(value);
   for (const Value& v : touched) {
@@ -253,7 +254,7 @@ void PlayerController::leaveLadderWhen(bool (*past)(double soles, double top, do
     double y = ladderNode->worldPosition().y, h = ladder->halfHeight();
     if (past(soles, y - h, y + h)) {
       auto stopVertical = Table::make();
-      stopVertical->set("y", 0);
+      VEC_Y.set(*stopVertical, 0);
       gotoState(state(PASSIVEAIR), Value(stopVertical));
     }
   }

@@ -6,11 +6,13 @@
 #include <array>
 #include <cmath>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/pawn.h"
 #include "actor/player/player.h"
 #include "actor/player/player_constants.h"
+#include "actor/player/player_fields.h"
 #include "actor/player/player_pawn.h"
 #include "core/constants.h"
 #include "core/helpers.h"
@@ -24,12 +26,12 @@ namespace quop::actor::player {
 namespace {
 
 // Appends to the list in the record, or takes its first equal entry out.
-void listAdd(Table& r, std::string_view list, const Fixture& f) {
-  r.ensureTable(list)->push(Value(const_cast<Fixture*>(&f)));
+void listAdd(Table& r, const Field<TablePtr>& list, const Fixture& f) {
+  list.ensure(r)->push(Value(const_cast<Fixture*>(&f)));
 }
 
-bool listRemoveFirst(Table& r, std::string_view list, const Fixture& f) {
-  TablePtr t = r.ensureTable(list);
+bool listRemoveFirst(Table& r, const Field<TablePtr>& list, const Fixture& f) {
+  TablePtr t = list.ensure(r);
   std::vector<Value> items = t->listValues();
   auto it = std::find(items.begin(), items.end(), Value(const_cast<Fixture*>(&f)));
   if (it == items.end()) return false;
@@ -57,20 +59,20 @@ void frontSensor(UserComponent& hero, Fixture& other, bool begins) {
   Table& r = *hero.extraData();
   auto pawn = std::dynamic_pointer_cast<PlayerPawn>(pawnOf(hero));
   bool walking = pawn && isState(pawn->getState(), WALK);
-  int hammers = static_cast<int>(r.getNumber("hammerSensored", 0));
+  int hammers = static_cast<int>(HAMMER_SENSORED.get(r, 0));
   if (begins) {
-    listAdd(r, "sensoredFixtures", other);
+    listAdd(r, SENSORED_FIXTURES, other);
     if (!hasHammer(other)) return;
     if (walking && hammers == 0) pawn->showAnimation(ANIM_WALK_SNEAKY);
-    r.set("hammerSensored", hammers + 1);
+    HAMMER_SENSORED.set(r, hammers + 1);
   } else {
-    if (!listRemoveFirst(r, "sensoredFixtures", other) || !hasHammer(other)) return;
-    r.set("hammerSensored", hammers - 1);
+    if (!listRemoveFirst(r, SENSORED_FIXTURES, other) || !hasHammer(other)) return;
+    HAMMER_SENSORED.set(r, hammers - 1);
     if (walking && hammers - 1 == 0) pawn->showAnimation(ANIM_WALK);
   }
 }
 
-template <const char* List>
+template <const Field<TablePtr>& List>
 void smallSensor(UserComponent& hero, Fixture& other, bool begins) {
   if (!listedBySmallSensors(other)) return;
   if (begins)
@@ -79,20 +81,18 @@ void smallSensor(UserComponent& hero, Fixture& other, bool begins) {
     listRemoveFirst(*hero.extraData(), List, other);
 }
 
-constexpr char kCrawlList[] = "crawlSensorFixtures";
-constexpr char kCrawlHelperList[] = "crawlHelperSensorFixtures";
-constexpr char kJumpBottomList[] = "jumpBottomSensorFixtures";
-
 struct SensorKind {
   int tag;
-  const char* list;
+  const Field<TablePtr>& list;
   SensorFn fn;
 };
 constexpr std::array<SensorKind, 4> kSensors = {{
-    {PLAYER_SENSOR_TYPE, "sensoredFixtures", &frontSensor},
-    {PLAYER_CRAWLSENSOR_TYPE, kCrawlList, &smallSensor<kCrawlList>},
-    {PLAYER_CRAWLHELPERSENSOR_TYPE, kCrawlHelperList, &smallSensor<kCrawlHelperList>},
-    {PLAYER_JUMPBOTTOMSENSOR_TYPE, kJumpBottomList, &smallSensor<kJumpBottomList>},
+    {PLAYER_SENSOR_TYPE, SENSORED_FIXTURES, &frontSensor},
+    {PLAYER_CRAWLSENSOR_TYPE, CRAWL_SENSOR_FIXTURES, &smallSensor<CRAWL_SENSOR_FIXTURES>},
+    {PLAYER_CRAWLHELPERSENSOR_TYPE, CRAWL_HELPER_SENSOR_FIXTURES,
+     &smallSensor<CRAWL_HELPER_SENSOR_FIXTURES>},
+    {PLAYER_JUMPBOTTOMSENSOR_TYPE, JUMP_BOTTOM_SENSOR_FIXTURES,
+     &smallSensor<JUMP_BOTTOM_SENSOR_FIXTURES>},
 }};
 
 // A sensor's contact functions find the hero through the sensor's own game object.
@@ -117,23 +117,23 @@ const ClassInfo& PlayerController::classInfoStatic() {
 
 PlayerController::PlayerController(UserComponent& comp) : Controller(comp) {
   Table& r = *comp.extraData();
-  r.set("sensoredFixtures", Table::make());
-  r.set("throwForce", makeVec({40, -90}));
-  r.set("doubleJumpEnabled", false);
-  r.set("hammerSensored", 0);
-  own_->set("todoTaskStack", Table::make());
-  own_->set("stopTimer", 0);
-  own_->set("fixtures", Table::make());
+  SENSORED_FIXTURES.set(r, Table::make());
+  THROW_FORCE.set(r, makeVec({40, -90}));
+  DOUBLE_JUMP_ENABLED.set(r, false);
+  HAMMER_SENSORED.set(r, 0);
+  TODO_TASK_STACK.set(*own_, Table::make());
+  STOP_TIMER.set(*own_, 0);
+  FIXTURES.set(*own_, Table::make());
 }
 
 std::shared_ptr<PlayerController> playerControllerOf(const GameObject& go) {
   return std::dynamic_pointer_cast<PlayerController>(getController(go));
 }
 
-void PlayerController::saveFields(Table& out) const { out.set("extra_data", own_); }
+void PlayerController::saveFields(Table& out) const { OWN_RECORD.set(out, own_); }
 
 void PlayerController::loadFields(const Table& in) {
-  TablePtr stored = in.getTable("extra_data");
+  TablePtr stored = OWN_RECORD.get(in);
   own_ = stored ? stored : Table::make();
 }
 
@@ -148,7 +148,7 @@ void PlayerController::startController(UserComponent& comp) {
   Body* body = go ? go->get<Body>() : nullptr;
   if (!body) return;
   Table& r = *comp.extraData();
-  double offsetX = r.getNumber("baseCollOffsetX", PLAYER_COLLISION_OFFSET_X);
+  double offsetX = BASE_COLL_OFFSET_X.get(r, PLAYER_COLLISION_OFFSET_X);
   for (const SensorKind& kind : kSensors) {
     auto* sensor = go->add<Fixture>(body);
     sensor->setTag(kind.tag);
@@ -176,16 +176,16 @@ void PlayerController::startController(UserComponent& comp) {
     sensor->setSensor(true);
     sensor->setDensity(0);
     installSensor(*sensor, kind.fn);
-    if (kind.tag != PLAYER_SENSOR_TYPE) r.set(kind.list, Table::make());
+    if (kind.tag != PLAYER_SENSOR_TYPE) kind.list.set(r, Table::make());
   }
-  if (r.getNumber("initDirection", 1) < 0)
+  if (INIT_DIRECTION.get(r, 1) < 0)
     if (auto pawn = pawnOf(comp)) pawn->flipWalkingDirection();
 }
 
 void PlayerController::endController(UserComponent& comp) {
   Controller::endController(comp);
   GameObject* go = comp.gameObject();
-  if (!go || !comp.extraData()->getBool("started", false)) return;
+  if (!go || !STARTED.get(*comp.extraData(), false)) return;
   for (const SensorKind& kind : kSensors) {
     if (Fixture* sensor = findFixtureByTag(*go, kind.tag)) {
       sensor->setBeginContact({});
@@ -198,9 +198,9 @@ void PlayerController::onDirectionChange(UserComponent& comp, int direction) {
   GameObject* go = comp.gameObject();
   if (!go) return;
   Table& r = *comp.extraData();
-  double width = r.getNumber("playerWidth", PLAYER_WIDTH);
-  double height = r.getNumber("playerHeight", PLAYER_HEIGHT);
-  double offsetX = r.getNumber("baseCollOffsetX", PLAYER_COLLISION_OFFSET_X);
+  double width = BODY_WIDTH.get(r, PLAYER_WIDTH);
+  double height = BODY_HEIGHT.get(r, PLAYER_HEIGHT);
+  double offsetX = BASE_COLL_OFFSET_X.get(r, PLAYER_COLLISION_OFFSET_X);
   if (Fixture* body = go->get<Fixture>()) body->setBox(width, height, {direction * offsetX, 0});
   if (Fixture* front = findFixtureByTag(*go, PLAYER_SENSOR_TYPE))
     front->setCircle(SENSOR_RADIUS, {direction > 0 ? SENSOR_OFFSET_X : -SENSOR_OFFSET_X, 0});
@@ -220,17 +220,17 @@ void PlayerController::beginContact(Fixture& self, Fixture& other, ContactPoints
                                     double separation) {
   Controller::beginContact(self, other, points, separation);
   if (other.tag() != EXPLOSION_SENSOR_TYPE)
-    own_->ensureTable("fixtures")->set(Value(&other), Value(&other));
+    FIXTURES.ensure(*own_)->set(Value(&other), Value(&other));
 }
 
 void PlayerController::endContact(Fixture& self, Fixture& other, ContactPoints points,
                                   double separation) {
   Controller::endContact(self, other, points, separation);
-  own_->ensureTable("fixtures")->remove(Value(&other));
+  FIXTURES.ensure(*own_)->remove(Value(&other));
 }
 
 bool PlayerController::touches(const Fixture& other) const {
-  TablePtr fixtures = own_->getTable("fixtures");
+  TablePtr fixtures = FIXTURES.get(*own_);
   return fixtures && fixtures->has(Value(const_cast<Fixture*>(&other)));
 }
 
@@ -242,7 +242,7 @@ std::optional<Grab> PlayerController::checkGrabAvailability(Fixture&, Fixture& o
   Node* hero = node();
   if (!comp || !ledge || !hero) return std::nullopt;
   Table& r = *comp->extraData();
-  int direction = r.getNumber("direction", 1) < 0 ? -1 : 1;
+  int direction = DIRECTION.get(r, 1) < 0 ? -1 : 1;
   Vec2 n = contact.normal;
   double h = n.dot({1, 0});
   // The ledge lies ahead, less than about 41 degrees from horizontal.
@@ -253,9 +253,9 @@ std::optional<Grab> PlayerController::checkGrabAvailability(Fixture&, Fixture& o
   const Vec2 c[6] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}, {-hw, hh}};
   Vec2 w[6];
   for (int i = 0; i < 6; ++i) w[i] = ledge->localToWorld(c[i]);
-  double halfW = r.getNumber("playerWidth", PLAYER_WIDTH) / 2;
-  double halfH = r.getNumber("playerHeight", PLAYER_HEIGHT) / 2;
-  double o = r.getNumber("baseCollOffsetX", PLAYER_COLLISION_OFFSET_X) * direction;
+  double halfW = BODY_WIDTH.get(r, PLAYER_WIDTH) / 2;
+  double halfH = BODY_HEIGHT.get(r, PLAYER_HEIGHT) / 2;
+  double o = BASE_COLL_OFFSET_X.get(r, PLAYER_COLLISION_OFFSET_X) * direction;
   // His leading top corner.
   Vec2 lead =
       hero->localToWorld(direction > 0 ? Vec2{halfW + o, -halfH} : Vec2{-halfW + o, -halfH});
@@ -282,7 +282,7 @@ bool isRealPlayerFixture(const Fixture& fixture) {
 
 bool ableToChangeCrawl(UserComponent& comp) {
   // The action layer never reaches a crawling action, so only the crawl sensor counts.
-  TablePtr list = comp.extraData()->getTable("crawlSensorFixtures");
+  TablePtr list = CRAWL_SENSOR_FIXTURES.get(*comp.extraData());
   return !list || list->length() == 0;
 }
 
@@ -294,7 +294,7 @@ UserComponent* carryCandidate(UserComponent& comp, const Fixture& sensed) {
   Node* object = go->node();
   Node* hero = comp.node();
   if (!carried || !object || !hero) return nullptr;
-  double direction = comp.extraData()->getNumber("direction", 1) < 0 ? -1 : 1;
+  double direction = DIRECTION.get(*comp.extraData(), 1) < 0 ? -1 : 1;
   Vec2 d = object->position() - hero->position();
   bool inWindow = 20 < d.x * direction && d.x * direction < 70 && 0 < d.y && d.y < 30;
   return inWindow ? carried : nullptr;

@@ -2,12 +2,14 @@
 // the same row.
 #include <functional>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/actor_sound.h"
 #include "actor/level_services.h"
 #include "actor/player/player_constants.h"
 #include "actor/player/player_controller.h"
+#include "actor/player/player_fields.h"
 #include "actor/player/player_pawn.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/user_component.h"
@@ -41,12 +43,12 @@ void thawOnEnd(std::string_view name) {
 
 void defineControllerHooks() {
   hook("controllerBeginWalk",
-       [](PlayerPawn&, Table& r, GameObject&, const Value&) { r.set("doubleJumped", false); });
+       [](PlayerPawn&, Table& r, GameObject&, const Value&) { DOUBLE_JUMPED.set(r, false); });
   hook("controllerEndWalk", [](PlayerPawn&, Table&, GameObject&, const Value&) {});
   freezeOnBegin("controllerBeginSwitch");
   hook("controllerEndSwitch", [](PlayerPawn& p, Table& r, GameObject&, const Value&) {
     p.setVelocityManualIntegration(false);
-    r.remove("togglingSwitch");
+    TOGGLING_SWITCH.clear(r);
   });
   hook("controllerBeginWaitKickAss", [](PlayerPawn& p, Table& r, GameObject&, const Value& boot) {
     GameObject* b = boot.asGameObject();
@@ -54,14 +56,14 @@ void defineControllerHooks() {
     services::beginKickAss(*b);
     if (UserComponent* comp = p.component())
       p.setWalkingDirection(*comp, services::getKickAssDirection(*b));
-    r.set("bootObject", Value(b));
-    r.set("kickedAss", false);
+    BOOT_OBJECT.set(r, Value(b));
+    KICKED_ASS.set(r, false);
   });
   hook("controllerBeginHang", [](PlayerPawn&, Table& r, GameObject&, const Value& info) {
     playSound("HERO_climb_1");
-    r.set("hangObjectInfo", info);
-    r.set("pinOffset", r.getNumber("playerHeight", PLAYER_HEIGHT) * 0.25);
-    r.set("hangFlipTimer", 0);
+    HANG_OBJECT_INFO.set(r, info.asTable());
+    PIN_OFFSET.set(r, BODY_HEIGHT.get(r, PLAYER_HEIGHT) * 0.25);
+    HANG_FLIP_TIMER.set(r, 0);
   });
   freezeOnBegin("controllerBeginGotkey");
   thawOnEnd("controllerEndGotkey");

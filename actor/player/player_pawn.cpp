@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/actor_sound.h"
 #include "actor/level_services.h"
 #include "actor/player/player.h"
 #include "actor/player/player_constants.h"
+#include "actor/player/player_fields.h"
 #include "actor/state_dispatch.h"
 #include "core/constants.h"
 #include "core/execution.h"
@@ -34,13 +36,13 @@ const ClassInfo& PlayerPawn::classInfoStatic() {
 PlayerPawn::PlayerPawn(UserComponent& comp) : Pawn(comp) {
   // Speeds of the older action layer; the states move the hero by the constants.
   Table& r = *comp.extraData();
-  r.set("holdWalkSpeed", 100);
-  r.set("walkSpeed", WALK_SPEED);
-  r.set("runSpeed", 300);
-  r.set("jumpSpeed", JUMP_SPEED);
-  r.set("crawlSpeed", 150);
-  r.set("jumpHorizontalSpeed", WALK_SPEED);
-  r.remove("tutorialNode");
+  HOLD_WALK_SPEED_SETTING.set(r, 100);
+  WALK_SPEED_SETTING.set(r, WALK_SPEED);
+  RUN_SPEED_SETTING.set(r, 300);
+  JUMP_SPEED_SETTING.set(r, JUMP_SPEED);
+  CRAWL_SPEED_SETTING.set(r, 150);
+  JUMP_HORIZONTAL_SPEED_SETTING.set(r, WALK_SPEED);
+  TUTORIAL_NODE.clear(r);
 }
 
 std::shared_ptr<PlayerPawn> playerPawnOf(const GameObject& go) {
@@ -54,7 +56,7 @@ void PlayerPawn::startPawn(UserComponent& comp) {
     showAnimation(ANIM_JUMP);
     setVelocity(0, 0);
   }
-  comp.extraData()->set("inBush", false);
+  IN_BUSH.set(*comp.extraData(), false);
 }
 
 void PlayerPawn::showAnimation(int animState) {
@@ -95,16 +97,16 @@ void PlayerPawn::endContact(Fixture& self, Fixture& other, ContactPoints points,
   endedPoints_.clear();
   if (points.empty())
     if (Table* r = record())
-      if (TablePtr infos = r->getTable("contactingFixtureWithInfo"))
+      if (TablePtr infos = CONTACTING_FIXTURE_WITH_INFO.get(*r))
         if (TablePtr info = infos->get(Value(&other)).asTable())
-          if (TablePtr normals = info->getTable("normals"))
+          if (TablePtr normals = INFO_NORMALS.get(*info))
             for (const Value& n : normals->listValues()) endedPoints_.push_back({{}, vecOf(n)});
   Pawn::endContact(self, other, points, separation);
   endedPoints_.clear();
   if (other.collisionId() == BUSH_COLLISION_TYPE) {
     if (UserComponent* comp = component()) {
       changeActionToFitCircumstance(*comp);
-      comp->extraData()->set("inBush", false);
+      IN_BUSH.set(*comp->extraData(), false);
     }
   }
 }
@@ -150,7 +152,7 @@ void PlayerPawn::finishAt(UserComponent& goal) {
   showAnimation(ANIM_GOAL);
   if (Node* goalNode = goal.node()) {
     Vec2 at = goalNode->worldPosition();
-    at.x += goal.extraData()->getNumber("direction", -1) > 0 ? 50 : -50;
+    at.x += DIRECTION.get(*goal.extraData(), -1) > 0 ? 50 : -50;
     if (Node* self = node()) {
       Vec2 local = convertWorldToParent(at.x, at.y, *self);
       setPosition(local.x, local.y);
@@ -211,21 +213,21 @@ void PlayerPawn::fallingTimerStep(double dt) {
   bool unsupported = velocity().y >= 0 && (!touched || touched->length() == 0) &&
                      getCurrentAnimation() != ANIM_FALL;
   if (!unsupported) {
-    r->set("fallingTimer", 0);
+    FALLING_TIMER.set(*r, 0);
     return;
   }
-  double t = r->getNumber("fallingTimer", 0) + dt;
+  double t = FALLING_TIMER.get(*r, 0) + dt;
   // Only a descent longer than 0.1 s shows the fall, so ramps and lifts do not flicker.
   if (t > 0.1) {
     showAnimation(ANIM_FALL);
     t = 0;
   }
-  r->set("fallingTimer", t);
+  FALLING_TIMER.set(*r, t);
 }
 
 void PlayerPawn::updatePawn_air(UserComponent& comp, double dt) {
   fallingTimerStep(dt);
-  writeVec(*comp.extraData(), "velocityImpulse", {0, 0});
+  writeVec(*comp.extraData(), VELOCITY_IMPULSE, {0, 0});
 }
 
 void PlayerPawn::updatePawn_passiveair(UserComponent& comp, double dt) { updatePawn_air(comp, dt); }
@@ -235,7 +237,7 @@ void PlayerPawn::animationEnd_air(UserComponent&) {
 }
 
 void PlayerPawn::updatePawn_walk(UserComponent& comp, double) {
-  TablePtr under = comp.extraData()->getTable("jumpBottomSensorFixtures");
+  TablePtr under = JUMP_BOTTOM_SENSOR_FIXTURES.get(*comp.extraData());
   if (!under || under->length() == 0) gotoState(state(PASSIVEAIR));
 }
 
@@ -280,7 +282,7 @@ void PlayerPawn::animationEnd_holdswitch(UserComponent&) {
 }
 
 void PlayerPawn::updatePawn_switch(UserComponent& comp, double) {
-  followObject(comp.extraData()->get("togglingSwitch").asGameObject());
+  followObject(TOGGLING_SWITCH.get(*comp.extraData()).asGameObject());
 }
 
 void PlayerPawn::animationEnd_switch(UserComponent&) {

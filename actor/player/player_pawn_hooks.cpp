@@ -3,10 +3,12 @@
 // end hooks the game object.
 #include <functional>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/actor_sound.h"
 #include "actor/player/player_constants.h"
+#include "actor/player/player_fields.h"
 #include "actor/player/player_pawn.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/user_component.h"
@@ -32,7 +34,7 @@ void automaticOnEnd(std::string_view name) {
 
 void resetFallingTimerOnEnd(std::string_view name) {
   hook(name, [](PlayerPawn& p, GameObject&, const Value&) {
-    if (Table* r = p.record()) r->set("fallingTimer", 0);
+    if (Table* r = p.record()) FALLING_TIMER.set(*r, 0);
   });
 }
 
@@ -87,10 +89,10 @@ void definePawnHooks() {
   resetFallingTimerOnEnd("pawnEndPassiveAir");
   hook("pawnBeginWalk", [](PlayerPawn& p, GameObject&, const Value&) {
     Table* r = p.record();
-    bool sneaky = r && r->getNumber("hammerSensored", 0) > 0;
+    bool sneaky = r && HAMMER_SENSORED.get(*r, 0) > 0;
     p.showAnimation(sneaky ? ANIM_WALK_SNEAKY : ANIM_WALK);
     p.setVelocity(WALK_SPEED * p.getWalkingDirection(), 0);
-    if (r) r->set("fallingTimer", 0);
+    if (r) FALLING_TIMER.set(*r, 0);
   });
   automaticOnEnd("pawnEndWalk");
   hook("pawnBeginHang", [](PlayerPawn& p, GameObject&, const Value&) {

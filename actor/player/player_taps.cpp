@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/actor_sound.h"
@@ -9,6 +10,7 @@
 #include "actor/player/player.h"
 #include "actor/player/player_constants.h"
 #include "actor/player/player_controller.h"
+#include "actor/player/player_fields.h"
 #include "actor/player/player_pawn.h"
 #include "actor/state_dispatch.h"
 #include "core/constants.h"
@@ -77,7 +79,7 @@ void toggleLever(Hero& h, Fixture& lever) {
     return;
   }
   if (services::isSwtichMoving(*comp)) return;
-  h.record.set("togglingSwitch", Value(go));
+  TOGGLING_SWITCH.set(h.record, Value(go));
   services::toggleSwitch(lever);
   // Still the state before the toggle: the lever changes it when it arrives.
   bool on = services::getSwitchState(*comp);
@@ -94,7 +96,7 @@ bool holdSwitch(Hero& h, Fixture& holdSwitchFixture) {
   if (!go || !fsm || !fsm->hasTransition(h.pawn.getState(), state(HOLDSWITCH))) return false;
   services::beginHoldSwitch(*go, h.pawn.getWalkingDirection());
   h.pawn.gotoState(state(HOLDSWITCH), Value(go));
-  h.record.set("holdSwitchObject", Value(go));
+  HOLD_SWITCH_OBJECT.set(h.record, Value(go));
   return true;
 }
 
@@ -120,7 +122,7 @@ bool contactRules(Hero& h) {
 // A hammer above, or something to carry in reach, among what the front sensor lists.
 bool sensorRules(Hero& h) {
   UserComponent* comp = h.pawn.component();
-  for (Fixture* f : fixturesIn(h.record.getTable("sensoredFixtures"))) {
+  for (Fixture* f : fixturesIn(SENSORED_FIXTURES.get(h.record))) {
     GameObject* go = f->gameObject();
     Node* hammer = go && go->find(GAMEPLAY_HAMMER_TYPE) ? go->node() : nullptr;
     if (hammer && hammer->position().y < h.pawn.getPosition().y) {
@@ -140,7 +142,7 @@ void walkRules(Hero& h) {
   bool consumed = contactRules(h);
   if (sensorRules(h)) consumed = true;
   if (consumed) return;
-  h.record.set("activeJump", true);
+  ACTIVE_JUMP.set(h.record, true);
   playOneOf("HERO_jump_", 4);
   h.pawn.gotoState(state(AIR));
 }
@@ -152,12 +154,12 @@ void pressInAir(Hero& h) {
     return;
   }
   // The double jump, switched off unless `doubleJumpEnabled` is set.
-  if (!flag(h.record, "doubleJumpEnabled") || !flag(h.record, "activeJump") ||
-      flag(h.record, "doubleJumped"))
+  if (!DOUBLE_JUMP_ENABLED.get(h.record) || !ACTIVE_JUMP.get(h.record) ||
+      DOUBLE_JUMPED.get(h.record))
     return;
   h.pawn.showAnimation(ANIM_DOUBLEJUMP);
   h.pawn.setVelocity(h.pawn.velocity().x, -JUMP_SPEED);
-  h.record.set("doubleJumped", true);
+  DOUBLE_JUMPED.set(h.record, true);
 }
 
 void releaseInAir(Hero& h) {
@@ -177,28 +179,28 @@ void pressInHang(Hero& h) {
   h.pawn.showAnimation(ANIM_HANGFLIP);
   // The level's set holds the first two hang sounds only.
   playOneOf("HERO_hang_", 2);
-  h.record.set("hangFlipTimer", 0);
+  HANG_FLIP_TIMER.set(h.record, 0);
 }
 
 void releaseInHoldSwitch(Hero& h) {
   h.pawn.gotoState(state(WALK));
-  if (GameObject* held = h.record.get("holdSwitchObject").asGameObject())
+  if (GameObject* held = HOLD_SWITCH_OBJECT.get(h.record).asGameObject())
     services::endHoldSwitch(*held);
 }
 
 void releaseInWaitKickAss(Hero& h) {
-  if (flag(h.record, "kickedAss")) return;
-  if (GameObject* boot = h.record.get("bootObject").asGameObject())
+  if (KICKED_ASS.get(h.record)) return;
+  if (GameObject* boot = BOOT_OBJECT.get(h.record).asGameObject())
     services::endKickAss(*boot, h.go);
-  h.record.set("kickedAss", true);
+  KICKED_ASS.set(h.record, true);
 }
 
 // The dispatch of a press or a release, after the held mark. The line it logs names the
 // operation and the state, also when no rule runs.
 void dispatchTap(GameObject& hero, bool pressed) {
   UserComponent* comp = heroComponent(hero);
-  if (!comp || !comp->extraData()->getBool("started", false)) return;
-  comp->extraData()->set("buttonHolding", pressed);
+  if (!comp || !STARTED.get(*comp->extraData(), false)) return;
+  BUTTON_HOLDING.set(*comp->extraData(), pressed);
   auto pawn = pawnOf(*comp);
   if (!pawn) return;
   std::string_view operation = pressed ? kTapDown : kTapUp;
@@ -214,7 +216,7 @@ void playerControllerTapUp(GameObject& hero) { dispatchTap(hero, false); }
 
 bool playerControllerIsHolding(GameObject& hero) {
   UserComponent* comp = heroComponent(hero);
-  return comp && comp->extraData()->getBool("buttonHolding", false);
+  return comp && BUTTON_HOLDING.get(*comp->extraData(), false);
 }
 
 void defineTapRules() {

@@ -57,6 +57,10 @@ struct Field {
   void clear(const TablePtr& t) const {
     if (t) clear(*t);
   }
+  // The record the field holds, made (in place of anything else) when there is none.
+  TablePtr ensure(Table& t) const requires std::is_same_v<T, TablePtr> {
+    return t.ensureTable(name);
+  }
   // The field's value as it is stored, whatever its kind.
   Value raw(const Table& t) const { return t.get(Value(name)); }
   Value raw(const TablePtr& t) const { return t ? raw(*t) : Value(); }

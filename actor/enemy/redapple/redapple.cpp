@@ -5,7 +5,9 @@
 #include <array>
 
 #include "actor/actor_component.h"
+#include "actor/actor_fields.h"
 #include "actor/enemy/enemy.h"
+#include "actor/enemy/enemy_fields.h"
 #include "actor/enemy/redapple/redapple_constants.h"
 #include "actor/enemy/redapple/redapple_controller.h"
 #include "actor/enemy/redapple/redapple_knobs.h"
@@ -146,7 +148,7 @@ std::vector<FsmRow> redAppleStateTable() { return resolveStateTable(PACKAGE, red
 void initRedAppleComponent(UserComponent& comp) {
   setupRedApple();
   TablePtr record = designerRecord();
-  record->set("started", false);
+  STARTED.set(*record, false);
   comp.setExtraData(record);
   comp.setFunction("onStart", findPackageFunction(PACKAGE, "startRedApple"));
   comp.setFunction("onEnd", findPackageFunction(PACKAGE, "endRedApple"));
@@ -164,7 +166,7 @@ void startRedApple(UserComponent& comp) {
 void startNewRedApple(UserComponent& comp) {
   TablePtr record = designerRecord();
   writeKnobs(*record, decodeKnobs(comp.blob()));
-  record->set("started", false);
+  STARTED.set(*record, false);
   comp.setExtraData(record);
   startWithRecord(comp);
 }
@@ -173,7 +175,7 @@ void endRedApple(UserComponent& comp) {
   if (!running(comp)) return;
   endActor(comp);
   Table& r = *comp.extraData();
-  if (r.getBool("playingSound", false))
+  if (PLAYING_SOUND.get(r, false))
     if (auto controller = std::dynamic_pointer_cast<RedAppleController>(controllerOf(comp)))
       controller->stopChaseSound();
 }

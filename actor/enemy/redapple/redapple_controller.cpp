@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_record.h"
 #include "actor/actor_sound.h"
+#include "actor/enemy/enemy_fields.h"
 #include "actor/enemy/redapple/redapple_constants.h"
 #include "actor/enemy/redapple/redapple_pawn.h"
 #include "actor/level_services.h"
@@ -42,9 +44,9 @@ std::shared_ptr<RedApplePawn> RedAppleController::pawn() const {
 void RedAppleController::stopChaseSound() {
   Table* r = record();
   if (!r) return;
-  Value id = r->get("soundID");
+  Value id = SOUND_ID.get(*r);
   if (id.isNumber()) AudioManager::stop(static_cast<AudioInstanceId>(id.asNumber()));
-  setFlag(*r, "playingSound", false);
+  PLAYING_SOUND.set(*r, false);
 }
 
 void RedAppleController::onSeePlayer(bool seePlayer) {
@@ -56,8 +58,8 @@ void RedAppleController::onSeePlayer(bool seePlayer) {
     logInfo("Run into player!");
     auto id = AudioManager::play("ENEMY_RED_chase_" + std::to_string(rng().range(1, 2)));
     // Muted, or not loaded: no instance to stop later.
-    r->set("soundID", id ? Value(static_cast<double>(*id)) : Value());
-    setFlag(*r, "playingSound", true);
+    SOUND_ID.set(*r, id ? Value(static_cast<double>(*id)) : Value());
+    PLAYING_SOUND.set(*r, true);
     gotoState(state(WALK), Value(ANIM_RUN));
   } else if (!seePlayer && anim != ANIM_WALK && anim != ANIM_BEGINPUSH && anim != ANIM_PUSH) {
     logInfo("Idle walking");
@@ -135,7 +137,7 @@ void RedAppleController::throwLever(Fixture& leverFixture) {
   }
   if (services::isSwtichMoving(*sw)) return;
   logInfo("Contact switch!");
-  r->set("togglingSwitch", Value(lever));
+  TOGGLING_SWITCH.set(*r, Value(lever));
   services::toggleSwitch(leverFixture);
   // Still the state before this throw: a lever changes it when it arrives.
   bool on = services::getSwitchState(*sw);
@@ -158,7 +160,7 @@ void RedAppleController::beginContact_walk(Fixture& self, Fixture& other, Contac
     if (GameObject* holdSwitch = other.gameObject()) {
       services::beginHoldSwitch(*holdSwitch, p->getWalkingDirection());
       gotoState(state(HOLDSWITCH), Value(holdSwitch));
-      r->set("holdSwitchObject", Value(holdSwitch));
+      HOLD_SWITCH_OBJECT.set(*r, Value(holdSwitch));
     }
     return;
   }
@@ -193,7 +195,7 @@ void RedAppleController::leaveLadderAtEnd(bool up) {
     if (up ? y + h < Y - H : y + h > Y + H) {
       logInfo(up ? "Climb up over, passive air" : "Climb down over, passive air");
       auto stopVertical = Table::make();
-      stopVertical->set("y", 0);
+      VEC_Y.set(*stopVertical, 0);
       gotoState(state(PASSIVEAIR), Value(stopVertical));
       return;
     }
@@ -241,11 +243,11 @@ void defineControllerHooks() {
   hook("controllerBeginSwitch", [](RedApplePawn& p, Table&, const Value&) { p.standStill(); });
   hook("controllerEndSwitch", [](RedApplePawn& p, Table& r, const Value&) {
     p.setVelocityManualIntegration(false);
-    r.remove("togglingSwitch");
+    TOGGLING_SWITCH.clear(r);
   });
   // Let go at last, which for the red apple is at its death.
   hook("controllerEndHoldSwitch", [](RedApplePawn&, Table& r, const Value&) {
-    if (GameObject* held = r.get("holdSwitchObject").asGameObject()) services::endHoldSwitch(*held);
+    if (GameObject* held = HOLD_SWITCH_OBJECT.get(r).asGameObject()) services::endHoldSwitch(*held);
   });
   hook("controllerBeginPassiveAir", [](RedApplePawn&, Table&, const Value&) {});
   hook("controllerEndPassiveAir", [](RedApplePawn&, Table&, const Value&) {});

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "actor/actor_fields.h"
 #include "actor/enemy/enemy_controller.h"
+#include "actor/enemy/enemy_fields.h"
 #include "core/user_component_types.h"
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
@@ -16,40 +18,40 @@ namespace quop::actor::enemy::redapple {
 namespace {
 
 struct FlagKnob {
-  const char* name;
+  std::string_view name;
   bool PatrolKnobs::*member;
 };
 struct NumberKnob {
-  const char* name;
+  std::string_view name;
   double PatrolKnobs::*member;
 };
 // The flags in the order of their bits in the blob.
 constexpr std::array<FlagKnob, 6> kFlagKnobs = {{
-    {"trapSensitive", &PatrolKnobs::trapSensitive},
-    {"collisionSensitive", &PatrolKnobs::collisionSensitive},
-    {"playerSensitive", &PatrolKnobs::playerSensitive},
-    {"avoidTrap", &PatrolKnobs::avoidTrap},
-    {"leapOfFaith", &PatrolKnobs::leapOfFaith},
-    {"avoidCollision", &PatrolKnobs::avoidCollision},
+    {TRAP_SENSITIVE.name, &PatrolKnobs::trapSensitive},
+    {COLLISION_SENSITIVE.name, &PatrolKnobs::collisionSensitive},
+    {PLAYER_SENSITIVE.name, &PatrolKnobs::playerSensitive},
+    {AVOID_TRAP.name, &PatrolKnobs::avoidTrap},
+    {LEAP_OF_FAITH.name, &PatrolKnobs::leapOfFaith},
+    {AVOID_COLLISION.name, &PatrolKnobs::avoidCollision},
 }};
 constexpr std::array<NumberKnob, 2> kNumberKnobs = {{
-    {"collisionSight", &PatrolKnobs::collisionSight},
-    {"patrolSight", &PatrolKnobs::patrolSight},
+    {COLLISION_SIGHT_SETTING.name, &PatrolKnobs::collisionSight},
+    {PATROL_SIGHT_SETTING.name, &PatrolKnobs::patrolSight},
 }};
 // The designer fields that are not patrol knobs, all numbers.
 struct SizeField {
-  const char* name;
+  std::string_view name;
   double fallback;
 };
 constexpr std::array<SizeField, 8> kSizeFields = {{
-    {"walkSpeed", WALK_SPEED},
-    {"runSpeed", RUN_SPEED},
-    {"climbSpeed", CLIMB_SPEED},
-    {"jumpSpeed", JUMP_SPEED},
-    {"actorWidth", REDAPPLE_WIDTH},
-    {"actorHeight", REDAPPLE_HEIGHT},
-    {"baseCollOffsetX", REDAPPLE_COLLISION_OFFSET_X},
-    {"baseCollOffsetY", REDAPPLE_COLLISION_OFFSET_Y},
+    {WALK_SPEED_SETTING.name, WALK_SPEED},
+    {RUN_SPEED_SETTING.name, RUN_SPEED},
+    {CLIMB_SPEED_SETTING.name, CLIMB_SPEED},
+    {JUMP_SPEED_SETTING.name, JUMP_SPEED},
+    {ACTOR_WIDTH.name, REDAPPLE_WIDTH},
+    {ACTOR_HEIGHT.name, REDAPPLE_HEIGHT},
+    {BASE_COLL_OFFSET_X.name, REDAPPLE_COLLISION_OFFSET_X},
+    {BASE_COLL_OFFSET_Y.name, REDAPPLE_COLLISION_OFFSET_Y},
 }};
 constexpr uint8_t kMagic0 = 'R', kMagic1 = 'A';
 constexpr uint8_t kUnusedFlagBits = 0xC0;
@@ -68,7 +70,7 @@ double getDouble(std::span<const uint8_t> in, size_t at) {
 bool isFlagValue(const Value& v) { return v.isBool() || v.isNumber(); }
 bool isNumberValue(const Value& v) { return v.isNumber() && std::isfinite(v.asNumber()); }
 
-void keptOwn(const char* name, const Value& v) {
+void keptOwn(std::string_view name, const Value& v) {
   logWarning("redapple_fetchdata: ", name, " holds ", v.toString(),
              "; the component keeps its own");
 }
@@ -106,7 +108,8 @@ PatrolKnobs decodeKnobs(std::span<const uint8_t> blob) {
   for (size_t i = 0; i < kNumberKnobs.size(); ++i) {
     double v = getDouble(blob, 4 + 8 * i);
     if (!std::isfinite(v) || v < 0)
-      return damaged(std::string("hold ") + std::to_string(v) + " for " + kNumberKnobs[i].name);
+      return damaged(std::string("hold ") + std::to_string(v) + " for " +
+                     std::string(kNumberKnobs[i].name));
     knobs.*kNumberKnobs[i].member = v;
   }
   if (blob.size() > KNOB_BLOB_SIZE)
@@ -132,19 +135,19 @@ PatrolKnobs knobsOf(const Table& record) {
 
 void writeKnobs(Table& record, const PatrolKnobs& knobs) {
   // In the order the designer sees them: the three tests, the two reaches, the reactions.
-  record.set("trapSensitive", knobs.trapSensitive);
-  record.set("collisionSensitive", knobs.collisionSensitive);
-  record.set("playerSensitive", knobs.playerSensitive);
-  record.set("collisionSight", knobs.collisionSight);
-  record.set("patrolSight", knobs.patrolSight);
-  record.set("avoidTrap", knobs.avoidTrap);
-  record.set("leapOfFaith", knobs.leapOfFaith);
-  record.set("avoidCollision", knobs.avoidCollision);
+  TRAP_SENSITIVE.set(record, knobs.trapSensitive);
+  COLLISION_SENSITIVE.set(record, knobs.collisionSensitive);
+  PLAYER_SENSITIVE.set(record, knobs.playerSensitive);
+  COLLISION_SIGHT_SETTING.set(record, knobs.collisionSight);
+  PATROL_SIGHT_SETTING.set(record, knobs.patrolSight);
+  AVOID_TRAP.set(record, knobs.avoidTrap);
+  LEAP_OF_FAITH.set(record, knobs.leapOfFaith);
+  AVOID_COLLISION.set(record, knobs.avoidCollision);
 }
 
 void repairDesignerFields(Table& record) {
   const PatrolKnobs defaults;
-  auto repair = [&record](const char* name, Value fallback, bool (*fits)(const Value&)) {
+  auto repair = [&record](std::string_view name, Value fallback, bool (*fits)(const Value&)) {
     Value v = record.get(name);
     if (fits(v)) return;
     logWarning("Red apple: its field ", name, " holds ", v.toString(), "; ", fallback.toString(),
@@ -176,7 +179,7 @@ namespace ra = actor::enemy::redapple;
 void storeKnobs(UserComponent& comp, const PatrolKnobs& knobs) {
   comp.setBlob(ra::encodeKnobs(knobs));
   Table& record = *comp.extraData();
-  if (record.has("trapSensitive")) ra::writeKnobs(record, knobs);
+  if (actor::enemy::TRAP_SENSITIVE.in(record)) ra::writeKnobs(record, knobs);
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 // The red apple's pawn: start, deaths, stars and the per-state methods.
 #include "actor/enemy/redapple/redapple_pawn.h"
 
+#include "actor/actor_fields.h"
 #include "actor/actor_package.h"
 #include "actor/actor_sound.h"
 #include "actor/enemy/enemy_controller.h"
@@ -35,9 +36,9 @@ void RedApplePawn::showAnimation(int animState) {
   changeAnimation(animState, getAnimFilename(animState));
 }
 
-double RedApplePawn::knob(std::string_view name, double fallback) const {
+double RedApplePawn::knob(const Field<double>& field, double fallback) const {
   Table* r = record();
-  return r ? knobNumber(*r, name, fallback) : fallback;
+  return r ? knobNumber(*r, field, fallback) : fallback;
 }
 
 // --- Deaths and stars.
@@ -108,7 +109,7 @@ void RedApplePawn::animationEnd_attack(UserComponent&) {
 
 void RedApplePawn::updatePawn_switch(UserComponent& comp, double) {
   // It follows a lever that moves.
-  followObject(comp.extraData()->get("togglingSwitch").asGameObject());
+  followObject(TOGGLING_SWITCH.get(*comp.extraData()).asGameObject());
 }
 
 void RedApplePawn::animationEnd_switch(UserComponent&) {

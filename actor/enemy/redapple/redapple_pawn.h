@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "actor/enemy/enemy_pawn.h"
+#include "engine/scene/field.h"
 
 namespace quop::actor::enemy::redapple {
 
@@ -29,7 +30,7 @@ class RedApplePawn : public EnemyPawn {
   // Loads the animation of that id from the red apple's table.
   void showAnimation(int animState);
   // A designer number of the record (a speed), or `fallback`.
-  double knob(std::string_view name, double fallback) const;
+  double knob(const Field<double>& field, double fallback) const;
 
   // --- Per-state methods.
   void animationEnd_walk(UserComponent& comp);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "actor/actor_package.h"
+#include "actor/enemy/enemy_fields.h"
 #include "actor/enemy/redapple/redapple_constants.h"
 #include "actor/enemy/redapple/redapple_pawn.h"
 #include "engine/base/log.h"
@@ -34,7 +35,7 @@ void nothingOnEnd(std::string_view name) {
 void climbHook(std::string_view name, double sense) {
   hook(name, [sense](RedApplePawn& p, const Value& ladder) {
     p.showAnimation(ANIM_CLIMB);
-    p.setVelocity(0, sense * p.knob("climbSpeed", CLIMB_SPEED));
+    p.setVelocity(0, sense * p.knob(CLIMB_SPEED_SETTING, CLIMB_SPEED));
     p.setVelocityManualIntegration(true);
     if (GameObject* l = ladder.asGameObject()) p.alignWith(*l);
   });
@@ -52,7 +53,7 @@ void definePawnHooks() {
     p.showAnimation(ANIM_JUMP);
     // The leap keeps the walking or running speed.
     Vec2 impulse = p.lastVelocityImpulse();
-    p.setVelocity(p.velocity().x + impulse.x, -p.knob("jumpSpeed", JUMP_SPEED) + impulse.y);
+    p.setVelocity(p.velocity().x + impulse.x, -p.knob(JUMP_SPEED_SETTING, JUMP_SPEED) + impulse.y);
   });
   hook("pawnBeginPassiveAir", [](RedApplePawn& p, const Value& newVelocity) {
     p.showAnimation(ANIM_JUMP);
@@ -67,7 +68,8 @@ void definePawnHooks() {
       id = static_cast<int>(anim.asNumber());
     }
     p.showAnimation(id);
-    double speed = id == ANIM_RUN ? p.knob("runSpeed", RUN_SPEED) : p.knob("walkSpeed", WALK_SPEED);
+    double speed = id == ANIM_RUN ? p.knob(RUN_SPEED_SETTING, RUN_SPEED)
+                                  : p.knob(WALK_SPEED_SETTING, WALK_SPEED);
     p.setVelocity(speed * p.getWalkingDirection(), 0);
   });
   hook("pawnBeginAttack", [](RedApplePawn& p, const Value&) {
