@@ -6,6 +6,7 @@
 #include "engine/scene/action.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event.h"
+#include "engine/scene/field.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
@@ -15,6 +16,13 @@ namespace quop {
 namespace {
 
 constexpr int kDemoBoxType = GC_USER_TYPE + 999;
+// The fields of a box's record: its size, its colour, and whether the button is clicked.
+constexpr Field<double> WIDTH{"w"};
+constexpr Field<double> HEIGHT{"h"};
+constexpr Field<double> RED{"r"};
+constexpr Field<double> GREEN{"g"};
+constexpr Field<double> BLUE{"b"};
+constexpr Field<bool> CLICKED{"clicked"};
 
 // A box drawn centred on its node, of the size and colour held in its record.
 Node* addBox(Node& parent, double x, double y, double w, double h, Color c, int z) {
@@ -23,16 +31,16 @@ Node* addBox(Node& parent, double x, double y, double w, double h, Color c, int 
   n->setZOrder(z);
   auto* uc = addUserComponent(*n->gameObject(), kDemoBoxType);
   auto& rec = *uc->extraData();
-  rec.set("w", w);
-  rec.set("h", h);
-  rec.set("r", c.r);
-  rec.set("g", c.g);
-  rec.set("b", c.b);
+  WIDTH.set(rec, w);
+  HEIGHT.set(rec, h);
+  RED.set(rec, c.r);
+  GREEN.set(rec, c.g);
+  BLUE.set(rec, c.b);
   uc->setRenderFunction([](UserComponent& self, RenderContext& ctx) {
     const Table& t = *self.extraData();
-    double hw = t.getNumber("w") / 2, hh = t.getNumber("h") / 2;
-    Color col{static_cast<float>(t.getNumber("r")), static_cast<float>(t.getNumber("g")),
-              static_cast<float>(t.getNumber("b")), 1};
+    double hw = WIDTH.get(t) / 2, hh = HEIGHT.get(t) / 2;
+    Color col{static_cast<float>(RED.get(t)), static_cast<float>(GREEN.get(t)),
+              static_cast<float>(BLUE.get(t)), 1};
     ctx.fillRect(-hw, -hh, hw, hh, col);
     ctx.rect(-hw, -hh, hw, hh, Color::rgb(20, 20, 30), 3);
   });
@@ -71,10 +79,10 @@ std::unique_ptr<Node> makeDemoScene() {
     if (e.type != EventType::MouseButtonDown) return false;
     auto* uc = r.gameObject()->firstUserAbove(GC_USER_TYPE - 1);
     auto& t = *uc->extraData();
-    bool orange = !t.getBool("clicked");
-    t.set("clicked", orange);
-    t.set("g", orange ? 0.55 : 0.94);
-    t.set("b", orange ? 0.1 : 0.94);
+    bool orange = !CLICKED.get(t);
+    CLICKED.set(t, orange);
+    GREEN.set(t, orange ? 0.55 : 0.94);
+    BLUE.set(t, orange ? 0.1 : 0.94);
     return true;
   };
   return scene;

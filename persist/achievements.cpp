@@ -13,11 +13,14 @@
 #include "persist/progress.h"
 #include "persist/save_data.h"
 #include "persist/save_record_access.h"
+#include "persist/save_record_fields.h"
 
 namespace quop {
+using namespace save_record_fields;
+using namespace file_root_fields;
 namespace {
 
-TablePtr completedList() { return SaveData()->ensureTable("localCompletedAchievement"); }
+TablePtr completedList() { return LOCAL_COMPLETED_ACHIEVEMENT.ensure(*SaveData()); }
 
 bool isCompleted(const std::string& id) {
   for (const Value& v : completedList()->listValues())
@@ -46,11 +49,11 @@ bool report(std::string id, double progress, bool popOnProgress, bool popOnCompl
   return true;
 }
 
-void retain(std::string_view listName, const std::string& id, const Value& value) {
+void retain(const Field<TablePtr>& list, const std::string& id, const Value& value) {
   auto pair = Table::make();
-  pair->set("id", id);
-  pair->set("value", value);
-  SaveData()->ensureTable(listName)->push(pair);
+  RETAINED_ID.set(*pair, id);
+  RETAINED_VALUE.set(*pair, value);
+  list.ensure(*SaveData())->push(pair);
 }
 
 // The pairs of a retained list, in arrival order (entries without a text id or a finite
@@ -59,9 +62,9 @@ template <class F>
 void forEachRetained(const TablePtr& list, F&& f) {
   for (const Value& v : list->listValues()) {
     const TablePtr& pair = v.asTable();
-    if (!pair || !pair->get("id").isText()) continue;
-    double value = numberOr(pair->get("value"), NAN);
-    if (!std::isnan(value)) f(pair->getText("id"), value);
+    if (!pair || !RETAINED_ID.get(*pair).isText()) continue;
+    double value = numberOr(RETAINED_VALUE.get(*pair), NAN);
+    if (!std::isnan(value)) f(RETAINED_ID.get(*pair).asText(), value);
   }
 }
 
@@ -115,24 +118,24 @@ void postEpisodeScore(int episode) {
 }
 
 void retainAchievement(const std::string& achievementId, double progress) {
-  retain("retainedAchievement", achievementId, progress);
+  retain(RETAINED_ACHIEVEMENT, achievementId, progress);
   logInfo("Retain achievement: ", achievementId);
   persistSaveData(false);
 }
 
 void retainLeaderboardScore(const std::string& leaderboardId, int64_t score) {
-  retain("retainedScore", leaderboardId, score);
+  retain(RETAINED_SCORE, leaderboardId, score);
   logInfo("Retain score: ", score);
   persistSaveData(false);
 }
 
 void flushRetainedGameCenterData() {
   const TablePtr& save = SaveData();
-  TablePtr scores = save->getTable("retainedScore");
-  TablePtr achievements = save->getTable("retainedAchievement");
+  TablePtr scores = RETAINED_SCORE.get(*save);
+  TablePtr achievements = RETAINED_ACHIEVEMENT.get(*save);
   // The lists go first: a report that fails again comes back into a new list.
-  save->remove("retainedScore");
-  save->remove("retainedAchievement");
+  RETAINED_SCORE.clear(*save);
+  RETAINED_ACHIEVEMENT.clear(*save);
   if (scores)
     forEachRetained(scores, [](const std::string& id, double value) {
       int64_t score = static_cast<int64_t>(std::clamp<double>(
@@ -150,11 +153,11 @@ void flushRetainedGameCenterData() {
 }
 
 void determineGameCenter() {
-  saveFileRoot()->set("gameCenterAvailability", gameService().available());
+  GAME_CENTER_AVAILABILITY.set(*saveFileRoot(), gameService().available());
 }
 
 bool isMissingGameCenter() {
-  Value v = saveFileRoot()->get("gameCenterAvailability");
+  Value v = GAME_CENTER_AVAILABILITY.get(*saveFileRoot());
   return (v.isBool() && !v.asBool()) || (v.isNumber() && v.asNumber() == 0);
 }
 

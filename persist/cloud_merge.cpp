@@ -10,13 +10,18 @@
 #include "persist/progress.h"
 #include "persist/save_data.h"
 #include "persist/save_record_access.h"
+#include "persist/save_record_fields.h"
 
 namespace quop {
+using namespace save_record_fields;
+using namespace episode_fields;
+using namespace level_record_fields;
 namespace {
 
 // Either side true makes the local flag true.
-void mergeFlag(Table& local, const Table& cloud, std::string_view key) {
-  if (cloud.getBool(key, false)) local.set(Value(key), true);
+template <class T>
+void mergeFlag(Table& local, const Table& cloud, const Field<T>& field) {
+  if (cloud.getBool(field.name, false)) local.set(Value(field.name), true);
 }
 
 // A cloud level entry read as a level record: a bare star count is that many stars of a
@@ -26,29 +31,29 @@ TablePtr cloudLevel(const TablePtr& cloudEpisode, int level) {
   if (entry.kind == LevelEntry::Record) return entry.record;
   if (entry.kind != LevelEntry::Bare) return nullptr;
   auto record = Table::make();
-  record->set("count", entry.stars);
+  COUNT.set(*record, entry.stars);
   return record;
 }
 
 void mergeLevel(int episode, int level, const Table& cloud) {
   TablePtr local = ensureLevelRecord(episode, level);
-  auto larger = [&](std::string_view key) {
-    if (!local->has(key) && !cloud.has(key)) return;
-    local->set(Value(key), std::max(wholeField(*local, key), wholeField(cloud, key)));
+  auto larger = [&](const auto& field) {
+    if (!field.in(*local) && !field.in(cloud)) return;
+    local->set(Value(field.name), std::max(wholeField(*local, field), wholeField(cloud, field)));
   };
-  larger("count");
-  larger("highScore");
-  if (local->has("clearTime") || cloud.has("clearTime"))
-    local->set("clearTime", std::min(realField(*local, "clearTime", MAX_CLEAR_TIME),
-                                     realField(cloud, "clearTime", MAX_CLEAR_TIME)));
-  Value locked = cloud.get("isLocked");
-  if (locked.isBool() && !locked.asBool()) local->set("isLocked", false);
+  larger(COUNT);
+  larger(HIGH_SCORE);
+  if (CLEAR_TIME.in(*local) || CLEAR_TIME.in(cloud))
+    CLEAR_TIME.set(*local, std::min(realField(*local, CLEAR_TIME, MAX_CLEAR_TIME),
+                                    realField(cloud, CLEAR_TIME, MAX_CLEAR_TIME)));
+  Value locked = IS_LOCKED.raw(cloud);
+  if (locked.isBool() && !locked.asBool()) IS_LOCKED.set(*local, false);
 }
 
 void mergeEpisode(int episode, const TablePtr& cloud) {
   TablePtr local = episodeRecord(episode, true);
-  mergeFlag(*local, *cloud, "unlocked");
-  mergeFlag(*local, *cloud, "cutscenePlayed");
+  mergeFlag(*local, *cloud, UNLOCKED);
+  mergeFlag(*local, *cloud, CUTSCENE_PLAYED);
   for (int level = 1; level <= LEVEL_COUNT; ++level)
     if (TablePtr c = cloudLevel(cloud, level)) mergeLevel(episode, level, *c);
 }
@@ -66,15 +71,15 @@ void mergeSuits(const TablePtr& cloudItems) {
 
 void merge(const Table& cloud) {
   Table& local = *SaveData();
-  mergeFlag(local, cloud, "actionButtonTutorialCompleted");
-  if (!local.has("hintCostumeAvailable") && cloud.get("hintCostumeAvailable").isNumber())
-    local.set("hintCostumeAvailable", wholeField(cloud, "hintCostumeAvailable"));
-  if (TablePtr seen = cloud.getTable("tutorialPlayed"))
+  mergeFlag(local, cloud, ACTION_BUTTON_TUTORIAL_COMPLETED);
+  if (!HINT_COSTUME_AVAILABLE.in(local) && HINT_COSTUME_AVAILABLE.raw(cloud).isNumber())
+    HINT_COSTUME_AVAILABLE.set(local, wholeField(cloud, HINT_COSTUME_AVAILABLE));
+  if (TablePtr seen = TUTORIAL_PLAYED.get(cloud))
     for (int card = 1; card <= TUTORIAL_COUNT; ++card)
-      if (seen->get(card).asBool(false)) local.ensureTable("tutorialPlayed")->set(card, true);
+      if (seen->get(card).asBool(false)) TUTORIAL_PLAYED.ensure(local)->set(card, true);
   for (int episode = 1; episode <= EPISODE_COUNT; ++episode)
     if (TablePtr e = cloud.get(episode).asTable()) mergeEpisode(episode, e);
-  if (TablePtr items = cloud.getTable("itemList")) mergeSuits(items);
+  if (TablePtr items = ITEM_LIST.get(cloud)) mergeSuits(items);
 }
 
 }  // namespace
@@ -97,12 +102,12 @@ void mergeICloudSaveData(const Value& buf, const Value& bufLength) {
     return;
   }
   const Table& cloud = *copy.root.asTable();
-  Value version = cloud.get("version");
+  Value version = VERSION.get(cloud);
   if (version.isNil() || version == Value(SAVEDATA_VERSION))
     merge(cloud);
   else
     logInfo("Cloud: the cloud copy is of version ", version.toString(), "; nothing is merged");
-  SaveData()->set("version", SAVEDATA_VERSION);
+  VERSION.set(*SaveData(), SAVEDATA_VERSION);
   persistSaveData(false);
   callByName(LEVEL_SELECTION_REFRESH_HOOK, {});
 }

@@ -15,6 +15,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
+#include "persist/component_fields.h"
 #include "persist/component_persist.h"
 #include "persist/permanent_ids.h"
 #include "persist/persist_capture.h"
@@ -22,6 +23,10 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+using namespace bitmapsource_fields;
+using namespace text_color_fields;
+using namespace particle_emitter_fields;
+using namespace animation_fields;
 namespace {
 
 constexpr double kVersion = PlutoPersist::version;
@@ -139,10 +144,10 @@ Value recreate_eventreceiver(RebuildContext& ctx, CallArgs a) {
 
 RebuildCall persist_textdrawer(TextDrawer& t) {
   auto color = Table::make();
-  color->set("r", t.color().r);
-  color->set("g", t.color().g);
-  color->set("b", t.color().b);
-  color->set("a", t.color().a);
+  R.set(*color, t.color().r);
+  G.set(*color, t.color().g);
+  B.set(*color, t.color().b);
+  A.set(*color, t.color().a);
   return {"recreate_textdrawer",
           {kVersion, t.gameObject(), t.fontName(), t.fontSize(), t.text(), t.alignment(), color,
            pointRecord(t.offset())}};
@@ -159,10 +164,10 @@ Value recreate_textdrawer(RebuildContext& ctx, CallArgs a) {
   t->setAlignment(static_cast<int>(wholeOr(arg(a, 5), TEXT_ALIGN_LEFT, 0, 2)));
   Color c;
   if (const TablePtr& color = arg(a, 6).asTable()) {
-    c.r = static_cast<float>(numberOr(color->get("r"), 1));
-    c.g = static_cast<float>(numberOr(color->get("g"), 1));
-    c.b = static_cast<float>(numberOr(color->get("b"), 1));
-    c.a = static_cast<float>(numberOr(color->get("a"), 1));
+    c.r = static_cast<float>(numberOr(R.raw(*color), 1));
+    c.g = static_cast<float>(numberOr(G.raw(*color), 1));
+    c.b = static_cast<float>(numberOr(B.raw(*color), 1));
+    c.a = static_cast<float>(numberOr(A.raw(*color), 1));
   }
   t->setColor(c);
   t->setOffset(pointOr(arg(a, 7)));
@@ -214,7 +219,7 @@ Value recreate_particle_emitter(RebuildContext& ctx, CallArgs a) {
 RebuildCall persist_animation(KeyframeAnimation& k) {
   auto data = Table::make();
   fetchdata_animation(k, *data);
-  logDebug("Animation frame count: ", data->getTable("frames")->length());
+  logDebug("Animation frame count: ", FRAMES.get(*data)->length());
   return {"recreate_animation", {kVersion, k.gameObject(), data}};
 }
 
@@ -231,33 +236,33 @@ Value recreate_animation(RebuildContext& ctx, CallArgs a) {
 
 KeyframeDesc frameFrom(const Table& f) {
   KeyframeDesc k;
-  k.time = numberOr(f.get("time"), 0);
-  k.bitmap = f.getText("bitmap_name");
-  Vec2 pos = pointOr(f.get("position"));
-  Vec2 scale = pointOr(f.get("scale"), {1, 1});
+  k.time = numberOr(FRAME_TIME.raw(f), 0);
+  k.bitmap = FRAME_BITMAP_NAME.get(f);
+  Vec2 pos = pointOr(FRAME_POSITION.get(f));
+  Vec2 scale = pointOr(FRAME_SCALE.get(f), {1, 1});
   k.x = pos.x;
   k.y = pos.y;
-  k.rotation = numberOr(f.get("rotation"), 0);
+  k.rotation = numberOr(FRAME_ROTATION.raw(f), 0);
   k.sx = scale.x;
   k.sy = scale.y;
-  k.alpha = numberOr(f.get("alpha"), 1);
+  k.alpha = numberOr(FRAME_ALPHA.raw(f), 1);
   return k;
 }
 
 TablePtr frameRecord(const KeyframeDesc& k) {
   auto f = Table::make();
-  f->set("time", k.time);
-  f->set("bitmap_name", k.bitmap);
-  f->set("position", pointRecord({k.x, k.y}));
-  f->set("rotation", k.rotation);
-  f->set("scale", pointRecord({k.sx, k.sy}));
-  f->set("alpha", k.alpha);
+  FRAME_TIME.set(*f, k.time);
+  FRAME_BITMAP_NAME.set(*f, k.bitmap);
+  FRAME_POSITION.set(*f, pointRecord({k.x, k.y}));
+  FRAME_ROTATION.set(*f, k.rotation);
+  FRAME_SCALE.set(*f, pointRecord({k.sx, k.sy}));
+  FRAME_ALPHA.set(*f, k.alpha);
   return f;
 }
 
 // A number field of a record, or what the component holds now.
-double field(const Table& t, std::string_view name, double current) {
-  return numberOr(t.get(Value(name)), current);
+double field(const Table& t, const Field<double>& f, double current) {
+  return numberOr(f.raw(t), current);
 }
 
 }  // namespace
@@ -266,109 +271,109 @@ double field(const Table& t, std::string_view name, double current) {
 
 void fetchdata_bitmapsource(const BitmapSource& b, Table& data) {
   logDebug("Fetch data bitmapsource");
-  if (!b.descFilename().empty()) data.set("descFilename", b.descFilename());
-  data.set("isPaused", b.isPaused());
-  data.set("bitmapsource_type", static_cast<int>(b.kind()));
+  if (!b.descFilename().empty()) DESC_FILENAME.set(data, b.descFilename());
+  IS_PAUSED.set(data, b.isPaused());
+  BITMAPSOURCE_TYPE.set(data, static_cast<int>(b.kind()));
   // Stored in design pixels, applied times the world unit.
   double w = displayMetrics().worldUnit();
-  data.set("center_point_x", b.centerPoint().x / w);
-  data.set("center_point_y", b.centerPoint().y / w);
+  CENTER_POINT_X.set(data, b.centerPoint().x / w);
+  CENTER_POINT_Y.set(data, b.centerPoint().y / w);
 }
 
 BitmapSource& applydata_bitmapsource(BitmapSource& b, double version, const Table& data) {
-  Value file = data.get("descFilename");
+  Value file = DESC_FILENAME.raw(data);
   logDebug("Apply data bitmapsource: ", file.textOr("nil"));
   if (!file.isText())
     logWarning(
         "WARNING: empty bitmap source component, possibly because the bitmap has been removed.");
   b.load(file.asText());
   // Only a keyframe source takes the stored pause; others keep what their description says.
-  if (wholeOr(data.get("bitmapsource_type"), -1, 0, 1) ==
+  if (wholeOr(BITMAPSOURCE_TYPE.raw(data), -1, 0, 1) ==
       static_cast<int>(BitmapSourceKind::Keyframe))
-    b.setPaused(boolOr(data.get("isPaused"), b.isPaused()));
+    b.setPaused(boolOr(IS_PAUSED.raw(data), b.isPaused()));
   if (version >= VERSION_CENTER_POINT) {
     double w = displayMetrics().worldUnit();
     Vec2 now = b.centerPoint() / w;
     b.setCenterPointScaled(
-        {field(data, "center_point_x", now.x), field(data, "center_point_y", now.y)});
+        {field(data, CENTER_POINT_X, now.x), field(data, CENTER_POINT_Y, now.y)});
   }
   return b;
 }
 
 void fetchdata_particle_emitter(const ParticleEmitter& p, Table& data) {
-  if (!p.textureFilename().empty()) data.set("filename", p.textureFilename());
-  data.set("paused", p.isPaused());
-  data.set("frequency", p.frequency());
-  data.set("maxSpeed", p.maxSpeed());
-  data.set("minSpeed", p.minSpeed());
-  data.set("acceleration", p.acceleration());
-  data.set("maxDirection", p.maxDirection());
-  data.set("minDirection", p.minDirection());
-  data.set("maxAlpha", p.maxAlpha());
-  data.set("minAlpha", p.minAlpha());
-  data.set("maxRotationSpeed", p.maxRotationSpeed());
-  data.set("minRotationSpeed", p.minRotationSpeed());
-  data.set("maxLife", p.maxLife());
-  data.set("minLife", p.minLife());
-  data.set("shape", p.shape());
+  if (!p.textureFilename().empty()) FILENAME.set(data, p.textureFilename());
+  PAUSED.set(data, p.isPaused());
+  FREQUENCY.set(data, p.frequency());
+  MAX_SPEED.set(data, p.maxSpeed());
+  MIN_SPEED.set(data, p.minSpeed());
+  ACCELERATION.set(data, p.acceleration());
+  MAX_DIRECTION.set(data, p.maxDirection());
+  MIN_DIRECTION.set(data, p.minDirection());
+  MAX_ALPHA.set(data, p.maxAlpha());
+  MIN_ALPHA.set(data, p.minAlpha());
+  MAX_ROTATION_SPEED.set(data, p.maxRotationSpeed());
+  MIN_ROTATION_SPEED.set(data, p.minRotationSpeed());
+  MAX_LIFE.set(data, p.maxLife());
+  MIN_LIFE.set(data, p.minLife());
+  SHAPE.set(data, p.shape());
   if (p.shape() == PARTICLE_SHAPE_RECT) {
-    data.set("width", p.width());
-    data.set("height", p.height());
+    WIDTH.set(data, p.width());
+    HEIGHT.set(data, p.height());
   } else if (p.shape() == PARTICLE_SHAPE_CIRCLE_EDGE) {
-    data.set("radius", p.radius());
+    RADIUS.set(data, p.radius());
   }
 }
 
 void applydata_particle_emitter(ParticleEmitter& p, double /*version*/, const Table& data) {
-  if (data.get("filename").isText()) p.loadTexture(data.getText("filename"));
-  int shape = intOr(data.get("shape"), p.shape());
+  if (FILENAME.raw(data).isText()) p.loadTexture(FILENAME.get(data));
+  int shape = intOr(SHAPE.raw(data), p.shape());
   p.setShape(shape);
   if (p.shape() == PARTICLE_SHAPE_RECT) {
-    p.setWidth(field(data, "width", p.width()));
-    p.setHeight(field(data, "height", p.height()));
+    p.setWidth(field(data, WIDTH, p.width()));
+    p.setHeight(field(data, HEIGHT, p.height()));
   } else if (p.shape() == PARTICLE_SHAPE_CIRCLE_EDGE) {
-    p.setRadius(field(data, "radius", p.radius()));
+    p.setRadius(field(data, RADIUS, p.radius()));
   }
-  p.setPaused(boolOr(data.get("paused"), p.isPaused()));
-  p.setFrequency(field(data, "frequency", p.frequency()));
-  p.setMaxSpeed(field(data, "maxSpeed", p.maxSpeed()));
-  p.setMinSpeed(field(data, "minSpeed", p.minSpeed()));
-  p.setAcceleration(field(data, "acceleration", p.acceleration()));
-  p.setMaxDirection(field(data, "maxDirection", p.maxDirection()));
-  p.setMinDirection(field(data, "minDirection", p.minDirection()));
-  p.setMaxAlpha(field(data, "maxAlpha", p.maxAlpha()));
-  p.setMinAlpha(field(data, "minAlpha", p.minAlpha()));
-  p.setMaxRotationSpeed(field(data, "maxRotationSpeed", p.maxRotationSpeed()));
-  p.setMinRotationSpeed(field(data, "minRotationSpeed", p.minRotationSpeed()));
-  p.setMaxLife(field(data, "maxLife", p.maxLife()));
-  p.setMinLife(field(data, "minLife", p.minLife()));
+  p.setPaused(boolOr(PAUSED.raw(data), p.isPaused()));
+  p.setFrequency(field(data, FREQUENCY, p.frequency()));
+  p.setMaxSpeed(field(data, MAX_SPEED, p.maxSpeed()));
+  p.setMinSpeed(field(data, MIN_SPEED, p.minSpeed()));
+  p.setAcceleration(field(data, ACCELERATION, p.acceleration()));
+  p.setMaxDirection(field(data, MAX_DIRECTION, p.maxDirection()));
+  p.setMinDirection(field(data, MIN_DIRECTION, p.minDirection()));
+  p.setMaxAlpha(field(data, MAX_ALPHA, p.maxAlpha()));
+  p.setMinAlpha(field(data, MIN_ALPHA, p.minAlpha()));
+  p.setMaxRotationSpeed(field(data, MAX_ROTATION_SPEED, p.maxRotationSpeed()));
+  p.setMinRotationSpeed(field(data, MIN_ROTATION_SPEED, p.minRotationSpeed()));
+  p.setMaxLife(field(data, MAX_LIFE, p.maxLife()));
+  p.setMinLife(field(data, MIN_LIFE, p.minLife()));
 }
 
 void fetchdata_animation(const KeyframeAnimation& k, Table& data) {
   // Only slot 0 is stored; its loop flag comes back on slot 0.
-  data.set("loop", k.loop(0));
+  LOOP.set(data, k.loop(0));
   auto frames = Table::make();
   if (const KeyframeSlotDesc* slot = k.slot(0))
     for (const KeyframeDesc& key : slot->keys) frames->push(frameRecord(key));
-  data.set("frames", frames);
-  data.set("playing", k.isPlaying());
-  data.set("playing_slot", k.currentSlot());
-  data.set("current_time", k.progress());
-  data.set("anchor_position", pointRecord(k.anchorPosition()));
-  data.set("anchor_rotation", k.anchorRotation());
+  FRAMES.set(data, frames);
+  PLAYING.set(data, k.isPlaying());
+  PLAYING_SLOT.set(data, k.currentSlot());
+  CURRENT_TIME.set(data, k.progress());
+  ANCHOR_POSITION.set(data, pointRecord(k.anchorPosition()));
+  ANCHOR_ROTATION.set(data, k.anchorRotation());
 }
 
 void applydata_animation(KeyframeAnimation& k, double /*version*/, const Table& data) {
-  if (const TablePtr& frames = data.getTable("frames"))
+  if (const TablePtr& frames = FRAMES.get(data))
     for (const Value& f : frames->listValues())
       if (const TablePtr& frame = f.asTable()) k.setKey(0, frameFrom(*frame));
-  k.setAnchor(pointOr(data.get("anchor_position"), k.anchorPosition()),
-              field(data, "anchor_rotation", k.anchorRotation()));
-  int slot = intOr(data.get("playing_slot"), 0);
+  k.setAnchor(pointOr(ANCHOR_POSITION.get(data), k.anchorPosition()),
+              field(data, ANCHOR_ROTATION, k.anchorRotation()));
+  int slot = intOr(PLAYING_SLOT.raw(data), 0);
   k.setCurrentSlot(slot);
-  k.setProgress(field(data, "current_time", 0));
-  k.setLoop(0, boolOr(data.get("loop"), false));
-  if (boolOr(data.get("playing"), false))
+  k.setProgress(field(data, CURRENT_TIME, 0));
+  k.setLoop(0, boolOr(LOOP.raw(data), false));
+  if (boolOr(PLAYING.raw(data), false))
     k.play(slot);
   else
     k.stop();

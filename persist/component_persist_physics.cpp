@@ -5,6 +5,7 @@
 #include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_joint.h"
 #include "engine/scene/game_object.h"
+#include "persist/component_fields.h"
 #include "persist/component_persist.h"
 #include "persist/permanent_ids.h"
 #include "persist/persist_capture.h"
@@ -12,6 +13,9 @@
 #include "persist/pluto_persist.h"
 
 namespace quop {
+using namespace body_fields;
+using namespace fixture_fields;
+using namespace joint_fields;
 namespace {
 
 constexpr double kVersion = PlutoPersist::version;
@@ -98,91 +102,91 @@ Value recreateOldJoint(RebuildContext& ctx, CallArgs a, JointKind kind, const ch
 
 TablePtr fetchdata_body(const Body& b, TablePtr data) {
   if (!data) data = Table::make();
-  data->set("bodyType", static_cast<int>(b.type()));
-  data->set("active", b.enabled());
-  data->set("awake", b.awake());
+  BODY_TYPE.set(*data, static_cast<int>(b.type()));
+  ACTIVE.set(*data, b.enabled());
+  AWAKE.set(*data, b.awake());
   return data;
 }
 
 void applydata_body(Body& b, double /*version*/, const Table& data) {
-  b.setType(static_cast<BodyType>(intOr(data.get("bodyType"), static_cast<int>(b.type()))));
-  b.setEnabled(boolOr(data.get("active"), b.enabled()));
-  b.setAwake(boolOr(data.get("awake"), b.awake()));
+  b.setType(static_cast<BodyType>(intOr(BODY_TYPE.raw(data), static_cast<int>(b.type()))));
+  b.setEnabled(boolOr(ACTIVE.raw(data), b.enabled()));
+  b.setAwake(boolOr(AWAKE.raw(data), b.awake()));
 }
 
 TablePtr fetchdata_fixture(const Fixture& f, TablePtr data) {
   if (!data) data = Table::make();
-  data->set("fixtureType", static_cast<int>(f.shapeType()));
-  data->set("center_x", f.centre().x);
-  data->set("center_y", f.centre().y);
+  FIXTURE_TYPE.set(*data, static_cast<int>(f.shapeType()));
+  CENTER_X.set(*data, f.centre().x);
+  CENTER_Y.set(*data, f.centre().y);
   switch (f.shapeType()) {
     case ShapeType::Box:
-      data->set("halfWidth", f.halfWidth());
-      data->set("halfHeight", f.halfHeight());
+      HALF_WIDTH.set(*data, f.halfWidth());
+      HALF_HEIGHT.set(*data, f.halfHeight());
       break;
     case ShapeType::Edge:
-      data->set("a", pointRecord(f.edgeA()));
-      data->set("b", pointRecord(f.edgeB()));
+      EDGE_A.set(*data, pointRecord(f.edgeA()));
+      EDGE_B.set(*data, pointRecord(f.edgeB()));
       break;
     case ShapeType::Circle:
-      data->set("radius", f.radius());
+      RADIUS.set(*data, f.radius());
       break;
     case ShapeType::None:
       break;
   }
-  data->set("collisionId", f.collisionId());
-  data->set("density", f.density());
-  data->set("friction", f.friction());
-  data->set("restitution", f.restitution());
-  data->set("isSensor", f.isSensor());
+  COLLISION_ID.set(*data, f.collisionId());
+  DENSITY.set(*data, f.density());
+  FRICTION.set(*data, f.friction());
+  RESTITUTION.set(*data, f.restitution());
+  IS_SENSOR.set(*data, f.isSensor());
   return data;
 }
 
 void applydata_fixture(Fixture& f, double /*version*/, const Table& data) {
-  Vec2 centre{numberOr(data.get("center_x"), 0), numberOr(data.get("center_y"), 0)};
-  switch (wholeOr(data.get("fixtureType"), -1, -1, 2)) {
+  Vec2 centre{numberOr(CENTER_X.raw(data), 0), numberOr(CENTER_Y.raw(data), 0)};
+  switch (wholeOr(FIXTURE_TYPE.raw(data), -1, -1, 2)) {
     case static_cast<int>(ShapeType::Box):
       logDebug("Apply box");
-      f.setBox(2 * numberOr(data.get("halfWidth"), 0), 2 * numberOr(data.get("halfHeight"), 0),
+      f.setBox(2 * numberOr(HALF_WIDTH.raw(data), 0), 2 * numberOr(HALF_HEIGHT.raw(data), 0),
                centre);
       break;
     case static_cast<int>(ShapeType::Edge):
       logDebug("Apply edge");
-      f.setEdge(pointOr(data.get("a")), pointOr(data.get("b")), centre);
+      f.setEdge(pointOr(EDGE_A.get(data)), pointOr(EDGE_B.get(data)), centre);
       break;
     case static_cast<int>(ShapeType::Circle):
       logDebug("Apply circle");
-      f.setCircle(numberOr(data.get("radius"), 0), centre);
+      f.setCircle(numberOr(RADIUS.raw(data), 0), centre);
       break;
     default:  // no shape; the rest is set all the same
       break;
   }
-  f.setCollisionId(intOr(data.get("collisionId"), f.collisionId()));
-  f.setDensity(numberOr(data.get("density"), f.density()));
-  f.setFriction(numberOr(data.get("friction"), f.friction()));
-  f.setRestitution(numberOr(data.get("restitution"), f.restitution()));
-  f.setSensor(boolOr(data.get("isSensor"), f.isSensor()));
+  f.setCollisionId(intOr(COLLISION_ID.raw(data), f.collisionId()));
+  f.setDensity(numberOr(DENSITY.raw(data), f.density()));
+  f.setFriction(numberOr(FRICTION.raw(data), f.friction()));
+  f.setRestitution(numberOr(RESTITUTION.raw(data), f.restitution()));
+  f.setSensor(boolOr(IS_SENSOR.raw(data), f.isSensor()));
 }
 
 void fetchdata_joint(const Joint& j, Table& data) {
-  data.set("jointType", static_cast<int>(j.kind()));
-  data.set("body_a", bodyOrNil(j.bodyA()));
-  data.set("body_b", bodyOrNil(j.bodyB()));
-  data.set("anchor_a", pointRecord(j.anchorA()));
-  data.set("anchor_b", pointRecord(j.anchorB()));
+  JOINT_TYPE.set(data, static_cast<int>(j.kind()));
+  BODY_A.set(data, bodyOrNil(j.bodyA()));
+  BODY_B.set(data, bodyOrNil(j.bodyB()));
+  ANCHOR_A.set(data, pointRecord(j.anchorA()));
+  ANCHOR_B.set(data, pointRecord(j.anchorB()));
 }
 
 Joint& applydata_joint(Joint& j, double /*version*/, const Table& data) {
-  Body* bodyA = data.get("body_a").asComponentOf<Body>();
-  Body* bodyB = data.get("body_b").asComponentOf<Body>();
+  Body* bodyA = BODY_A.get(data).asComponentOf<Body>();
+  Body* bodyB = BODY_B.get(data).asComponentOf<Body>();
   if (bodyA) j.setBodyA(bodyA);
   if (bodyB) j.setBodyB(bodyB);
   if (bodyA && bodyB) {
-    int64_t kind = wholeOr(data.get("jointType"), 0, INT32_MIN, INT32_MAX);
+    int64_t kind = wholeOr(JOINT_TYPE.raw(data), 0, INT32_MIN, INT32_MAX);
     if (kind == static_cast<int>(JointKind::Revolute) ||
         kind == static_cast<int>(JointKind::Distance))
-      j.create(static_cast<JointKind>(kind), pointOr(data.get("anchor_a")),
-               pointOr(data.get("anchor_b")));
+      j.create(static_cast<JointKind>(kind), pointOr(ANCHOR_A.get(data)),
+               pointOr(ANCHOR_B.get(data)));
   }
   return j;
 }

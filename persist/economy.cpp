@@ -11,8 +11,11 @@
 #include "persist/generic_item.h"
 #include "persist/save_data.h"
 #include "persist/save_record_access.h"
+#include "persist/save_record_fields.h"
 
 namespace quop {
+using namespace save_record_fields;
+using namespace file_root_fields;
 namespace {
 
 constexpr int STANDARD_EDITION_COSTUME = 4;
@@ -48,24 +51,24 @@ void addToInventory(const GenericItemPtr& item) {
   if (item->getCategory() == ITEM_SUIT) checkSuits();
 }
 
-int64_t counter(std::string_view key) { return wholeField(*SaveData(), key); }
+int64_t counter(const Field<double>& field) { return wholeField(*SaveData(), field); }
 
 // Counts towards a cycle: at `cycle` the counter starts again and `achievement` is reported.
-void countTowards(std::string_view key, int64_t cycle, const char* achievement) {
-  int64_t n = counter(key) + 1;
+void countTowards(const Field<double>& field, int64_t cycle, const char* achievement) {
+  int64_t n = counter(field) + 1;
   bool full = n >= cycle;
-  SaveData()->set(Value(key), full ? 0 : n);
+  field.set(*SaveData(), full ? 0 : n);
   persistSaveData();
   if (full) updateAchievementAndSave(achievement, 100);
 }
 
 }  // namespace
 
-int64_t getCoinCount() { return counter("coinCount"); }
+int64_t getCoinCount() { return counter(COIN_COUNT); }
 
 void updateCoinCount(int64_t delta) {
   int64_t balance = std::max<int64_t>(0, getCoinCount() + delta);
-  SaveData()->set("coinCount", balance);
+  COIN_COUNT.set(*SaveData(), balance);
   if (balance > COIN_ACHIEVEMENT_BALANCE) updateAchievement("coin_1001", 100);
 }
 
@@ -123,66 +126,66 @@ void useItem(const GenericItem& item) {
   }
 }
 
-void changeCostume(int id) { SaveData()->set("costume", id); }
+void changeCostume(int id) { COSTUME.set(*SaveData(), id); }
 
-int getCurrentCostume() { return static_cast<int>(counter("costume")); }
+int getCurrentCostume() { return static_cast<int>(counter(COSTUME)); }
 
 std::string getCurrentCostumeFolder() { return concat("data/gfx/hero_", getCurrentCostume(), "/"); }
 
-void updateBombUsage() { SaveData()->set("lastBombTime", calendarSeconds()); }
+void updateBombUsage() { LAST_BOMB_TIME.set(*SaveData(), calendarSeconds()); }
 
 double getBombCooldownPercentage() {
-  double last = realField(*SaveData(), "lastBombTime", NAN);
+  double last = realField(*SaveData(), LAST_BOMB_TIME, NAN);
   if (std::isnan(last)) return 1.0;
   return (static_cast<double>(calendarSeconds()) - last) / bombCooldownTime;
 }
 
 bool isTutorialPlayed(int index) {
-  TablePtr played = SaveData()->getTable("tutorialPlayed");
+  TablePtr played = TUTORIAL_PLAYED.get(*SaveData());
   return played && played->get(index).asBool(false);
 }
 
 void setTutorialPlayed(int index, bool played) {
-  SaveData()->ensureTable("tutorialPlayed")->set(index, played);
+  TUTORIAL_PLAYED.ensure(*SaveData())->set(index, played);
 }
 
 std::optional<bool> isActionButtonTutorialCompleted() {
-  Value v = SaveData()->get("actionButtonTutorialCompleted");
+  Value v = ACTION_BUTTON_TUTORIAL_COMPLETED.get(*SaveData());
   return v.isBool() ? std::optional<bool>(v.asBool()) : std::nullopt;
 }
 
 void setActionButtonTutorialCompleted(bool completed) {
-  SaveData()->set("actionButtonTutorialCompleted", completed);
+  ACTION_BUTTON_TUTORIAL_COMPLETED.set(*SaveData(), completed);
 }
 
 void hintCostumeAvailable() {
-  SaveData()->set("hintCostumeAvailable", counter("hintCostumeAvailable") + 1);
+  HINT_COSTUME_AVAILABLE.set(*SaveData(), counter(HINT_COSTUME_AVAILABLE) + 1);
 }
 void hintHalloweenCostumeAvailable() {
-  SaveData()->set("hintHalloweenCostumeAvailable", counter("hintHalloweenCostumeAvailable") + 1);
+  HINT_HALLOWEEN_COSTUME_AVAILABLE.set(*SaveData(), counter(HINT_HALLOWEEN_COSTUME_AVAILABLE) + 1);
 }
-int getHintCostumeAvailableCount() { return static_cast<int>(counter("hintCostumeAvailable")); }
+int getHintCostumeAvailableCount() { return static_cast<int>(counter(HINT_COSTUME_AVAILABLE)); }
 int getHintHalloweenCostumeAvailableCount() {
-  return static_cast<int>(counter("hintHalloweenCostumeAvailable"));
+  return static_cast<int>(counter(HINT_HALLOWEEN_COSTUME_AVAILABLE));
 }
 
-void enteredExploreMode() { SaveData()->set("enteredExplreMode", true); }
-bool isFirstTimeEnterExploreMode() { return !SaveData()->has("enteredExplreMode"); }
+void enteredExploreMode() { ENTERED_EXPLORE_MODE.set(*SaveData(), true); }
+bool isFirstTimeEnterExploreMode() { return !ENTERED_EXPLORE_MODE.in(*SaveData()); }
 
-void deadMan() { countTowards("deadCount", 1000, "ingame_1004"); }
-void deadFromHammer() { countTowards("deadFromHammerCount", 100, "ingame_1009"); }
+void deadMan() { countTowards(DEAD_COUNT, 1000, "ingame_1004"); }
+void deadFromHammer() { countTowards(DEAD_FROM_HAMMER_COUNT, 100, "ingame_1009"); }
 
 void updatePassedTime(double seconds) {
-  double total = realField(*SaveData(), "passedTime") + seconds;
-  SaveData()->set("passedTime", total);
+  double total = realField(*SaveData(), PASSED_TIME) + seconds;
+  PASSED_TIME.set(*SaveData(), total);
   if (total > 3600) updateAchievement("ingame_1013", 100);
   if (total > 60 * 60 * 3) updateAchievement("ingame_1014", 100);
 }
 
-void enableBGM(bool on) { saveFileRoot()->set("enableBGM", on); }
-void enableSFX(bool on) { saveFileRoot()->set("enableSFX", on); }
-bool isBGMEnabled() { return saveFileRoot()->getBool("enableBGM", true); }
-bool isSFXEnabled() { return saveFileRoot()->getBool("enableSFX", true); }
+void enableBGM(bool on) { ENABLE_BGM.set(*saveFileRoot(), on); }
+void enableSFX(bool on) { ENABLE_SFX.set(*saveFileRoot(), on); }
+bool isBGMEnabled() { return ENABLE_BGM.get(*saveFileRoot(), true); }
+bool isSFXEnabled() { return ENABLE_SFX.get(*saveFileRoot(), true); }
 
 bool isDoubleCoinAvailable() { return isStandardEdition(); }
 

@@ -4,15 +4,29 @@
 
 #include "core/constants.h"
 #include "engine/base/log.h"
+#include "engine/scene/field.h"
 #include "persist/economy.h"
 #include "persist/persist_values.h"
 
 namespace quop {
+namespace {
+
+// The stored fields.
+constexpr Field<int> CATEGORY{"category"};
+constexpr Field<int> ID{"id"};
+constexpr Field<int> TYPE_ID{"type_id"};
+constexpr Field<int> COUNT{"count"};
+constexpr Field<std::string> DESCRIPTION{"description"};
+constexpr Field<double> PRICE{"price"};
+
+}  // namespace
 
 const ClassInfo& GenericItem::classInfoStatic() {
   static const ClassInfo* info = [] {
     ClassInfo c{CLASS_ID, "GenericItem", nullptr, [] { return std::make_shared<GenericItem>(); }};
-    c.storedFields = {"category", "id", "type_id", "count", "description", "price"};
+    for (std::string_view name :
+         {CATEGORY.name, ID.name, TYPE_ID.name, COUNT.name, DESCRIPTION.name, PRICE.name})
+      c.storedFields.emplace_back(name);
     return classes().add(std::move(c));
   }();
   return *info;
@@ -75,21 +89,21 @@ std::string GenericItem::getCardFilename() const {
 }
 
 void GenericItem::saveFields(Table& out) const {
-  out.set("category", category_);
-  out.set("id", id_);
-  out.set("type_id", typeId_);
-  out.set("count", count_);
-  out.set("description", description_);
-  if (price_) out.set("price", *price_);
+  CATEGORY.set(out, category_);
+  ID.set(out, id_);
+  TYPE_ID.set(out, typeId_);
+  COUNT.set(out, count_);
+  DESCRIPTION.set(out, description_);
+  if (price_) PRICE.set(out, *price_);
 }
 
 void GenericItem::loadFields(const Table& in) {
-  category_ = intOr(in.get("category"), 0);
-  id_ = intOr(in.get("id"), 0);
-  typeId_ = intOr(in.get("type_id"), 0);
-  count_ = intOr(in.get("count"), 0);
-  description_ = in.getText("description", "TODO: add description");
-  Value price = in.get("price");
+  category_ = intOr(CATEGORY.raw(in), 0);
+  id_ = intOr(ID.raw(in), 0);
+  typeId_ = intOr(TYPE_ID.raw(in), 0);
+  count_ = intOr(COUNT.raw(in), 0);
+  description_ = DESCRIPTION.get(in, "TODO: add description");
+  Value price = PRICE.raw(in);
   if (price.isNumber() && std::isfinite(price.asNumber())) price_ = price.asNumber();
 }
 

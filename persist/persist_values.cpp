@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
+#include "persist/component_fields.h"
 
 namespace quop {
 
@@ -32,13 +33,14 @@ bool boolOr(const Value& v, bool fallback) { return v.isBool() ? v.asBool() : fa
 Vec2 pointOr(const Value& v, Vec2 fallback) {
   const TablePtr& t = v.asTable();
   if (!t) return fallback;
-  return {numberOr(t->get("x"), fallback.x), numberOr(t->get("y"), fallback.y)};
+  return {numberOr(point_fields::X.raw(*t), fallback.x),
+          numberOr(point_fields::Y.raw(*t), fallback.y)};
 }
 
 TablePtr pointRecord(Vec2 p) {
   auto t = Table::make();
-  t->set("x", p.x);
-  t->set("y", p.y);
+  point_fields::X.set(*t, p.x);
+  point_fields::Y.set(*t, p.y);
   return t;
 }
 

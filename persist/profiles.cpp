@@ -9,25 +9,29 @@
 #include "persist/editions.h"
 #include "persist/progress.h"
 #include "persist/save_data.h"
+#include "persist/save_record_fields.h"
 
 namespace quop {
+using namespace file_root_fields;
+using namespace profile_set_fields;
 namespace {
 
 constexpr int64_t HIDDEN_MODE_COINS = 100000;
 
-constexpr std::string_view kMemberKeys[] = {"profileNameList", "currProfileName", "enableBGM",
-                                            "enableSFX", "gameCenterAvailability"};
+constexpr std::string_view kMemberKeys[] = {PROFILE_NAME_LIST.name, CURR_PROFILE_NAME.name,
+                                            ENABLE_BGM.name, ENABLE_SFX.name,
+                                            GAME_CENTER_AVAILABILITY.name};
 
 std::vector<std::string> names() {
   std::vector<std::string> out;
-  if (TablePtr list = SaveDatas()->getTable("profileNameList"))
+  if (TablePtr list = PROFILE_NAME_LIST.get(*SaveDatas()))
     for (const Value& v : list->listValues())
       if (v.isText()) out.push_back(v.asText());
   return out;
 }
 
 void setNames(const std::vector<std::string>& list) {
-  TablePtr t = SaveDatas()->ensureTable("profileNameList");
+  TablePtr t = PROFILE_NAME_LIST.ensure(*SaveDatas());
   t->clear();
   for (const std::string& n : list) t->push(n);
 }
@@ -52,7 +56,7 @@ bool isProfileMemberKey(std::string_view name) {
 }
 
 std::optional<std::string> getCurrentProfileName() {
-  Value name = SaveDatas()->get("currProfileName");
+  Value name = CURR_PROFILE_NAME.get(*SaveDatas());
   if (!name.isText()) {
     logInfo("Current profile: none");
     return std::nullopt;
@@ -62,7 +66,7 @@ std::optional<std::string> getCurrentProfileName() {
 }
 
 std::optional<std::vector<std::string>> getAllProfileNames() {
-  if (!SaveDatas()->getTable("profileNameList")) return std::nullopt;
+  if (!PROFILE_NAME_LIST.get(*SaveDatas())) return std::nullopt;
   return names();
 }
 
@@ -92,20 +96,20 @@ bool renameProfile(const std::string& oldName, const std::string& newName) {
   set->remove(oldName);
   std::replace(list.begin(), list.end(), oldName, newName);
   setNames(list);
-  if (set->get("currProfileName") == Value(oldName)) set->set("currProfileName", newName);
+  if (CURR_PROFILE_NAME.get(*set) == Value(oldName)) CURR_PROFILE_NAME.set(*set, newName);
   return true;
 }
 
 bool removeProfile(const std::string& name) {
   const TablePtr& set = SaveDatas();
-  bool wasCurrent = set->get("currProfileName") == Value(name);
+  bool wasCurrent = CURR_PROFILE_NAME.get(*set) == Value(name);
   if (!isProfileMemberKey(name)) set->remove(name);
   std::vector<std::string> list = names();
   std::erase(list, name);
   setNames(list);
   if (wasCurrent) {
     // Another profile takes over, so that no progress lands in a record nobody stores.
-    set->remove("currProfileName");
+    CURR_PROFILE_NAME.clear(*set);
     if (!list.empty()) replaceCurrentProfile(list.front());
   }
   persistSaveData(false);
@@ -125,7 +129,7 @@ void replaceCurrentProfile(const std::string& name) {
   }
   setSaveData(record);
   if (!isEpisodeUnlocked(1)) unlockEpisode(1);
-  set->set("currProfileName", name);
+  CURR_PROFILE_NAME.set(*set, name);
   if (isHiddenName(name)) unlockAllLevelsAndAddCoins();
 }
 

@@ -9,33 +9,36 @@
 #include "persist/generic_item.h"
 #include "persist/save_data.h"
 #include "persist/save_record_access.h"
+#include "persist/save_record_fields.h"
 
 namespace quop {
+using namespace episode_fields;
+using namespace level_record_fields;
 
 bool isEpisodeUnlocked(int episode) {
   if (!((episode >= 1 && episode <= EPISODE_COUNT) || episode > SPECIAL_EPISODE_START))
     return false;
   TablePtr e = episodeRecord(episode);
-  return e && e->getBool("unlocked", false);
+  return e && UNLOCKED.get(*e, false);
 }
 
-void unlockEpisode(int episode) { episodeRecord(episode, true)->set("unlocked", true); }
+void unlockEpisode(int episode) { UNLOCKED.set(*episodeRecord(episode, true), true); }
 
 int getEpisodeIndexNeedUnlock() {
   for (int e = 2; e <= EPISODE_COUNT; ++e) {
     TablePtr record = episodeRecord(e);
-    if (!record || !record->has("unlocked")) return e;
+    if (!record || !UNLOCKED.in(*record)) return e;
   }
   return EPISODE_COUNT + 1;
 }
 
 bool isEpisodeCutscenePlayed(int episode) {
   TablePtr e = episodeRecord(episode);
-  return e && e->getBool("cutscenePlayed", false);
+  return e && CUTSCENE_PLAYED.get(*e, false);
 }
 
 void markEpisodeCutscenePlayed(int episode, bool played) {
-  episodeRecord(episode, true)->set("cutscenePlayed", played);
+  CUTSCENE_PLAYED.set(*episodeRecord(episode, true), played);
 }
 
 bool isLevelInNormalLockedList(int episode, int level) {
@@ -50,25 +53,25 @@ int getLevelPrice(int episode, int level) {
 bool isLevelLocked(int episode, int level) {
   LevelEntry entry = levelEntry(episode, level);
   if (entry.kind == LevelEntry::Bare) return true;
-  if (entry.kind == LevelEntry::Record && entry.record->get("isLocked").isBool())
-    return entry.record->getBool("isLocked");
+  if (entry.kind == LevelEntry::Record && IS_LOCKED.raw(*entry.record).isBool())
+    return IS_LOCKED.get(*entry.record);
   return isLevelInNormalLockedList(episode, level);
 }
 
 void unlockLevel(int episode, int level) {
   TablePtr e = episodeRecord(episode);
   if (!e || levelEntry(e, level).kind == LevelEntry::Bare) return;
-  ensureLevelRecord(episode, level)->set("isLocked", false);
+  IS_LOCKED.set(*ensureLevelRecord(episode, level), false);
   updateCoinCount(-getLevelPrice(episode, level));
 }
 
 bool isExtraLevelLocked(int episode, int level) {
   TablePtr e = episodeRecord(episode);
   LevelEntry entry = levelEntry(e, level);
-  if (entry.kind == LevelEntry::Record) return entry.record->getBool("isLocked", true);
+  if (entry.kind == LevelEntry::Record) return IS_LOCKED.get(*entry.record, true);
   if (entry.kind == LevelEntry::None && e) {
     auto record = Table::make();
-    record->set("isLocked", true);
+    IS_LOCKED.set(*record, true);
     e->set(level, record);
   }
   return true;
@@ -87,7 +90,7 @@ void unlockExtraLevel(int episode, int level) {
     logWarning("Extra level ", episode, "-", level, " stays locked: there is no key");
     return;
   }
-  entry.record->set("isLocked", false);
+  IS_LOCKED.set(*entry.record, false);
   key->decreaseCount();
   if (key->getCount() <= 0) removeInventoryEntry(*key);
 }
@@ -100,13 +103,13 @@ bool isLevelPlayed(int episode, int level) {
 int getCollectableCount(int episode, int level) {
   LevelEntry entry = levelEntry(episode, level);
   if (entry.kind == LevelEntry::Bare) return entry.stars;
-  if (entry.kind == LevelEntry::Record) return starCountOf(entry.record->get("count"));
+  if (entry.kind == LevelEntry::Record) return starCountOf(COUNT.get(*entry.record));
   return 0;
 }
 
 int64_t getHighScore(int episode, int level) {
   LevelEntry entry = levelEntry(episode, level);
-  return entry.kind == LevelEntry::Record ? wholeField(*entry.record, "highScore") : 0;
+  return entry.kind == LevelEntry::Record ? wholeField(*entry.record, HIGH_SCORE) : 0;
 }
 
 int64_t getEpisodeTotalScore(int episode) {
@@ -115,7 +118,7 @@ int64_t getEpisodeTotalScore(int episode) {
   int64_t total = 0;
   for (int level = 1; level <= LEVEL_COUNT; ++level) {
     LevelEntry entry = levelEntry(e, level);
-    if (entry.kind == LevelEntry::Record) total += wholeField(*entry.record, "highScore");
+    if (entry.kind == LevelEntry::Record) total += wholeField(*entry.record, HIGH_SCORE);
   }
   return total;
 }
@@ -134,18 +137,18 @@ void updateHighScoreAndStarCountAndTime(int episode, int level, int stars, int64
     // A bare star count is a star count: a worse clear keeps its stars.
     auto record = Table::make();
     int64_t kept = entry.kind == LevelEntry::Bare ? std::max<int64_t>(entry.stars, stars) : stars;
-    record->set("count", kept);
-    record->set("highScore", score);
-    record->set("clearTime", clearTime);
+    COUNT.set(*record, kept);
+    HIGH_SCORE.set(*record, score);
+    CLEAR_TIME.set(*record, clearTime);
     e->set(level, record);
   } else {
     Table& r = *entry.record;
-    r.set("count", r.has("count") ? std::max<int64_t>(wholeField(r, "count"), stars) : stars);
-    r.set("highScore",
-          r.has("highScore") ? std::max<int64_t>(wholeField(r, "highScore"), score) : score);
-    r.set("clearTime", r.has("clearTime")
-                           ? std::min(realField(r, "clearTime", MAX_CLEAR_TIME), clearTime)
-                           : clearTime);
+    COUNT.set(r, COUNT.in(r) ? std::max<int64_t>(wholeField(r, COUNT), stars) : stars);
+    HIGH_SCORE.set(r,
+                   HIGH_SCORE.in(r) ? std::max<int64_t>(wholeField(r, HIGH_SCORE), score) : score);
+    CLEAR_TIME.set(r, CLEAR_TIME.in(r)
+                          ? std::min(realField(r, CLEAR_TIME, MAX_CLEAR_TIME), clearTime)
+                          : clearTime);
   }
   static const std::pair<int64_t, const char*> kScores[] = {
       {15000, "score_1001"}, {30000, "score_1002"},  {50000, "score_1003"},
@@ -159,14 +162,14 @@ bool canSpecialItemAppear(int episode, int level, int category, std::optional<in
   if (itemId && hasItemById(category, *itemId)) return false;
   LevelEntry entry = levelEntry(episode, level);
   if (entry.kind != LevelEntry::Record) return true;
-  TablePtr collected = entry.record->getTable("specialItem");
+  TablePtr collected = SPECIAL_ITEM.get(*entry.record);
   return !collected || !collected->has(category);
 }
 
 void updateSpecialItemIngame(int episode, int level, const GenericItemPtr& item) {
   if (!item) return;
   TablePtr record = ensureLevelRecord(episode, level);
-  record->ensureTable("specialItem")->set(item->getCategory(), false);
+  SPECIAL_ITEM.ensure(*record)->set(item->getCategory(), false);
   // A big coin's coins are in the level's coin count.
   if (item->getCategory() == ITEM_SUIT || item->getCategory() == ITEM_KEY)
     obtainItemWithoutMoney(item);

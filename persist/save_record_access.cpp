@@ -4,8 +4,11 @@
 
 #include "persist/persist_values.h"
 #include "persist/save_data.h"
+#include "persist/save_record_fields.h"
 
 namespace quop {
+using namespace save_record_fields;
+using namespace level_record_fields;
 
 TablePtr episodeRecord(int episode, bool create) {
   const TablePtr& save = SaveData();
@@ -37,7 +40,7 @@ TablePtr ensureLevelRecord(int episode, int level) {
   LevelEntry entry = levelEntry(e, level);
   if (entry.kind == LevelEntry::Record) return entry.record;
   auto record = Table::make();
-  if (entry.kind == LevelEntry::Bare) record->set("count", entry.stars);
+  if (entry.kind == LevelEntry::Bare) COUNT.set(*record, entry.stars);
   e->set(level, record);
   return record;
 }
@@ -57,10 +60,10 @@ double realField(const Table& t, std::string_view key, double fallback) {
 
 TablePtr itemList(bool create) {
   const TablePtr& save = SaveData();
-  if (TablePtr list = save->getTable("itemList")) return list;
+  if (TablePtr list = ITEM_LIST.get(*save)) return list;
   if (!create) return nullptr;
   auto list = Table::make();
-  save->set("itemList", list);
+  ITEM_LIST.set(*save, list);
   return list;
 }
 

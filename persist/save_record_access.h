@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 #include "persist/generic_item.h"
 
@@ -38,6 +39,15 @@ int64_t wholeField(const Table& t, std::string_view key, int64_t fallback = 0);
 // that range read as the nearest end, anything else as 0.
 int starCountOf(const Value& v);
 double realField(const Table& t, std::string_view key, double fallback = 0);
+// The same through a declared field.
+template <class T>
+int64_t wholeField(const Table& t, const Field<T>& field, int64_t fallback = 0) {
+  return wholeField(t, field.name, fallback);
+}
+template <class T>
+double realField(const Table& t, const Field<T>& field, double fallback = 0) {
+  return realField(t, field.name, fallback);
+}
 
 // The inventory list; null when the record has none.
 TablePtr itemList(bool create = false);
