@@ -6,6 +6,7 @@
 #include "core/input_router.h"
 #include "core/sound_settings.h"
 #include "core/startup.h"
+#include "engine/scene/field.h"
 #include "persist/achievement_ids.h"
 #include "persist/achievements.h"
 #include "persist/economy.h"
@@ -19,6 +20,14 @@ namespace quop {
 namespace {
 
 int intArg(CallArgs a, size_t i) { return intOr(arg(a, i), 0); }
+
+// The fields of the item record a caller by name passes to "SaveData.updateSpecialItemIngame".
+namespace item_arg_fields {
+constexpr Field<Value> CATEGORY{"category"};
+constexpr Field<Value> ID{"id"};
+constexpr Field<Value> TYPE{"type"};
+constexpr Field<std::string> DESCRIPTION{"description"};
+}  // namespace item_arg_fields
 
 template <class F>
 void define(const char* name, F body) {
@@ -75,10 +84,11 @@ void definePersistFunctionsByName() {
   define("SaveData.updateSpecialItemIngame", [](CallArgs a) {
     const TablePtr& item = arg(a, 2).asTable();
     if (!item) return;
+    using namespace item_arg_fields;
     updateSpecialItemIngame(
         intArg(a, 0), intArg(a, 1),
-        GenericItem::create(intOr(item->get("category"), 0), intOr(item->get("id"), 0),
-                            intOr(item->get("type"), 0), item->getText("description"), 0));
+        GenericItem::create(intOr(CATEGORY.raw(*item), 0), intOr(ID.raw(*item), 0),
+                            intOr(TYPE.raw(*item), 0), DESCRIPTION.get(*item), 0));
   });
   define("SaveData.updateHighScoreAndStarCountAndTime", [](CallArgs a) {
     updateHighScoreAndStarCountAndTime(intArg(a, 0), intArg(a, 1), intArg(a, 2),

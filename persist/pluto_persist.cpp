@@ -5,6 +5,7 @@
 #include "core/fsm.h"
 #include "core/user_data_desc.h"
 #include "engine/base/log.h"
+#include "engine/scene/field.h"
 #include "engine/scene/node.h"
 #include "persist/generic_item.h"
 #include "persist/permanent_ids.h"
@@ -19,6 +20,9 @@ static_assert(PERM_FSM_CLASS == FSM::CLASS_ID);
 static_assert(PERM_FIRST_SEQUENTIAL == Permanents::FIRST_SEQUENTIAL_ID);
 
 namespace {
+
+// The one field of the record that stands for a library or an actor package in an image.
+constexpr Field<std::string> PERMANENT_NAME{"name"};
 
 constexpr FixedPermanent kFixed[] = {
     {PERM_SHARED_NAMESPACE, "the shared namespace"},
@@ -121,7 +125,7 @@ void declareReservedEntries() {
     if (isFunctionOfThisModule(p.name)) continue;
     if (isPackage(p.id) || isLibrary(p.id)) {
       auto record = Table::make();
-      record->set("name", p.name);
+      PERMANENT_NAME.set(*record, p.name);
       table().declare(record, p.id);
     } else {
       table().declare(functions().define(concat("reserved.", p.name), nullptr), p.id);

@@ -19,13 +19,14 @@
 #include "persist/persist_files.h"
 #include "persist/pluto_persist.h"
 #include "persist/profiles.h"
+#include "persist/save_record_fields.h"
 
 namespace quop {
 namespace {
 
 TablePtr initialRecord() {
   auto t = Table::make();
-  t->set("version", SAVEDATA_VERSION);
+  save_record_fields::VERSION.set(*t, Value(SAVEDATA_VERSION));
   return t;
 }
 
@@ -137,7 +138,10 @@ void takeSecureStoreBalance(Table& record) {
     return;
   }
   auto balance = store.coinBalance();
-  record.set("coinCount", balance ? Value(*balance) : Value());
+  if (balance)
+    save_record_fields::COIN_COUNT.set(record, *balance);
+  else
+    save_record_fields::COIN_COUNT.clear(record);
 }
 
 }  // namespace
@@ -156,7 +160,7 @@ bool restoreSaveData() {
   if (savesProfileSet()) {
     TablePtr profiles = loadSaveFile();
     s.profiles = profiles ? profiles : Table::make();
-    Value name = s.profiles->get("currProfileName");
+    Value name = profile_set_fields::CURR_PROFILE_NAME.raw(*s.profiles);
     if (!name.isText() || isProfileMemberKey(name.asText())) return false;
     TablePtr record = s.profiles->getTable(name.asText());
     if (!record) {
@@ -170,7 +174,7 @@ bool restoreSaveData() {
     s.current = record ? record : Table::make();
     if (device().isTouchDevice()) takeSecureStoreBalance(*s.current);
   }
-  s.current->set("version", SAVEDATA_VERSION);
+  save_record_fields::VERSION.set(*s.current, Value(SAVEDATA_VERSION));
   s.initialRestoreDone = true;
   return true;
 }
@@ -184,7 +188,7 @@ bool persistSaveData(bool cloud) {
   }
   TablePtr root = s.current;
   if (savesProfileSet()) {
-    Value name = s.profiles->get("currProfileName");
+    Value name = profile_set_fields::CURR_PROFILE_NAME.raw(*s.profiles);
     if (name.isText() && !isProfileMemberKey(name.asText())) s.profiles->set(name, s.current);
     root = s.profiles;
   }
