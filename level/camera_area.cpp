@@ -13,10 +13,11 @@
 #include "engine/scene/node.h"
 #include "engine/scene/user_component.h"
 #include "level/follow_camera.h"
+#include "level/sender_fields.h"
 #include "persist/pluto_persist.h"
 
 namespace quop {
-using namespace camera_trigger_fields;
+using namespace sender_fields;
 using namespace camera_bounds_fields;
 namespace {
 

@@ -2,21 +2,12 @@
 // span the level's camera bounds; the trigger carries a sender's fields and does nothing.
 #pragma once
 
-#include "engine/scene/field.h"
 #include "engine/scene/value.h"
 
 namespace quop {
 
 class Node;
 class UserComponent;
-
-// The fields of the camera trigger's record: a sender's (its contacts so far, whether it
-// triggers again, and its responder, a typed reference).
-namespace camera_trigger_fields {
-inline constexpr Field<double> COLLISION_COUNT{"collisionCount"};
-inline constexpr Field<bool> ALLOW_REPEAT_TRIGGER{"allowRepeatTrigger"};
-inline constexpr Field<Value> RESPONDER{"responder"};
-}  // namespace camera_trigger_fields
 
 // The empty record; "onStart" and "onPreStart" hide the area's node; a blue circle marks it
 // in the editor.

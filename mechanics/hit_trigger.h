@@ -2,16 +2,16 @@
 // responder) kept for the designer; it binds nothing and does nothing at run time.
 #pragma once
 
-#include "engine/scene/field.h"
+#include "level/sender_fields.h"
 
 namespace quop {
 
 class UserComponent;
 
-// The hit trigger's own fields beside its `responder`.
+// The hit trigger's own fields beside its `responder`: a sender's, as the camera trigger has.
 namespace hit_trigger_fields {
-inline constexpr Field<double> COLLISION_COUNT{"collisionCount"};
-inline constexpr Field<bool> ALLOW_REPEAT_TRIGGER{"allowRepeatTrigger"};
+using sender_fields::ALLOW_REPEAT_TRIGGER;
+using sender_fields::COLLISION_COUNT;
 }  // namespace hit_trigger_fields
 
 // The record {collisionCount 0, allowRepeatTrigger false, responder (any component, unset)}.

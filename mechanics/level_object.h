@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "actor/actor_fields.h"
 #include "core/user_data_desc.h"
 #include "engine/base/geometry.h"
 #include "engine/base/log.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/user_component.h"
 #include "engine/scene/value.h"
+#include "level/sender_fields.h"
 
 namespace quop {
 
@@ -92,8 +94,9 @@ void declarePermanent(int type, int n, const Function* function);
 inline constexpr Field<bool> STARTED{"started"};
 // The seconds the kind's own clock has run (a typed number where the designer sets it).
 inline constexpr Field<double> ELAPSED_TIME{"elapsedTime"};
-// The way the object faces or travels: 1 or -1, and 0 for a travel at rest.
-inline constexpr Field<double> DIRECTION{"direction"};
+// The way the object faces or travels: 1 or -1, and 0 for a travel at rest. The actors' own
+// field, since they and the level runtime read the goal's and the spawn point's.
+using actor::DIRECTION;
 
 // --- Designer fields.
 
@@ -147,7 +150,7 @@ void writeVec(Table& record, const Field<TablePtr>& field, Vec2 v);
 // --- The trigger protocol.
 
 // The sender's responder: a typed reference (responderParameter).
-inline constexpr Field<Value> RESPONDER{"responder"};
+using sender_fields::RESPONDER;
 // The sender's on (true) or off.
 inline constexpr Field<bool> STATE{"state"};
 // A responder that runs only while it is triggered, and whether it is.

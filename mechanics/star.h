@@ -3,7 +3,7 @@
 // level runtime keeps the list of stars and the count; the star reports to it.
 #pragma once
 
-#include "engine/scene/field.h"
+#include "actor/actor_fields.h"
 
 namespace quop {
 
@@ -13,7 +13,8 @@ class UserComponent;
 // The star's fields: taken by the hero (it pops), or carried by an enemy.
 namespace star_fields {
 inline constexpr Field<bool> POP{"pop"};
-inline constexpr Field<bool> HOLD{"hold"};
+// Written also by the pawn that lets it go, so declared with the actors' fields.
+inline constexpr Field<bool> HOLD = actor::STAR_HOLD;
 }  // namespace star_fields
 
 // The record {pop false, hold false}; binds "onPreStart" and "onStart".
