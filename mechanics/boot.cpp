@@ -7,6 +7,7 @@
 
 #include "actor/actor_interface.h"
 #include "actor/actor_record.h"
+#include "actor/level_services.h"
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
@@ -177,17 +178,17 @@ void setupBoot() {
   declarePermanents(GAMEPLAY_BOOT_TYPE, {f.update, f.start});
   PlutoPersist::declarePermanent(Value(f.preStart), PERM_BOOT_PRESTART);
   defineComponentFunction("initBootComponent", initBootComponent);
-  functions().define("beginKickAss", [](CallArgs a) -> Value {
+  functions().define(actor::services::BEGIN_KICK_ASS, [](CallArgs a) -> Value {
     if (GameObject* go = arg(a, 0).asGameObject()) beginKickAss(*go);
     return {};
   });
-  functions().define("endKickAss", [](CallArgs a) -> Value {
+  functions().define(actor::services::END_KICK_ASS, [](CallArgs a) -> Value {
     GameObject* go = arg(a, 0).asGameObject();
     GameObject* hero = arg(a, 1).asGameObject();
     if (go && hero) endKickAss(*go, *hero);
     return {};
   });
-  functions().define("getKickAssDirection", [](CallArgs a) -> Value {
+  functions().define(actor::services::GET_KICK_ASS_DIRECTION, [](CallArgs a) -> Value {
     GameObject* go = arg(a, 0).asGameObject();
     return Value(go ? getKickAssDirection(*go) : 1);
   });

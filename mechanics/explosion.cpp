@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actor/actor_record.h"
+#include "actor/level_services.h"
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
@@ -235,7 +236,7 @@ void setupExplosion() {
   // in the record) and the explosion's end handler follow them.
   declarePermanents(GAMEPLAY_EXPLOSION_TYPE, {f.start, f.end, f.explode, f.animationEnd});
   defineComponentFunction("initExplosionComponent", initExplosionComponent);
-  functions().define("explosionWillExplode", [](CallArgs args) -> Value {
+  functions().define(actor::services::EXPLOSION_WILL_EXPLODE, [](CallArgs args) -> Value {
     auto* self = arg(args, 0).asComponentOf<Fixture>();
     auto* other = arg(args, 1).asComponentOf<Fixture>();
     return Value(self && other && explosionWillExplode(*self, *other, actor::vecOf(arg(args, 2))));

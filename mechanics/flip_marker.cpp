@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "actor/level_services.h"
 #include "core/user_component_types.h"
 #include "engine/base/time.h"
 #include "engine/gfx/sprite.h"
@@ -76,7 +77,7 @@ void setupFlipMarker() {
   const FlipMarkerFunctions& f = marker();
   declarePermanents(GAMEPLAY_FLIPMAKER_TYPE, {f.update, f.start});
   defineComponentFunction("initFlipMakerComponent", initFlipMakerComponent);
-  functions().define("playFlipMarkerAnimation", [](CallArgs args) -> Value {
+  functions().define(actor::services::PLAY_FLIP_MARKER_ANIMATION, [](CallArgs args) -> Value {
     if (GameObject* go = arg(args, 0).asGameObject()) playFlipMarkerAnimation(*go);
     return {};
   });

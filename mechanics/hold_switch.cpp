@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "actor/level_services.h"
 #include "core/user_component_types.h"
 #include "engine/base/time.h"
 #include "engine/scene/node.h"
@@ -97,12 +98,12 @@ void setupHoldSwitch() {
   kind.render = renderHoldSwitch;
   registerNativeUserKind(GAMEPLAY_HOLDSWITCH_TYPE, std::move(kind));
   defineComponentFunction("initHoldSwitchComponent", initHoldSwitchComponent);
-  functions().define("beginHoldSwitch", [](CallArgs args) -> Value {
+  functions().define(actor::services::BEGIN_HOLD_SWITCH, [](CallArgs args) -> Value {
     if (GameObject* go = arg(args, 0).asGameObject())
       beginHoldSwitch(*go, arg(args, 1).asNumber(1) < 0 ? -1 : 1);
     return {};
   });
-  functions().define("endHoldSwitch", [](CallArgs args) -> Value {
+  functions().define(actor::services::END_HOLD_SWITCH, [](CallArgs args) -> Value {
     if (GameObject* go = arg(args, 0).asGameObject()) endHoldSwitch(*go);
     return {};
   });

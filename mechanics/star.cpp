@@ -1,6 +1,7 @@
 #include "mechanics/star.h"
 
 #include "actor/actor_interface.h"
+#include "actor/level_services.h"
 #include "actor/player/player_controller.h"
 #include "core/audio_manager.h"
 #include "core/constants.h"
@@ -125,7 +126,7 @@ void setupStar() {
   declarePermanents(GAMEPLAY_STAR_TYPE,
                     {f.start, f.preStart, f.update, f.contact.function, f.animationEnd});
   defineComponentFunction("initStarComponent", initStarComponent);
-  defineComponentFunction("dropStar", dropStar);
+  defineComponentFunction(actor::services::DROP_STAR, dropStar);
   defineComponentFunction("repairStarComponent", repairStarComponent);
   functions().define("dismissStar", [](CallArgs args) -> Value {
     if (GameObject* go = arg(args, 0).asGameObject()) dismissStar(*go);

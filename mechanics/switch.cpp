@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actor/level_services.h"
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/user_component_types.h"
@@ -141,15 +142,15 @@ void setupSwitch() {
   defineComponentFunction("deinitSwitchComponent", deinitSwitchComponent);
   defineComponentFunction("repairSwitchComponent", repairSwitchComponent);
   // Callers pass two more arguments, which mean nothing here.
-  functions().define("toggleSwitch", [](CallArgs args) -> Value {
+  functions().define(actor::services::TOGGLE_SWITCH, [](CallArgs args) -> Value {
     if (auto* fixture = arg(args, 0).asComponentOf<Fixture>()) toggleSwitch(*fixture);
     return {};
   });
-  functions().define("getSwitchState", [](CallArgs args) -> Value {
+  functions().define(actor::services::GET_SWITCH_STATE, [](CallArgs args) -> Value {
     UserComponent* comp = switchOf(args);
     return comp ? Value(getSwitchState(*comp)) : Value(false);
   });
-  functions().define("isSwtichMoving", [](CallArgs args) -> Value {
+  functions().define(actor::services::IS_SWITCH_MOVING, [](CallArgs args) -> Value {
     UserComponent* comp = switchOf(args);
     return comp ? Value(isSwtichMoving(*comp)) : Value(false);
   });

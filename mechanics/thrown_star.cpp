@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actor/level_services.h"
 #include "core/helpers.h"
 #include "core/user_component_types.h"
 #include "engine/base/time.h"
@@ -54,8 +55,8 @@ void setupThrownStar() {
   // Thrown stars live in the level while it is played: a save of it then needs an id for
   // their update.
   declarePermanent(GAMEPLAY_THROW_STAR_TYPE, 1, updateFunction());
-  defineComponentFunction("initThrowStarComponent", initThrowStarComponent);
-  functions().define("throwStar", [](CallArgs args) -> Value {
+  defineComponentFunction(actor::services::INIT_THROW_STAR_COMPONENT, initThrowStarComponent);
+  functions().define(actor::services::THROW_STAR, [](CallArgs args) -> Value {
     if (GameObject* go = arg(args, 0).asGameObject())
       throwStar(*go, arg(args, 1).asNumber(0), arg(args, 2).asNumber(0));
     return {};
