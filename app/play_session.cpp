@@ -84,8 +84,8 @@ void defineStandIns() {
   });
   const std::pair<const char*, int> cutscenes[] = {
       {REPLACE_WITH_CUTSCENE_2, 2}, {REPLACE_WITH_CUTSCENE_3, 3}, {REPLACE_WITH_CUTSCENE_4, 4}};
-  for (auto [name, episode] : cutscenes)
-    functions().define(name, [episode](CallArgs) -> Value {
+  for (const auto& cutscene : cutscenes)
+    functions().define(cutscene.first, [episode = cutscene.second](CallArgs) -> Value {
       enterLevel(episode, 1);
       return {};
     });
