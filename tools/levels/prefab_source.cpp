@@ -260,6 +260,8 @@ struct Reader : DescriptionReader {
   // [min, max], time} or fade {alpha: [min, max], time}.
   void animation(Node& node, const std::string& kind, const YAML::Node& v) const {
     GameObject& go = *node.gameObject();
+    if ((kind == "swing" || kind == "fade") && !v.IsMap())
+      fail(v, kind + " must be a record");
     if (kind == "rotate") {
       UserComponent* c = addUserComponent(go, GAMEPLAY_BG_ROTATION_TYPE);
       initBackgroundRotationComponent(*c);
