@@ -14,6 +14,7 @@ struct Entry {
 };
 struct State {
   std::vector<Entry> stack;  // bottom first
+  int overrideOnTitle = 0;
 };
 State& state() { return resettableState<State>("ui.stack"); }
 
@@ -60,5 +61,8 @@ std::optional<int> getTop() {
 }
 
 size_t depth() { return state().stack.size(); }
+
+int overrideOnTitleState() { return state().overrideOnTitle; }
+void setOverrideOnTitleState(int newState) { state().overrideOnTitle = newState; }
 
 }  // namespace quop::UIStack

@@ -23,4 +23,10 @@ void pop();
 std::optional<int> getTop();
 size_t depth();
 
+// A menu state the next title entry opens instead of the one on top of the stack (the results
+// and pause screens set MS_SHOP before they leave a level for the shop); 0 means none, and the
+// title resets it to 0 when it reads it.
+int overrideOnTitleState();
+void setOverrideOnTitleState(int state);
+
 }  // namespace quop::UIStack
