@@ -5,21 +5,23 @@
 
 #include <memory>
 
+#include "actor/player/player_constants.h"
 #include "player.deprecated/controller.h"
 
 namespace quop::legacy_actor {
 
-// --- The sensors, in world units from the centre of the standing body, facing right.
+// --- The sensors, in world units from the centre of the standing body, facing right: the
+// same as the hero's.
 // The front sensor, a circle: it finds hammers and the boxes and explosives within reach.
-inline constexpr double SENSOR_RADIUS = 100;
-inline constexpr double SENSOR_OFFSET_X = 80;
-inline constexpr double SENSOR_OFFSET_Y = 0;
+using actor::player::SENSOR_RADIUS;
+using actor::player::SENSOR_OFFSET_X;
+using actor::player::SENSOR_OFFSET_Y;
 // The head sensor, a box over the upper half of the body: a low obstacle ahead, and while
 // crawling, whether there is room to stand up.
-inline constexpr double CRAWLHELPER_WIDTH = 34;
-inline constexpr double CRAWLHELPER_HEIGHT = 40;
-inline constexpr double CRAWLHELPER_OFFSET_X = 2;
-inline constexpr double CRAWLHELPER_OFFSET_Y = -20;
+using actor::player::CRAWLHELPER_WIDTH;
+using actor::player::CRAWLHELPER_HEIGHT;
+using actor::player::CRAWLHELPER_OFFSET_X;
+using actor::player::CRAWLHELPER_OFFSET_Y;
 // The crawl sensor covers the body's other shape (the crawling box while he stands, the
 // standing box while he crawls) lifted 2 clear of the ground. The physics world counts
 // shapes within a skin of 2 units of each other as touching, so its bottom edge is raised by

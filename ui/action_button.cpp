@@ -43,17 +43,7 @@ void ActionButton::showFrame(const char* frame) {
 
 void ActionButton::enable(bool enabled) {
   enabled_ = enabled;
-  Sprite* s = sprite_.get();
-  BitmapSource* source = bitmapSource_.get();
-  if (!s || !source) return;
-  if (enabled) {
-    showFrame("normal");
-    s->setAlpha(1);
-  } else if (source->hasFrame("disabled")) {
-    showFrame("disabled");
-  } else {
-    s->setAlpha(0);
-  }
+  showButtonLook(sprite_.get(), bitmapSource_.get(), enabled, "normal");
 }
 
 void ActionButton::setRect(double width, double height) {

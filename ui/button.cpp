@@ -120,17 +120,7 @@ void Button::press() {
 
 void Button::enable(bool enabled) {
   enabled_ = enabled;
-  Sprite* s = sprite_.get();
-  BitmapSource* source = bitmapSource_.get();
-  if (!s || !source) return;
-  if (enabled) {
-    showFrame(mouseTracking_ ? "pushed" : "normal");
-    s->setAlpha(1);
-  } else if (source->hasFrame("disabled")) {
-    showFrame("disabled");
-  } else {
-    s->setAlpha(0);
-  }
+  showButtonLook(sprite_.get(), bitmapSource_.get(), enabled, mouseTracking_ ? "pushed" : "normal");
 }
 
 void Button::setRect(double width, double height) {

@@ -7,6 +7,8 @@
 namespace quop {
 
 class BitmapSource;
+class EventReceiver;
+class Sprite;
 
 // The description file of a widget picture: UI_FOLDER + name.
 std::string uiDescription(const std::string& descFile);
@@ -14,5 +16,8 @@ std::string uiDescription(const std::string& descFile);
 // every name, so that the widget still has a size and still clicks. False when the frame is
 // absent (the sprite then shows nothing).
 bool showWidgetFrame(BitmapSource& source, std::string_view frame);
+// A button's look for `enabled`: `enabledFrame` at full alpha, else the "disabled" frame, or
+// nothing shown when the picture has none. Either may be missing: then nothing changes.
+void showButtonLook(Sprite* sprite, BitmapSource* source, bool enabled, const char* enabledFrame);
 
 }  // namespace quop

@@ -125,11 +125,12 @@ std::string ResourceManager::resolveImage(std::string_view name,
   return {};
 }
 
-BitmapPtr ResourceManager::bitmap(std::string_view name, std::string_view besideFolder) {
+BitmapPtr ResourceManager::cachedBitmap(std::string_view name, std::string_view besideFolder,
+                                        BitmapPtr (*load)(std::string_view)) {
   std::string path = resolveImage(name, besideFolder);
   std::string key = path.empty() ? std::string(name) : path;
   if (auto it = bitmaps_.find(key); it != bitmaps_.end()) return it->second;
-  BitmapPtr b = path.empty() ? nullptr : loadBitmapFile(path);
+  BitmapPtr b = path.empty() ? nullptr : load(path);
   if (!b) {
     if (missingBitmaps_.insert(key).second)
       logError("Resources: cannot load the image ", name,
@@ -140,19 +141,12 @@ BitmapPtr ResourceManager::bitmap(std::string_view name, std::string_view beside
   return b;
 }
 
+BitmapPtr ResourceManager::bitmap(std::string_view name, std::string_view besideFolder) {
+  return cachedBitmap(name, besideFolder, loadBitmapFile);
+}
+
 BitmapPtr ResourceManager::deferredBitmap(std::string_view name) {
-  std::string path = resolveImage(name);
-  std::string key = path.empty() ? std::string(name) : path;
-  if (auto it = bitmaps_.find(key); it != bitmaps_.end()) return it->second;
-  BitmapPtr b = path.empty() ? nullptr : deferBitmapFile(path);
-  if (!b) {
-    if (missingBitmaps_.insert(key).second)
-      logError("Resources: cannot load the image ", name,
-               path.empty() ? " (no such file)" : " (not an image)");
-    return nullptr;
-  }
-  bitmaps_.emplace(key, b);
-  return b;
+  return cachedBitmap(name, {}, deferBitmapFile);
 }
 
 BitmapPtr ResourceManager::bitmapOrPlaceholder(std::string_view name) {

@@ -124,6 +124,9 @@ class ResourceManager {
   size_t cachedBitmapCount() const { return bitmaps_.size(); }
 
  private:
+  // The cached bitmap of `name`, loaded by `load` on first use; a failure is logged once.
+  BitmapPtr cachedBitmap(std::string_view name, std::string_view besideFolder,
+                         BitmapPtr (*load)(std::string_view));
   BitmapSourceDataPtr buildBitmapSource(const std::string& name);
   BitmapSourceDataPtr placeholderSource(const std::string& name);
   bool cutFrames(const std::string& name, const BitmapSourceDesc& d, BitmapSourceData& out);

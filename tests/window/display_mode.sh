@@ -7,19 +7,13 @@ quop=$1
 here=$(dirname "$0")
 if [ "${3:-}" != "--inside" ]; then
   source "$here/window_test.bash" "$2"
-  need_tools evilwm xdotool xwininfo
-  rm -rf "$work" && trap - EXIT
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$1" "$2" --inside
+else
+  source "$here/window_test.bash" --inside
 fi
-
 # Inside Xvfb: a window manager, so that full screen means something.
-source "$here/window_test.bash" --inside
-work=$(mktemp -d)
+with_wm "$0" "$1" "$2" "${3:-}" xdotool xwininfo
 docs="$work/docs"
 config="$docs/quop.config"
-start_wm
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail=0
 window=""

@@ -10,17 +10,10 @@ set -u
 here=$(dirname "$0")
 if [ "${3:-}" != "--inside" ]; then
   source "$here/window_test.bash" "$2" ui_screen
-  need_tools evilwm xdotool
-  rm -rf "$work" && trap - EXIT
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$1" "$2" --inside
+else
+  source "$here/window_test.bash" --inside
 fi
-
-source "$here/window_test.bash" --inside
-build=$2
-work=$(mktemp -d)
-start_wm
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+with_wm "$0" "$1" "$2" "${3:-}" xdotool
 source "$here/ui_driver.bash"
 fail=0
 art="$build/artifacts/ui"

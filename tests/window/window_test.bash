@@ -50,6 +50,26 @@ start_wm() {
   rm -f "$log"
 }
 
+# with_wm SCRIPT QUOP BUILD ARG3 [TOOL...]: the start of a test that needs a window manager,
+# called with the test's own "$0" "$1" "$2" "${3:-}". Outside Xvfb (ARG3 is not "--inside")
+# it checks the manager and the tools and runs SCRIPT again inside xvfb-run. Inside, it sets
+# $build, starts the manager, makes $work and an EXIT trap that stops $pid (the program under
+# test, when set), the manager, and removes $work.
+with_wm() {
+  local script=$1 quop_binary=$2 build_dir=$3 mode=$4
+  shift 4
+  if [ "$mode" != "--inside" ]; then
+    need_tools evilwm "$@"
+    rm -rf "$work" && trap - EXIT
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$quop_binary" "$build_dir" --inside
+  fi
+  build=$build_dir
+  work=$(mktemp -d)
+  start_wm
+  pid=""
+  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
 # The X and GL drivers keep allocations that they never free (dlopened, so no suppression
 # can name them); leaks of the drawing code are caught by the headless tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
