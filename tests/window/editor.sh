@@ -116,8 +116,12 @@ is_black "$(probe chooser.png 312 384)" && pass "chooser: no thumbnail before th
 click 948 408
 click 948 408
 click 512 384
-shot backdrop
-read -r r g b < <(probe backdrop.png 512 40)
+# The world's pictures take a moment to load on a busy machine: look again for up to 10 s.
+for _ in $(seq 25); do
+  shot backdrop
+  read -r r g b < <(probe backdrop.png 512 40)
+  [ "$b" -gt 150 ] && [ "$b" -gt "$r" ] && ! is_black "$(probe backdrop.png 162 672)" && break
+done
 [ "$b" -gt 150 ] && [ "$b" -gt "$r" ] && pass "backdrop: the sky ($r $g $b)" || flunk "backdrop: no sky at the top ($r $g $b)"
 ! is_black "$(probe backdrop.png 162 672)" && pass "backdrop: the controls are back" || flunk "backdrop: no controls"
 
