@@ -194,16 +194,14 @@ int runChecked(const Options& o) {
     auto step = [&editor] { editor.step(); };
     return endRun(o, o.steps ? runFixed(o, nullptr, step) : (runWindow(nullptr, step), 0));
   }
-  // A level named on the command line must be played; without one the game starts at level
-  // 1-1 with its camera tour, and shows the demo scene while there are no level files.
-  const bool levelAsked = o.level || !o.levelFile.empty() || scripted || !o.taps.empty();
-  Options run = o;
-  if (!levelAsked) run.tour = true;
+  // A level named on the command line (or by a script) must be played; without one the game
+  // opens the title, and shows the demo scene while there are no level files to play.
+  const bool levelAsked = !PlaySession::opensTheTitle(o, scripted);
   PlaySession session;
   PlaySession* playing = &session;
-  if (!session.start(run, scripted)) {
+  if (!session.start(o, scripted)) {
     if (levelAsked) {
-      LevelChoice level = run.level.value_or(LevelChoice{});
+      LevelChoice level = o.level.value_or(LevelChoice{});
       std::fprintf(stderr, "quop: the level could not be loaded: %s is missing\n",
                    GameArbiter::levelFileName(level.episode, level.level).c_str());
       closeDown();

@@ -27,6 +27,10 @@
 #include "level/game_arbiter.h"
 #include "level/level_setup.h"
 #include "mechanics/mechanics_setup.h"
+#include "menus/menu_names.h"
+#include "menus/menus_setup.h"
+#include "menus/title_loaders.h"
+#include "menus/title_screen.h"
 #include "persist/pluto_persist.h"
 #include "ui/ui_setup.h"
 
@@ -40,7 +44,6 @@ struct State {
   bool observe = false;
   PlaySession::Outcome outcome = PlaySession::Outcome::Running;
   bool moving = false;     // the next level is on its way
-  bool failed = false;     // a scripted run's level could not be read
   double outcomeTime = 0;  // the level time at the clear or the death
 };
 State& state() { return resettableState<State>("app.playSession"); }
@@ -57,33 +60,12 @@ void enterLevel(int episode, int level, bool tour = true) {
   startLevel(episode, level, doHudBeforeCameratour, doHudAfterCameratour, tour);
 }
 
-// Until the title exists, going back to it starts the game again at level 1-1, as the start
-// does (the demo scene when 1-1 cannot be read). A scripted run has nowhere to go: its level
-// failed.
-void titleStandIn() {
-  if (state().observe) {
-    state().failed = true;
-    return;
-  }
-  unloadGameSoundAssets();
-  // The level file of the command line played every load; the title plays the game's own.
-  GameArbiter::setLevelFileOverride(std::nullopt);
-  if (!levelFileThere(GameArbiter::levelFileName(1, 1))) {
-    setGameState(GS_MAINTITLE);
-    director().replaceScene(makeDemoScene());
-    return;
-  }
-  enterLevel(1, 1);
-}
-
 // Until the intro cutscenes exist, each starts its episode's first level.
 void defineStandIns() {
-  functions().define(REPLACE_WITH_TITLE, [](CallArgs) -> Value {
-    titleStandIn();
-    return {};
-  });
-  const std::pair<const char*, int> cutscenes[] = {
-      {REPLACE_WITH_CUTSCENE_2, 2}, {REPLACE_WITH_CUTSCENE_3, 3}, {REPLACE_WITH_CUTSCENE_4, 4}};
+  const std::pair<const char*, int> cutscenes[] = {{REPLACE_WITH_CUTSCENE_1, 1},
+                                                   {REPLACE_WITH_CUTSCENE_2, 2},
+                                                   {REPLACE_WITH_CUTSCENE_3, 3},
+                                                   {REPLACE_WITH_CUTSCENE_4, 4}};
   for (const auto& cutscene : cutscenes)
     functions().define(cutscene.first, [episode = cutscene.second](CallArgs) -> Value {
       enterLevel(episode, 1);
@@ -158,8 +140,9 @@ std::vector<StartupModule> gameModules() {
       {"mechanics", setupMechanics},
       {"ui", setupUi},
       {"hud", setupHud},
+      {"menus", setupMenus},
       {"editor", setupEditor},
-      // What stands in for the title and the intro cutscenes until they are built.
+      // What stands in for the intro cutscenes until they are built.
       {"app", defineStandIns},
   };
 }
@@ -168,17 +151,28 @@ bool PlaySession::start(const Options& o, bool observe) {
   state() = State{};
   state().observe = observe;
   taps_ = o.taps;
-  runStartup(gameModules());
+  titleRun_ = opensTheTitle(o, observe);
+  // A plain run opens the title, while the game has levels to play from it.
+  const bool title = titleRun_ && levelFileThere(GameArbiter::levelFileName(1, 1));
+  runStartup(gameModules(), title);
   GameArbiter::registerGameOverEvent(gameOverListener());
   GameArbiter::registerLevelClearEvent(levelClearListener());
+  if (titleRun_) return title;
+  // A run that starts in a level still has the title to come back to.
+  pushTitleMenuState();
   if (!o.levelFile.empty()) GameArbiter::setLevelFileOverride(o.levelFile);
+  levelFileOverride_ = !o.levelFile.empty();
   LevelChoice level = o.level.value_or(LevelChoice{});
   // Nothing starts for a level that is not there: the caller decides what follows.
   if (!levelFileThere(GameArbiter::levelFileName(level.episode, level.level))) return false;
-  // As the title will: input on, then the level's entrance (music, loader, the level).
+  // As the title would: input on, then the level's entrance (music, loader, the level).
   director().resumeInput();
   enterLevel(level.episode, level.level, o.tour);
   return true;
+}
+
+bool PlaySession::opensTheTitle(const Options& o, bool observe) {
+  return !observe && !o.level && o.levelFile.empty() && o.taps.empty();
 }
 
 void PlaySession::postTapsDue(uint64_t s) {
@@ -198,6 +192,12 @@ void PlaySession::postTapsDue(uint64_t s) {
 }
 
 void PlaySession::step() {
+  // Once the title is up, the level file of the command line has been played: the title
+  // plays the game's own.
+  if (levelFileOverride_ && titleUI().startButton) {
+    GameArbiter::setLevelFileOverride(std::nullopt);
+    levelFileOverride_ = false;
+  }
   if (playStep_ < 0) {
     // The level comes on screen at the start of the next step: that step is play's first.
     Node* hero = GameArbiter::getPlayer();
@@ -213,9 +213,12 @@ void PlaySession::step() {
 }
 
 bool PlaySession::levelFailed() const {
-  // The entrance reports a file that does not decode; a level that never comes on screen
-  // (a minute of loading) has failed too.
-  return playStep_ < 0 && (state().failed || loadSteps_ > 3600);
+  // A scripted level that could not be read goes back to the title; a level that never
+  // comes on screen (a minute of loading) has failed too. A run that opened the title has no level
+  // of its own.
+  if (titleRun_) return false;
+  const bool backToTitle = state().observe && (titleNowLoading() || titleUI().startButton);
+  return playStep_ < 0 && (backToTitle || loadSteps_ > 3600);
 }
 
 PlaySession::Outcome PlaySession::outcome() const { return state().outcome; }

@@ -1,10 +1,9 @@
-// A game session: the modules in their load order, the start-up, then a level, played by the
-// window's input or by a script of taps at fixed steps, deterministic (no wall clock).
+// A game session: the modules in their load order, the start-up, then the title, or a level
+// named on the command line, played by the window's input or by a script of taps at fixed
+// steps, deterministic (no wall clock).
 //
-// Until the menus and the results screen exist, the session stands in for them: it goes from
-// the start-up straight into the level's entrance, goes on to the next level after a clear,
-// and stands in for the title (level 1-1 again) and the intro cutscenes (their episode's
-// first level).
+// Until the results screen and the intro cutscenes exist, the session stands in for them: it
+// goes on to the next level after a clear, and each intro starts its episode's first level.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +22,10 @@ class PlaySession {
  public:
   enum class Outcome { Running, Clear, Death };
 
-  // Runs the start-up and enters the level (1-1 unless the options name one). With
-  // `observe`, a clear or a death ends play (a scripted run); otherwise the session moves on
-  // as the game would. False when the level file is not there.
+  // Runs the start-up and opens the title, or enters the level the options name (1-1 for a
+  // script that names none). With `observe`, a clear or a death ends play (a scripted run);
+  // otherwise the session moves on as the game would. False when the level file is not
+  // there (for the title: when the game has no level 1-1 to start from).
   bool start(const Options& options, bool observe);
   // One fixed step of the director; the script's presses and releases due at this step of
   // play go through the input router first.
@@ -34,8 +34,11 @@ class PlaySession {
   bool playing() const { return playStep_ >= 0; }
   // Steps of play run so far.
   uint64_t playSteps() const { return playStep_ < 0 ? 0 : static_cast<uint64_t>(playStep_); }
-  // True when the level file could not be read before play began.
+  // True when a scripted run's level could not be read before play began.
   bool levelFailed() const;
+  // Whether these options open the title rather than a level: no level, level file or taps
+  // named, and no script to observe.
+  static bool opensTheTitle(const Options& options, bool observe);
   Outcome outcome() const;
   // "<clear|death|running> stars=N coins=N steps=N time=S.SSS"
   std::string outcomeLine() const;
@@ -46,6 +49,8 @@ class PlaySession {
   size_t nextPress_ = 0, nextRelease_ = 0;
   int64_t playStep_ = -1;
   uint64_t loadSteps_ = 0;
+  bool titleRun_ = false;
+  bool levelFileOverride_ = false;  // the command line's level file is still in force
 };
 
 }  // namespace quop

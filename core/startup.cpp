@@ -125,7 +125,7 @@ std::vector<std::string> startupAtlases() {
 
 bool isBetaProgramVersion() { return betaProgramVersion; }
 
-StartupResult runStartup(const std::vector<StartupModule>& modules) {
+StartupResult runStartup(const std::vector<StartupModule>& modules, bool pushTitle) {
   for (const auto& m : modules) {
     logDebug("Start-up: setting up ", m.name);
     if (m.setup) m.setup();
@@ -148,7 +148,8 @@ StartupResult runStartup(const std::vector<StartupModule>& modules) {
   AudioManager::load(std::string(SOUND_FOLDER) + "menu_001.wav", "UI_cancel");
   callIfDefined(PLAY_TEST_RESET);
   if (Node* hud = splash ? splash->parent() : nullptr) hud->removeChild(splash);
-  result.titlePushed = callIfDefined(PUSH_TITLE_NO_ANIM);
+  // The title's loader scene; input stays paused until the title's on-enter lets it in.
+  result.titlePushed = pushTitle && callIfDefined(PUSH_TITLE_NO_ANIM);
   if ((device().isAndroid() || !device().isTouchDevice()) && !state().keyHandlerStackInstalled)
     state().keyHandlerStackInstalled = callIfDefined(INITIAL_CONTROLLER);
   functions().define("isBetaProgramVersion",

@@ -49,7 +49,9 @@ std::vector<std::string> startupAtlases();
 
 // Sets the modules up in the order given, then runs the main initialisation. Each setup runs
 // once per program: a second start-up (tests) finds the permanents already in place.
-StartupResult runStartup(const std::vector<StartupModule>& modules);
+// Without `pushTitle` the title is left out (a run that starts straight in a level): the
+// caller then lets input through itself.
+StartupResult runStartup(const std::vector<StartupModule>& modules, bool pushTitle = true);
 
 // The build flag the host asks for through the entry point "isBetaProgramVersion".
 bool isBetaProgramVersion();

@@ -20,6 +20,7 @@
 #include "engine/services/cloud_save.h"
 #include "engine/services/game_service.h"
 #include "hud/level_entrance.h"
+#include "menus/menu_names.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
 #include "persist/user_component_persist.h"
@@ -30,9 +31,14 @@ namespace {
 
 // Called by name, defined by screens and tools that are not built yet.
 const std::set<std::string_view> kOwnersNotBuiltYet = {
-    PUSH_TITLE_NO_ANIM,            // the menus: the title at the end of the start-up
     LEVEL_SELECTION_REFRESH_HOOK,  // the menus: the level selection after a cloud merge
-};
+    // The title's neighbours: world and level selection, the shop, the help gallery, the
+    // profile screen and the credits.
+    CREATE_LEVEL_SELECTION_UI, DESTROY_LEVEL_SELECTION_UI, ANIMATE_LEVEL_SELECTION_ON,
+    ANIMATE_LEVEL_SELECTION_OFF, ANIMATE_LEVEL_LAYER_IN, CREATE_SHOP_UI, DESTROY_SHOP_UI,
+    ANIMATE_ON_SHOP, ANIMATE_OFF_SHOP, ENTER_SHOP, CREATE_TITLE_TUTORIAL, DESTROY_TITLE_TUTORIAL,
+    ANIMATE_TUTORIAL_ON, ANIMATE_TUTORIAL_OFF, ANIMATE_ON_PROFILE, ANIMATE_OFF_PROFILE,
+    ENABLE_PROFILE_LABEL, PUSH_CREDITS};
 
 // Every name the game calls by name, as the callers' headers spell them.
 std::vector<std::string_view> namesCalled() {
@@ -41,6 +47,7 @@ std::vector<std::string_view> namesCalled() {
   for (const char* n : STARTUP_NAMES_CALLED) names.push_back(n);
   for (const char* n : actor::services::NAMES_CALLED) names.push_back(n);
   for (const char* n : HUD_NAMES_CALLED) names.push_back(n);
+  for (const char* n : MENUS_NAMES_CALLED) names.push_back(n);
   // The persistence's hooks, and the callbacks its reports name for the game service.
   for (const char* n : {ACHIEVEMENT_TOAST_HOOK, ACTOR_REBIND_HOOK, LEVEL_SELECTION_REFRESH_HOOK,
                         RETAIN_ACHIEVEMENT, RETAIN_LEADERBOARD_SCORE})

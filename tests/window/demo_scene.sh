@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game opens a real window under Xvfb: with a data tree that holds no level it draws the
-# demo scene; with the built data tree it starts level 1-1 with its camera tour.
+# demo scene; with the built data tree it opens the title.
 # Usage: demo_scene.sh QUOP_BINARY BUILD_DIR
 set -u
 quop=$1
@@ -30,21 +30,20 @@ check "yellow box above the purple one" 370 470 240 200 40
 check "purple box" 420 520 150 80 200
 check "white button" 760 420 240 240 240
 
-# The first level, where the data tree holds it: its tour shows the level, not the demo.
+# With the game's levels in the data tree, the title opens instead of the demo.
 if [ -f "$build/data/level/level_1-1.dat" ]; then
   if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$quop" --windowed --steps 60 \
-      --screenshot "$out/level.png" --device "documents=$out/docs" >"$out/level.log" 2>&1; then
-    echo "FAIL: quop did not run level 1-1 in a window"
-    cat "$out/level.log"
+      --screenshot "$out/title.png" --device "documents=$out/docs" >"$out/title.log" 2>&1; then
+    echo "FAIL: quop did not open the title in a window"
+    cat "$out/title.log"
     exit 1
   fi
-  cp "$out/level.png" "$build/artifacts/first_level.png"
-  if ! grep -q "Load next level: 1-1" "$out/level.log"; then
-    echo "FAIL: the start did not load level 1-1"
+  if ! grep -q "Title: entered" "$out/title.log"; then
+    echo "FAIL: the start did not open the title"
     fail=1
   fi
-  if [ "$("$build/png_probe" "$out/level.png" 20 20)" = "70 130 200" ]; then
-    echo "FAIL: the demo scene's sky shows instead of level 1-1"
+  if [ "$("$build/png_probe" "$out/title.png" 20 20)" = "70 130 200" ]; then
+    echo "FAIL: the demo scene's sky shows instead of the title"
     fail=1
   fi
 fi

@@ -69,15 +69,15 @@ done
 [ $arrow -eq 1 ] && pass "play.png: an arrow on the right edge towards a star" || flunk "play.png: no arrow on the right edge"
 near lit.png 432 42 gold 8 && pass "lit.png: the first star icon lit" || flunk "lit.png: the first icon is not lit"
 
-# A level file that cannot be read: a run that is not scripted goes back (the title's
-# stand-in: level 1-1 of the game's own files) after one line about it.
+# A level file that cannot be read: a run that is not scripted goes back to the title after
+# one line about it.
 echo "this is no level" >"$work/broken.dat"
 "$quop" --headless --steps 120 --device "documents=$work/d6" --level-file "$work/broken.dat" \
   --log-level info >/dev/null 2>"$work/broken.log" || flunk "the broken level's run failed"
 [ "$(grep -c "cannot be played; back to the title" "$work/broken.log")" -eq 1 ] &&
   pass "a broken level file: one line, back" || flunk "a broken level file: no single line"
-grep -q "Load next level: 1-1" "$work/broken.log" && pass "then level 1-1 plays" ||
-  flunk "no level 1-1 after the broken file"
+grep -q "Title: entered" "$work/broken.log" && pass "then the title shows" ||
+  flunk "no title after the broken file"
 
 # In real time: the tap button, then Space; each makes him jump.
 log=$work/live.log
