@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   if (!platform().init(po)) return 3;
   for (int i = 4; i < argc; ++i) device().setFromText(argv[i]);
   if (!mountDefaultDataFolder()) return 4;
-  runStartup(gameModules());
+  runStartup(gameModules(), /*pushTitle=*/false);  // the test screen, not the title
   director().resumeInput();
   if (screen == "widgets") {
     buildWidgets();
