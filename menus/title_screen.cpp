@@ -78,9 +78,16 @@ std::unique_ptr<Node> loadGuitarBoy() {
   return std::move(boy.node);
 }
 
+// Whether the title node came without its scene: nothing then covers the screen.
+struct SceneState {
+  bool withoutScene = false;
+};
+SceneState& sceneState() { return resettableState<SceneState>("menus.titleScene"); }
+
 // The scene file's tree, or an empty scene (logged) when it cannot be read: the menus still
 // show and work over it.
 std::unique_ptr<Node> loadTitleScene() {
+  sceneState().withoutScene = false;
   const std::string file =
       std::string(LEVEL_FOLDER) + (isPhoneClass() ? TITLE_SCENE_PHONES : TITLE_SCENE);
   LoadedImage image = PlutoPersist::load({}, file);
@@ -90,6 +97,7 @@ std::unique_ptr<Node> loadTitleScene() {
     logError("The title scene ", file, " is missing; the title shows without it");
   else
     logDebug("The title shows without its scene");
+  sceneState().withoutScene = true;
   return Node::create("title");
 }
 
@@ -153,7 +161,8 @@ void title_onenter(Node& node) {
   loadTitleSounds();
   director().resumeInput();
   setGameState(GS_MAINTITLE);
-  director().clearEveryFrame = false;  // the scene covers the whole screen
+  // The scene covers the whole screen; without it the moving menus would leave trails.
+  director().clearEveryFrame = sceneState().withoutScene;
   node.setPosition({0, 0});
   buildTitleMenu();
   if (Node* camera = director().cameraNode()) camera->setPosition({0, 0});

@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/display.h"
 #include "core/force_load.h"
+#include "core/music_manager.h"
 #include "engine/services/device.h"
 #include "hud/level_entrance.h"
 #include "level/game_arbiter.h"
@@ -118,6 +119,9 @@ TEST_F(TitleLoadersTest, ReturningFromALevelShowsTheBarAndSetsTheTitleAfterTheLa
   ASSERT_TRUE(GameArbiter::getPlayer());
   ASSERT_TRUE(AudioManager::isLoaded("HERO_jump_1"));
   ASSERT_FALSE(titleUI().startButton);  // the title left with its widgets
+  // and with its music and its four sounds.
+  EXPECT_EQ(MusicManager::stageStream(MusicManager::MENU_MUSIC), 0u);
+  EXPECT_FALSE(AudioManager::isLoaded("UI_shop_equip"));
 
   const size_t n = getForceLoadList().size();
   replaceWithTitle();

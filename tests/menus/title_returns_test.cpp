@@ -60,7 +60,8 @@ TEST_F(TitleWithScreensTest, TwentyReturnsLeaveNothingBehind) {
                           {"world selection", MS_SELECT_EPISODE},
                           {"the level grid", MS_SELECT_LEVEL},
                           {"the help gallery", MS_HELP},
-                          {"the credits", -1}};
+                          {"the credits", -1},
+                          {"the credits before the logo is down", -2}};
   size_t keys = 0, widgets = 0, nodes = 0;
   for (int round = 0; round < 20; ++round) {
     const Visit& v = visits[round % std::size(visits)];
@@ -70,13 +71,19 @@ TEST_F(TitleWithScreensTest, TwentyReturnsLeaveNothingBehind) {
         if (screenKeys) RemoveEventCallback(screenKeys);
         screenKeys = {};
       });
-    settle();
+    if (v.top != -2) settle();
     if (v.top < 0) {
       titleUI().creditsButton->press();
       step();
       EXPECT_FALSE(titleUI().startButton);
     }
     ASSERT_TRUE(returnToTitle());
+    if (v.top == -2) {
+      // Left again while the logo drops, and back.
+      titleUI().creditsButton->press();
+      step();
+      ASSERT_TRUE(returnToTitle());
+    }
     settle();
     // Back on the logo for the next round.
     while (UIStack::depth() > 1) UIStack::pop();
@@ -144,6 +151,7 @@ TEST_F(BrokenTitleSceneTest, OneLineAndTheMenusOverAnEmptyScene) {
   EXPECT_EQ(scene->children().size(), 3u);
   ASSERT_TRUE(titleUI().optionButton);
   EXPECT_TRUE(titleUI().keyHandler);
+  EXPECT_TRUE(director().clearEveryFrame);  // nothing else covers the screen
   // The menus work over it.
   tapKey(KEY_A);
   settle();
