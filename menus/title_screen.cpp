@@ -101,8 +101,6 @@ std::unique_ptr<Node> loadTitleScene() {
   return Node::create("title");
 }
 
-void playClick() { AudioManager::play("UI_click"); }
-
 // Help, Credits and the option button, which the logo's moves keep disabled.
 void enableLogoButtons(bool on) {
   TitleUI& t = titleState();
