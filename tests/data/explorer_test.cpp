@@ -119,5 +119,13 @@ TEST_F(ExplorerTest, AHeroWalkingALoopWithAWayOutIsNoSoftLock) {
   EXPECT_EQ(s.waiting, 3);
 }
 
+TEST_F(ExplorerTest, ALoopLeftByOneTapThatASecondTapUndoesIsNoSoftLock) {
+  // Taps now and then, or jumps, let go of the ladder before its top: only a single tap at
+  // the ladder takes him out.
+  ExploreSummary s = explore("ladder_loop.yaml", "", 3);
+  EXPECT_TRUE(s.softLocks.empty()) << describeSoftLock("1-5", s.softLocks.at(0));
+  EXPECT_EQ(s.waiting, 3) << s.cleared << " cleared, " << s.lost << " lost";
+}
+
 }  // namespace
 }  // namespace quop::levels

@@ -67,13 +67,18 @@ struct Progress {
 // on: first steady ones for a hero who only waits for his tap (a tap now and then, a full
 // jump, quick taps); then full jumps every 79 steps, each pattern 8 steps later than the one
 // before, so that together they jump from every point of a loop he walks (between two turn
-// posts) whose way out is a jump at the right place.
+// posts) whose way out is a jump at the right place; last, single taps, each 4 steps later
+// than the one before over a loop's length, for a way out that a second tap would undo (a
+// ladder he climbs once grabbed, and lets go of at the next tap).
 struct Probe {
   int period, hold, phase;
+  bool once = false;
 };
 constexpr Probe kSteadyProbes[] = {{30, 1, 0}, {60, 40, 0}, {12, 1, 3}};
 constexpr int kSweeps = 10;
 constexpr Probe sweepProbe(int k) { return {79, 45, 8 * k}; }
+constexpr int kSingleTaps = 100;  // 400 steps: longer than the loops between two turn posts
+constexpr Probe singleTapProbe(int k) { return {0, 1, 4 * k, true}; }
 
 TapDecider probeTaps(Probe p, uint64_t from) {
   return [p, from](uint64_t s, const HeroView&) {
@@ -83,12 +88,22 @@ TapDecider probeTaps(Probe p, uint64_t from) {
     // The script's held press, if any, ends first.
     if (t == 0) a.release = true;
     if (t < static_cast<uint64_t>(p.phase)) return a;
-    uint64_t k = (t - p.phase) % p.period;
+    uint64_t k = t - p.phase;
+    if (!p.once) k %= p.period;
+    else if (k > static_cast<uint64_t>(p.hold)) return a;
     if (k == 0) a.press = true;
     if (k == static_cast<uint64_t>(p.hold)) a.release = true;
     return a;
   };
 }
+
+Probe probeNumber(int k) {
+  constexpr int steady = static_cast<int>(std::size(kSteadyProbes));
+  if (k < steady) return kSteadyProbes[k];
+  if (k < steady + kSweeps) return sweepProbe(k - steady);
+  return singleTapProbe(k - steady - kSweeps);
+}
+constexpr int kProbeCount = static_cast<int>(std::size(kSteadyProbes)) + kSweeps + kSingleTaps;
 
 std::string encodeRun(const ExploreRun& r) {
   std::ostringstream out;
@@ -155,13 +170,12 @@ ExploreRun playRun(LevelPlayer& player, const std::vector<ScriptedTap>& taps, in
     probeFrom = s;
     decided = true;
     result.outcome = ExploreRun::SoftLock;
-    constexpr int steady = static_cast<int>(std::size(kSteadyProbes));
-    for (int k = 0; k < steady + kSweeps; ++k) {
+    for (int k = 0; k < kProbeCount; ++k) {
       std::fflush(nullptr);
       pid_t pid = fork();
       if (pid == 0) {
         probing = true;
-        probe = probeTaps(k < steady ? kSteadyProbes[k] : sweepProbe(k - steady), s);
+        probe = probeTaps(probeNumber(k), s);
         return true;
       }
       if (pid < 0) break;
