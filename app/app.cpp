@@ -178,7 +178,13 @@ int runChecked(const Options& o) {
     po.fullscreen = false;
     opened = platform().init(po);
   }
-  platform().eventFilter = displayModeKeyFilter;
+  // A run of fixed steps plays the same every time: the window's focus, which comes and goes
+  // with the desktop, does not pause it. Played in real time, a focus loss pauses the level.
+  const bool fixedRun = o.steps || scripted;
+  platform().eventFilter = [fixedRun](const Event& e) {
+    const bool taken = displayModeKeyFilter(e);
+    return taken || (fixedRun && e.type == EventType::DisplaySwitchOut);
+  };
   if (!opened) {
     std::fprintf(stderr,
                  "quop: no display is available. Run it from a desktop session, or use "

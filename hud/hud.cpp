@@ -17,6 +17,7 @@
 #include "engine/services/device.h"
 #include "hud/hud_internal.h"
 #include "hud/level_tips.h"
+#include "hud/pause_ui.h"
 #include "hud/prompts.h"
 #include "level/game_arbiter.h"
 #include "persist/economy.h"
@@ -69,11 +70,13 @@ void buildTopControls(HudUI& hud) {
   hud.topWidget->setPos(sw() / 2 - 120, 4);
   hud.pauseButton =
       std::make_shared<Button>(std::nullopt, chinese() ? HUD_PAUSE_PICTURE_ZH : HUD_PAUSE_PICTURE);
-  hud.pauseButton->setPos(sw() - 100, -8);
-  // The pause menu comes with its own screen; the pointer over the button keeps the cursor.
+  hud.pauseButton->setPos(hudPauseButtonPos());
+  hud.pauseButton->clickHandler = std::function<bool()>(pauseButtonClicked);
+  // The pointer over the button keeps the cursor.
   hud.pauseButton->enterHandler = [] { setBlockHidingMouse(true); };
   hud.pauseButton->leaveHandler = [] { setBlockHidingMouse(false); };
-  hud.ouyaButtonTipR2 = keyPicture(HUD_R2_PICTURE, sw() - 28, 28);
+  const Vec2 r2 = hudR2PicturePos();
+  hud.ouyaButtonTipR2 = keyPicture(HUD_R2_PICTURE, r2.x, r2.y);
 }
 
 void buildTapButton(HudUI& hud) {
@@ -219,6 +222,9 @@ void showTourControls(HudUI& hud, bool shown) {
 
 }  // namespace
 
+Vec2 hudPauseButtonPos() { return {sw() - 100, -8}; }
+Vec2 hudR2PicturePos() { return {sw() - 28, 28}; }
+
 HudUIPtr createHUD(int episode, int level) {
   auto hud = std::make_shared<HudUI>();
   hud->episode = episode;
@@ -249,6 +255,9 @@ HudUIPtr createHUD(int episode, int level) {
 
 void destroyHUD(const HudUIPtr& hud) {
   if (!hud) return;
+  // A menu still open over a level that goes (no way out of it leaves it so) goes with the
+  // HUD's node; its key handler must not stay behind.
+  if (const PauseUIPtr& menu = pauseUI(); menu && hudUI() == hud) closePauseUI(menu);
   hud_internal::unregisterListeners();
   HudUI& h = *hud;
   purgeFrom(h, h.actionButton);

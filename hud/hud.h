@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/geometry.h"
 #include "engine/base/handle.h"
 #include "engine/gfx/bitmap.h"
 #include "ui/key_handler_stack.h"
@@ -64,9 +65,15 @@ struct HudUI : UIRecord {
 };
 using HudUIPtr = std::shared_ptr<HudUI>;
 
+// Where the pause button and its R2 key picture stand (the pause menu's resume button and
+// its key picture take the same places).
+Vec2 hudPauseButtonPos();
+Vec2 hudR2PicturePos();
+
 // Builds the HUD of the level scene being entered (kept as hudUI) and returns it.
 HudUIPtr createHUD(int episode, int level);
-// Tears it down: listeners, widgets, the white fade, its own key handler, the node.
+// Tears it down: a pause menu open under it, listeners, widgets, the white fade, its own key
+// handler, the node.
 void destroyHUD(const HudUIPtr& hud);
 // The current HUD, or null.
 const HudUIPtr& hudUI();

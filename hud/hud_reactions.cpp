@@ -14,6 +14,7 @@
 #include "engine/scene/platform.h"
 #include "engine/scene/value.h"
 #include "hud/hud_internal.h"
+#include "hud/pause_ui.h"
 #include "hud/prompts.h"
 #include "level/game_arbiter.h"
 #include "persist/economy.h"
@@ -131,8 +132,7 @@ bool shown(const UIWidget* w) { return w && w->node() && w->node()->enabled(); }
 
 void hudKeyUp(HudUI& hud, int k) {
   if (k == OUYA_KEY_R2 || k == KEY_L) {
-    // The pause menu's control lock joins this check when the menu exists.
-    if (shown(hud.pauseButton.get())) hud.pauseButton->press();
+    if (shown(hud.pauseButton.get()) && !pauseUIControlLock()) hud.pauseButton->press();
   }
   if (k == OUYA_KEY_L2 || k == KEY_A) {
     if (hud.explorerButton && shown(hud.explorerButton.get())) hud.explorerButton->press();

@@ -2,6 +2,7 @@
 #include "engine/scene/value.h"
 #include "hud/hud.h"
 #include "hud/level_entrance.h"
+#include "hud/pause_ui.h"
 #include "level/game_arbiter.h"
 
 namespace quop {
@@ -13,6 +14,7 @@ void setupHud() {
       updateMousePosition(arg(args, 0).asNumber(), arg(args, 1).asNumber());
       return {};
     });
+    setupPauseUI();
     return true;
   }();
   (void)once;

@@ -8,6 +8,7 @@
 #include "engine/scene/event.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/user_component.h"
+#include "engine/scene/window_focus.h"
 
 namespace quop {
 
@@ -220,7 +221,11 @@ void Director::hitTest(double sx, double sy) {
 void Director::dispatchEvent(const Event& e) {
   if (e.type == EventType::KeyDown) heldKeys_.insert(e.keycode);
   if (e.type == EventType::KeyUp) heldKeys_.erase(e.keycode);
-  if (e.type == EventType::DisplaySwitchOut) heldKeys_.clear();
+  if (e.type == EventType::DisplaySwitchOut) {
+    heldKeys_.clear();
+    // Straight to the game, whatever the router makes of the state of play.
+    callLostFocusEntryPoint();
+  }
   if (e.isKey()) {
     if (!keyboard_) return;
     dispatchKey(e);

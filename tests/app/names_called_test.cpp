@@ -17,9 +17,11 @@
 #include "engine/scene/data_files.h"
 #include "engine/scene/editor_entry.h"
 #include "engine/scene/value.h"
+#include "engine/scene/window_focus.h"
 #include "engine/services/cloud_save.h"
 #include "engine/services/game_service.h"
 #include "hud/level_entrance.h"
+#include "hud/pause_ui.h"
 #include "menus/menu_names.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
@@ -48,13 +50,15 @@ std::vector<std::string_view> namesCalled() {
   for (const char* n : actor::services::NAMES_CALLED) names.push_back(n);
   for (const char* n : HUD_NAMES_CALLED) names.push_back(n);
   for (const char* n : MENUS_NAMES_CALLED) names.push_back(n);
+  // The host's results of social posts, which the pause menu shows.
+  for (const char* n : {PAUSE_POST_FB_END, PAUSE_POST_END, PAUSE_POST_AUTH}) names.push_back(n);
   // The persistence's hooks, and the callbacks its reports name for the game service.
   for (const char* n : {ACHIEVEMENT_TOAST_HOOK, ACTOR_REBIND_HOOK, LEVEL_SELECTION_REFRESH_HOOK,
                         RETAIN_ACHIEVEMENT, RETAIN_LEADERBOARD_SCORE})
     names.push_back(n);
   // The engine's calls into the game, and the host's into the editor.
   for (const char* n : {CLOUD_EXPORT_ENTRY_POINT, CLOUD_MERGE_ENTRY_POINT,
-                        GAME_SERVICE_FLUSH_ENTRY_POINT, EDITOR_ENTRY_POINT})
+                        GAME_SERVICE_FLUSH_ENTRY_POINT, EDITOR_ENTRY_POINT, LOST_FOCUS_ENTRY_POINT})
     names.push_back(n);
   return names;
 }

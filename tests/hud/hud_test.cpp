@@ -134,7 +134,7 @@ TEST_F(HudScreenTest, OneKeyPressIsOneTapAndOneReleaseForEachTapKeyOnly) {
   };
   for (const Case& c : {Case{KEY_SPACE, 1}, Case{OUYA_KEY_O, 1}, Case{OUYA_KEY_U, 1},
                         Case{OUYA_KEY_Y, 1}, Case{OUYA_KEY_A, 1}, Case{KEY_ENTER, 0},
-                        Case{KEY_A + 1, 0}, Case{OUYA_KEY_L1, 0}, Case{OUYA_KEY_R2, 0}}) {
+                        Case{KEY_A + 1, 0}, Case{OUYA_KEY_L1, 0}, Case{OUYA_KEY_R1, 0}}) {
     SCOPED_TRACE(c.keycode);
     quops = releases = 0;
     tapKey(c.keycode);

@@ -9,6 +9,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/value.h"
+#include "engine/scene/window_focus.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quop {
@@ -181,6 +183,38 @@ TEST_F(InputTest, KeysAreHeldFromTheirPressToTheirReleaseOrASwitchAway) {
   away.type = EventType::DisplaySwitchOut;
   director().dispatchEvent(away);
   EXPECT_FALSE(director().keyHeld(217));
+}
+
+TEST_F(InputTest, ASwitchAwayAndNothingElseTellsTheGameThatTheWindowLostFocus) {
+  int lost = 0;
+  functions().define(LOST_FOCUS_ENTRY_POINT, [&lost](CallArgs) -> Value {
+    ++lost;
+    return {};
+  });
+  auto send = [](EventType type) {
+    Event e;
+    e.type = type;
+    director().dispatchEvent(e);
+  };
+  for (EventType type : {EventType::DisplaySwitchIn, EventType::KeyDown, EventType::MouseAxes,
+                         EventType::DisplayClose})
+    send(type);
+  EXPECT_EQ(lost, 0);
+  send(EventType::DisplaySwitchOut);
+  EXPECT_EQ(lost, 1);
+  // Whatever the keyboard switch; a posted one at the start of the next step.
+  director().setKeyboardEnabled(false);
+  Event away;
+  away.type = EventType::DisplaySwitchOut;
+  director().postEvent(away);
+  EXPECT_EQ(lost, 1);
+  steps(1);
+  EXPECT_EQ(lost, 2);
+  // Without a definition a switch-out only lets go of the keys.
+  functions().define(LOST_FOCUS_ENTRY_POINT, nullptr);
+  EXPECT_FALSE(callLostFocusEntryPoint());
+  send(EventType::DisplaySwitchOut);
+  EXPECT_EQ(lost, 2);
 }
 
 TEST_F(InputTest, HitTestCallsEveryReceiverUnderThePoint) {

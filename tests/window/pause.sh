@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# The pause menu in a real window under Xvfb with a window manager, tried as a player would,
+# the game running in real time on fresh documents. Level 1-3: a click on the pause button
+# dims the level and slides the panel in under the level's banner with RESTART focused, and
+# the level stands still; Right moves the focus; Backspace resumes (the music comes back and
+# the hero walks on); L opens and closes it; focusing another window opens it; Right and Enter
+# quit to the title (the start's level 1-1 while the title is not built). Level 1-15: SKIP
+# asks to unlock 1-16 for coins, YES with none says there are not enough. The menu in
+# Chinese. Screenshots are kept in <build>/artifacts/pause/.
+# Usage: pause.sh QUOP_BINARY BUILD_DIR
+set -u
+quop=$1
+here=$(dirname "$0")
+if [ "${3:-}" != "--inside" ]; then
+  source "$here/window_test.bash" "$2"
+  need_tools evilwm xdotool import xmessage
+  [ -f "$build/data/level/level_1-15.dat" ] || { echo "FAIL: no level 1-15 in $build/data"; exit 1; }
+  rm -rf "$work" && trap - EXIT
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$1" "$2" --inside
+fi
+
+source "$here/window_test.bash" --inside
+build=$2
+work=$(mktemp -d)
+start_wm
+pid=""
+other=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$other" ] && kill "$other" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+
+fail=0
+pass() { echo "ok   $*"; }
+flunk() { echo "FAIL $*"; fail=1; }
+probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
+art="$build/artifacts/pause"
+mkdir -p "$art"
+
+# start_game NAME LEVEL ARGS...: the game in real time in level LEVEL, once it is in play.
+start_game() {
+  log=$work/$1.log
+  "$quop" --windowed --device "documents=$work/$1" --level "$2" --log-level info "${@:3}" \
+    >"$log" 2>&1 &
+  pid=$!
+  window=""
+  local i
+  for i in $(seq 300); do
+    if grep -q "Load next level: $2" "$log" 2>/dev/null; then
+      window=$(xdotool search --onlyvisible --name '^quop$' 2>/dev/null | head -1)
+      [ -n "$window" ] && break
+    fi
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "FAIL: the game did not come up in level $2"
+    tail -20 "$log"
+    exit 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 1.5
+}
+stop_game() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+shot() {  # shot NAME: the window as it shows now, kept as an artifact
+  import -window "$window" "$work/$1.png"
+  cp "$work/$1.png" "$art/$1.png"
+}
+click() {  # click X Y (window coordinates)
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+press() { xdotool key --window "$window" "$1"; }
+count() { grep -c "$1" "$log" || true; }
+# Brightness (r + g + b) at a point.
+light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
+is_blue() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$b" -gt 150 ] && [ "$b" -gt $((r + 60)) ]; }
+near_red() {  # near_red SHOT X Y: a banner red within 12 pixels
+  local dx dy r g b
+  for ((dy = -12; dy <= 12; dy += 3)); do
+    for ((dx = -12; dx <= 12; dx += 3)); do
+      read -r r g b < <(probe "$1" $(($2 + dx)) $(($3 + dy)))
+      [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ] && return 0
+    done
+  done
+  return 1
+}
+same_region() {  # same_region A B X0 Y0 X1 Y1: every 8th point of the box alike in both
+  local x y pts=()
+  for ((y = $4; y <= $6; y += 8)); do for ((x = $3; x <= $5; x += 8)); do pts+=("$x" "$y"); done; done
+  [ "$(probe "$1" "${pts[@]}")" = "$(probe "$2" "${pts[@]}")" ]
+}
+# The sky around the panel: bright in play, dark under the mask.
+sky_points=("150 250" "760 250" "512 290" "60 120" "990 300")
+dimmed() {  # dimmed SHOT: every sky point at most 40 % as light as an open sky (r + g + b 600)
+  local p
+  for p in "${sky_points[@]}"; do [ "$(light "$1" $p)" -lt 260 ] || return 1; done
+}
+bright() {  # bright SHOT: the sky points lit
+  local p
+  for p in "${sky_points[@]}"; do [ "$(light "$1" $p)" -gt 400 ] || return 1; done
+}
+# The panel's blue at its lower left (the sky is lighter, the hills green).
+panel() { is_blue "$1" 330 400; }
+
+# --- Level 1-3 in English.
+start_game en 1-3
+shot play
+# The pause button stands at the top right; a click on it.
+click 968 36
+sleep 1.2
+shot open
+[ "$(count "Pause menu: open")" -eq 1 ] && pass "the click opened the menu" || flunk "the click opened no menu"
+bright play.png && dimmed open.png && pass "open: the level is dimmed" || flunk "open: the level is not dimmed"
+panel open.png && pass "open: the panel's title in the middle" || flunk "open: no panel title"
+near_red open.png 512 27 && pass "open: the level's banner at the top" || flunk "open: no banner at the top"
+sleep 0.6
+shot open_later
+same_region open.png open_later.png 0 80 1023 560 && pass "open: the level stands still" ||
+  flunk "open: the level moved under the menu"
+# RESTART has the focus; Right moves it to QUIT (wrapping), the cursors change there.
+press Right
+sleep 0.4
+shot focus_quit
+same_region open.png focus_quit.png 770 590 1010 690 && flunk "Right: RESTART kept its cursor" ||
+  pass "Right: RESTART's cursor went"
+same_region open.png focus_quit.png 15 590 255 690 && flunk "Right: QUIT got no cursor" ||
+  pass "Right: QUIT has the cursor"
+press Left
+sleep 0.3
+# Backspace resumes: the music comes back, the menu goes and the hero walks on.
+press BackSpace
+sleep 1
+shot resumed
+[ "$(count "Pause menu: resume")" -eq 1 ] && pass "Backspace resumed" || flunk "Backspace did not resume"
+grep -q "MusicManager.restore" "$log" && pass "the music was restored" || flunk "no music restore"
+panel resumed.png && flunk "resumed: the panel is still there" || pass "resumed: the panel is gone"
+sleep 0.5
+shot resumed_later
+same_region resumed.png resumed_later.png 0 80 1023 560 && flunk "resumed: the level stands still" ||
+  pass "resumed: the level runs on"
+# L opens it and L closes it.
+press l
+sleep 1.2
+shot by_key
+[ "$(count "Pause menu: open")" -eq 2 ] && pass "L opened the menu" || flunk "L opened no menu"
+panel by_key.png && pass "by_key: the panel" || flunk "by_key: no panel"
+press l
+sleep 1
+[ "$(count "Pause menu: resume")" -eq 2 ] && pass "L closed the menu" || flunk "L did not close the menu"
+# Another window takes the focus: the menu opens by itself.
+xmessage -name quop_other -geometry 300x100+1100+100 "another window" &
+other=$!
+owin=""
+for i in $(seq 50); do
+  owin=$(xdotool search --name '^quop_other$' 2>/dev/null | head -1)
+  [ -n "$owin" ] && break
+  sleep 0.1
+done
+[ -n "$owin" ] && xdotool windowfocus --sync "$owin" 2>/dev/null
+sleep 1.2
+[ "$(count "Pause menu: open")" -eq 3 ] && pass "a focus loss opened the menu" || flunk "a focus loss opened no menu"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.4
+shot focus_lost
+panel focus_lost.png && pass "focus_lost: the panel waits" || flunk "focus_lost: no panel"
+kill "$other" 2>/dev/null
+other=""
+# Right, Enter: QUIT, to the title (the start's level 1-1 for now).
+press Right
+sleep 0.3
+press Return
+for i in $(seq 100); do grep -q "Load next level: 1-1" "$log" && break; sleep 0.1; done
+[ "$(count "Pause menu: quit")" -eq 1 ] && pass "Right, Enter quit" || flunk "Right, Enter did not quit"
+grep -q "Load next level: 1-1" "$log" && pass "then the title's stand-in, level 1-1" || flunk "no level after quitting"
+stop_game
+
+# --- Level 1-15: SKIP, with the next level locked and no coins.
+start_game skip 1-15
+click 968 36
+sleep 1.2
+shot skip_menu
+click 638 637
+sleep 0.8
+shot unlock
+[ "$(count "Pause menu: skip")" -ge 1 ] && pass "SKIP was clicked" || flunk "SKIP was not clicked"
+same_region skip_menu.png unlock.png 300 250 720 500 && flunk "unlock: no dialog" ||
+  pass "unlock: the dialog over the menu"
+grep -q "Load next level: 1-16" "$log" && flunk "SKIP went on to the locked level" || pass "SKIP stayed"
+press Left
+sleep 0.2
+press Return
+sleep 0.8
+shot not_enough
+same_region unlock.png not_enough.png 300 250 720 500 && flunk "YES: the same dialog" ||
+  pass "YES without coins: another dialog"
+press Return
+sleep 0.8
+shot after_dialogs
+panel after_dialogs.png && pass "the menu stays open" || flunk "the menu went"
+stop_game
+
+# --- The menu in Chinese.
+start_game zh 1-3 --device language=zh-Hans
+click 968 36
+sleep 1.2
+shot open_zh
+[ "$(count "Pause menu: open")" -eq 1 ] && pass "zh: the menu opened" || flunk "zh: no menu"
+same_region open.png open_zh.png 300 300 720 440 && flunk "zh: the English title" || pass "zh: its own title"
+same_region open.png open_zh.png 770 590 1010 690 && flunk "zh: RESTART in English" || pass "zh: its own RESTART"
+stop_game
+
+[ $fail -eq 0 ] && echo "window test passed"
+exit $fail
