@@ -13,6 +13,7 @@
 #include "engine/scene/window_focus.h"
 #include "hud/hud.h"
 #include "hud/level_entrance.h"
+#include "hud/level_exits.h"
 #include "hud/pause_ui.h"
 #include "hud/pause_ui_internal.h"
 #include "level/game_arbiter.h"
@@ -193,7 +194,38 @@ void onPauseQuit(PauseUI& ui) {
   slideOutTo(ui, quitToEpisode, false);
 }
 
-void onPauseSkip(PauseUI&) {}
+void onPauseSkip(PauseUI& ui) {
+  // A locked next level keeps the menu open: only the other roads are a way out.
+  if (ui.leaving || !ui.node() || pauseUI().get() != &ui) return;
+  logInfo("Pause menu: skip");
+  AudioManager::play(kClick);
+  director().actions().suppressAll();
+  GameArbiter::clearRetryTimes();
+  const LevelExit exit = levelExitAfter(ui.episode, ui.level);
+  if (exit == LevelExit::LockedNextLevel) {
+    showUnlockDialog();
+    return;
+  }
+  ui.leaving = true;
+  ui.skipButton->enable(false);
+  switch (exit) {
+    case LevelExit::NextLevel:
+      // The level's music goes on into the next one.
+      director().setKeyboardEnabled(false);
+      slideOutTo(
+          ui, [](const PauseUIPtr& p) { goNextLevel([p] { closePauseUI(p); }); }, true);
+      break;
+    case LevelExit::NextWorld:
+      fadeOutStage(ui);
+      slideOutTo(
+          ui, [](const PauseUIPtr& p) { goNextWorld([p] { closePauseUI(p); }); }, false);
+      break;
+    default:
+      fadeOutStage(ui);
+      slideOutTo(ui, quitToEpisode, false);
+      break;
+  }
+}
 
 void quitToEpisode(const PauseUIPtr& ui) {
   GameArbiter::pause(false);

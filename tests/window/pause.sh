@@ -13,19 +13,12 @@ quop=$1
 here=$(dirname "$0")
 if [ "${3:-}" != "--inside" ]; then
   source "$here/window_test.bash" "$2"
-  need_tools evilwm xdotool import xmessage
   [ -f "$build/data/level/level_1-15.dat" ] || { echo "FAIL: no level 1-15 in $build/data"; exit 1; }
-  rm -rf "$work" && trap - EXIT
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$1" "$2" --inside
+else
+  source "$here/window_test.bash" --inside
 fi
-
-source "$here/window_test.bash" --inside
-build=$2
-work=$(mktemp -d)
-start_wm
-pid=""
+with_wm "$0" "$1" "$2" "${3:-}" xdotool import xmessage
 other=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$other" ] && kill "$other" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail=0
 pass() { echo "ok   $*"; }
@@ -138,6 +131,7 @@ shot resumed
 [ "$(count "Pause menu: resume")" -eq 1 ] && pass "Backspace resumed" || flunk "Backspace did not resume"
 grep -q "MusicManager.restore" "$log" && pass "the music was restored" || flunk "no music restore"
 panel resumed.png && flunk "resumed: the panel is still there" || pass "resumed: the panel is gone"
+bright resumed.png && pass "resumed: the level is lit again" || flunk "resumed: the level is still dim"
 sleep 0.5
 shot resumed_later
 same_region resumed.png resumed_later.png 0 80 1023 560 && flunk "resumed: the level stands still" ||
