@@ -103,8 +103,8 @@ TEST_F(PauseMenuTest, TheButtonPausesDipsAndSlidesTheMenuInOverTheDimmedLevel) {
   ASSERT_LT(heights.size(), 60u);
   EXPECT_NEAR(*std::max_element(heights.begin(), heights.end()), rest + 0.013 * 768, 1e-6);
   EXPECT_NEAR(heights.back(), rest, 1e-6);
-  const auto down = std::count_if(heights.begin(), heights.end(),
-                                  [rest](double y) { return y > rest + 1e-6; });
+  const auto down =
+      std::count_if(heights.begin(), heights.end(), [rest](double y) { return y > rest + 1e-6; });
   EXPECT_NEAR(down, 15, 2) << "0.25 s away from its place";
   // Then the menu under the HUD, below the screen, its controls off, the music ducked.
   ASSERT_EQ(ui->node()->parent(), hudUI()->node());
@@ -298,8 +298,7 @@ TEST_F(PauseMenuTest, KeysMoveTheFocusAroundClickItAndResumeButNotWhileThePanelM
   for (const Move& m : moves) {
     key(m.type, m.key);
     EXPECT_EQ(ui->currIndex, m.focus) << "key " << m.key;
-    for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(cursorShown(*ui->pauseMenuList[i]), i + 1 == m.focus);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(cursorShown(*ui->pauseMenuList[i]), i + 1 == m.focus);
   }
   // Each resume key closes the menu and the level runs on; the pause key opens it again.
   for (int k : std::initializer_list<int>{KEY_BACKSPACE, OUYA_KEY_A, OUYA_KEY_R2, KEY_L}) {
