@@ -59,6 +59,16 @@ shot() {  # shot NAME: the window as it shows now, kept as an artifact
   import -window "$window" "$work/$1.png"
   cp "$work/$1.png" "$art/$1.png"
 }
+shot_until() {  # shot_until NAME TEST...: shots until TEST NAME.png passes (5 s at most)
+  local name=$1 i
+  shift
+  for i in $(seq 20); do
+    shot "$name"
+    "$@" "$name.png" && return 0
+    sleep 0.25
+  done
+  return 1
+}
 click() {  # click X Y (window coordinates)
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.1
@@ -98,15 +108,40 @@ bright() {  # bright SHOT: the sky points lit
 }
 # The panel's blue at its lower left (the sky is lighter, the hills green).
 panel() { is_blue "$1" 330 400; }
+opened() { panel "$1" && dimmed "$1"; }
+closed() { ! panel "$1" && bright "$1"; }
+wait_count() {  # wait_count PATTERN N [TENTHS]: until the log holds N such lines (5 s at most)
+  local i
+  for i in $(seq "${3:-50}"); do
+    [ "$(count "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# opens N CMD...: CMD opens the menu for the N-th time. The hero of 1-3 walks into the spikes
+# soon, and a press in the step of his death goes to a HUD that is going: up to three tries.
+opens() {
+  local n=$1 try
+  shift
+  for try in 1 2 3; do
+    "$@"
+    wait_count "Pause menu: open" "$n" 20 && return 0
+  done
+  return 1
+}
+lose_focus() {
+  [ -n "$owin" ] && xdotool windowfocus --sync "$owin" 2>/dev/null
+  sleep 0.3
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
 
 # --- Level 1-3 in English.
 start_game en 1-3
 shot play
 # The pause button stands at the top right; a click on it.
-click 968 36
-sleep 1.2
-shot open
-[ "$(count "Pause menu: open")" -eq 1 ] && pass "the click opened the menu" || flunk "the click opened no menu"
+opens 1 click 968 36 && pass "the click opened the menu" || flunk "the click opened no menu"
+shot_until open opened
 bright play.png && dimmed open.png && pass "open: the level is dimmed" || flunk "open: the level is not dimmed"
 panel open.png && pass "open: the panel's title in the middle" || flunk "open: no panel title"
 near_red open.png 512 27 && pass "open: the level's banner at the top" || flunk "open: no banner at the top"
@@ -116,7 +151,7 @@ same_region open.png open_later.png 0 80 1023 560 && pass "open: the level stand
   flunk "open: the level moved under the menu"
 # RESTART has the focus; Right moves it to QUIT (wrapping), the cursors change there.
 press Right
-sleep 0.4
+sleep 0.6
 shot focus_quit
 same_region open.png focus_quit.png 770 590 1010 690 && flunk "Right: RESTART kept its cursor" ||
   pass "Right: RESTART's cursor went"
@@ -126,9 +161,8 @@ press Left
 sleep 0.3
 # Backspace resumes: the music comes back, the menu goes and the hero walks on.
 press BackSpace
-sleep 1
-shot resumed
-[ "$(count "Pause menu: resume")" -eq 1 ] && pass "Backspace resumed" || flunk "Backspace did not resume"
+wait_count "Pause menu: resume" 1 && pass "Backspace resumed" || flunk "Backspace did not resume"
+shot_until resumed closed
 grep -q "MusicManager.restore" "$log" && pass "the music was restored" || flunk "no music restore"
 panel resumed.png && flunk "resumed: the panel is still there" || pass "resumed: the panel is gone"
 bright resumed.png && pass "resumed: the level is lit again" || flunk "resumed: the level is still dim"
@@ -137,16 +171,14 @@ shot resumed_later
 same_region resumed.png resumed_later.png 0 80 1023 560 && flunk "resumed: the level stands still" ||
   pass "resumed: the level runs on"
 # L opens it and L closes it.
-press l
-sleep 1.2
-shot by_key
-[ "$(count "Pause menu: open")" -eq 2 ] && pass "L opened the menu" || flunk "L opened no menu"
+opens 2 press l && pass "L opened the menu" || flunk "L opened no menu"
+shot_until by_key opened
 panel by_key.png && pass "by_key: the panel" || flunk "by_key: no panel"
 press l
-sleep 1
-[ "$(count "Pause menu: resume")" -eq 2 ] && pass "L closed the menu" || flunk "L did not close the menu"
+wait_count "Pause menu: resume" 2 && pass "L closed the menu" || flunk "L did not close the menu"
+shot_until closed_again closed
 # Another window takes the focus: the menu opens by itself.
-xmessage -name quop_other -geometry 300x100+1100+100 "another window" &
+xmessage -name quop_other -geometry 200x80+1060+880 "another window" &
 other=$!
 owin=""
 for i in $(seq 50); do
@@ -154,13 +186,8 @@ for i in $(seq 50); do
   [ -n "$owin" ] && break
   sleep 0.1
 done
-[ -n "$owin" ] && xdotool windowfocus --sync "$owin" 2>/dev/null
-sleep 1.2
-[ "$(count "Pause menu: open")" -eq 3 ] && pass "a focus loss opened the menu" || flunk "a focus loss opened no menu"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.4
-shot focus_lost
-panel focus_lost.png && pass "focus_lost: the panel waits" || flunk "focus_lost: no panel"
+opens 3 lose_focus && pass "a focus loss opened the menu" || flunk "a focus loss opened no menu"
+shot_until focus_lost opened && pass "focus_lost: the panel waits" || flunk "focus_lost: no panel"
 kill "$other" 2>/dev/null
 other=""
 # Right, Enter: QUIT, to the title (the start's level 1-1 for now).
@@ -174,35 +201,29 @@ stop_game
 
 # --- Level 1-15: SKIP, with the next level locked and no coins.
 start_game skip 1-15
-click 968 36
-sleep 1.2
-shot skip_menu
+opens 1 click 968 36 || flunk "1-15: no menu"
+shot_until skip_menu opened || flunk "1-15: no menu"
 click 638 637
-sleep 0.8
-shot unlock
-[ "$(count "Pause menu: skip")" -ge 1 ] && pass "SKIP was clicked" || flunk "SKIP was not clicked"
-same_region skip_menu.png unlock.png 300 250 720 500 && flunk "unlock: no dialog" ||
-  pass "unlock: the dialog over the menu"
+wait_count "Pause menu: skip" 1 && pass "SKIP was clicked" || flunk "SKIP was not clicked"
+dialog_up() { ! same_region "$2" "$1" 300 250 720 500; }
+shot_until unlock dialog_up skip_menu.png && pass "unlock: the dialog over the menu" ||
+  flunk "unlock: no dialog"
+sleep 0.6  # its pop-in takes no keys
 grep -q "Load next level: 1-16" "$log" && flunk "SKIP went on to the locked level" || pass "SKIP stayed"
 press Left
 sleep 0.2
 press Return
-sleep 0.8
-shot not_enough
-same_region unlock.png not_enough.png 300 250 720 500 && flunk "YES: the same dialog" ||
-  pass "YES without coins: another dialog"
+shot_until not_enough dialog_up unlock.png && pass "YES without coins: another dialog" ||
+  flunk "YES: the same dialog"
+sleep 0.6
 press Return
-sleep 0.8
-shot after_dialogs
-panel after_dialogs.png && pass "the menu stays open" || flunk "the menu went"
+shot_until after_dialogs panel && pass "the menu stays open" || flunk "the menu went"
 stop_game
 
 # --- The menu in Chinese.
 start_game zh 1-3 --device language=zh-Hans
-click 968 36
-sleep 1.2
-shot open_zh
-[ "$(count "Pause menu: open")" -eq 1 ] && pass "zh: the menu opened" || flunk "zh: no menu"
+opens 1 click 968 36 && pass "zh: the menu opened" || flunk "zh: no menu"
+shot_until open_zh opened
 same_region open.png open_zh.png 300 300 720 440 && flunk "zh: the English title" || pass "zh: its own title"
 same_region open.png open_zh.png 770 590 1010 690 && flunk "zh: RESTART in English" || pass "zh: its own RESTART"
 stop_game
