@@ -4,7 +4,7 @@
 # dims the level and slides the panel in under the level's banner with RESTART focused, and
 # the level stands still; Right moves the focus; Backspace resumes (the music comes back and
 # the hero walks on); L opens and closes it; focusing another window opens it; Right and Enter
-# quit to the title (the start's level 1-1 while the title is not built). Level 1-15: SKIP
+# quit to the title. Level 1-15: SKIP
 # asks to unlock 1-16 for coins, YES with none says there are not enough. The menu in
 # Chinese. Screenshots are kept in <build>/artifacts/pause/.
 # Usage: pause.sh QUOP_BINARY BUILD_DIR
@@ -190,13 +190,14 @@ opens 3 lose_focus && pass "a focus loss opened the menu" || flunk "a focus loss
 shot_until focus_lost opened && pass "focus_lost: the panel waits" || flunk "focus_lost: no panel"
 kill "$other" 2>/dev/null
 other=""
-# Right, Enter: QUIT, to the title (the start's level 1-1 for now).
+# Right, Enter: QUIT, to the title.
 press Right
 sleep 0.3
 press Return
-for i in $(seq 100); do grep -q "Load next level: 1-1" "$log" && break; sleep 0.1; done
-[ "$(count "Pause menu: quit")" -eq 1 ] && pass "Right, Enter quit" || flunk "Right, Enter did not quit"
-grep -q "Load next level: 1-1" "$log" && pass "then the title's stand-in, level 1-1" || flunk "no level after quitting"
+wait_count "Pause menu: quit" 1 && pass "Right, Enter quit" || flunk "Right, Enter did not quit"
+wait_count "Title: entered" 1 100 && pass "then the title" || flunk "no title after quitting"
+sleep 1
+shot title
 stop_game
 
 # --- Level 1-15: SKIP, with the next level locked and no coins.
