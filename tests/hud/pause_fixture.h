@@ -36,6 +36,9 @@ class PauseTest : public HudTest {
     replaceWith(REPLACE_WITH_CUTSCENE_2, "cutscene 2", cutsceneCalls[2]);
     replaceWith(REPLACE_WITH_CUTSCENE_3, "cutscene 3", cutsceneCalls[3]);
     replaceWith(REPLACE_WITH_CUTSCENE_4, "cutscene 4", cutsceneCalls[4]);
+    // Whatever the start-up opened (the title) gives way to an empty scene.
+    director().replaceScene(Node::create("empty"));
+    stepN(2);
     depthBeforeLevel = keyHandlerDepth();
   }
   // Level (e, l) in play (no tour); the key depth in play is kept.
