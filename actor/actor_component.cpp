@@ -26,6 +26,21 @@ UserComponent* ownerOf(Fixture& self, int type) {
   return go ? dynamic_cast<UserComponent*>(go->find(type)) : nullptr;
 }
 
+// The actor's contact functions on its body fixture, each reaching the component of `type`
+// that the fixture's object holds when the contact comes.
+void wireContacts(int type, Fixture& fixture) {
+  fixture.setBeginContact([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
+    if (UserComponent* c = ownerOf(self, type)) actorBeginContact(*c, self, other, points, s);
+  });
+  fixture.setEndContact([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
+    if (UserComponent* c = ownerOf(self, type)) actorEndContact(*c, self, other, points, s);
+  });
+  fixture.setPreSolve([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
+    UserComponent* c = ownerOf(self, type);
+    return c && actorPresolve(*c, self, other, points, s);
+  });
+}
+
 }  // namespace
 
 void buildActorRecord(UserComponent& comp, const std::vector<FsmRow>& stateTable,
@@ -46,20 +61,28 @@ void startActor(UserComponent& comp, const Value& firstState) {
   auto pawn = pawnOf(comp);
   auto controller = controllerOf(comp);
   if (pawn) pawn->startPawn(comp);
-  if (controller) controller->startController(comp);
-  Fixture& fixture = bodyFixture(comp);
-  int type = comp.type();
-  fixture.setBeginContact([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
-    if (UserComponent* c = ownerOf(self, type)) actorBeginContact(*c, self, other, points, s);
-  });
-  fixture.setEndContact([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
-    if (UserComponent* c = ownerOf(self, type)) actorEndContact(*c, self, other, points, s);
-  });
-  fixture.setPreSolve([type](Fixture& self, Fixture& other, ContactPoints points, double s) {
-    UserComponent* c = ownerOf(self, type);
-    return c && actorPresolve(*c, self, other, points, s);
-  });
+  if (controller) {
+    controller->takeResumeDue();  // started here: nothing to resume
+    controller->startController(comp);
+  }
+  wireContacts(comp.type(), bodyFixture(comp));
   if (pawn) pawn->gotoState(firstState);
+}
+
+void resumeActor(UserComponent& comp) {
+  auto pawn = pawnOf(comp);
+  GameObject* go = comp.gameObject();
+  Fixture* fixture = go ? go->get<Fixture>() : nullptr;
+  if (!pawn || !fixture || !STARTED.get(*comp.extraData(), false) ||
+      stateOf(pawn->getState()) == INVALID)
+    return;
+  go->addMessageHandler(MSG_ANIMATION_END, comp.type(), "pawnAnimationEnd");
+  wireContacts(comp.type(), *fixture);
+  // The loaded bodies touch nothing until the next step reports their contacts again.
+  Table& r = *comp.extraData();
+  CONTACTING_FIXTURES.set(r, Table::make());
+  CONTACTING_FIXTURE_WITH_INFO.set(r, Table::make());
+  if (auto controller = controllerOf(comp)) controller->resumeController(comp);
 }
 
 void endActor(UserComponent& comp) {
@@ -79,6 +102,9 @@ void updateActor(UserComponent& comp) {
   auto controller = controllerOf(comp);
   if (pawn) pawn->updatePawn(comp, FIXED_UPDATE_INTERVAL);
   if (controller) controller->updateController(comp, FIXED_UPDATE_INTERVAL);
+  // A loaded actor's first step: the whole level is there now (its sensors included), and
+  // the physics step that follows reports its contacts to it again.
+  if (controller && controller->takeResumeDue()) resumeActor(comp);
 }
 
 void renderActor(UserComponent& comp, RenderContext& ctx) {

@@ -39,9 +39,15 @@ void addActorParts(UserComponent& comp, const std::vector<FsmRow>& stateTable,
 // first fixture of the game object), then the machine from INVALID to `firstState`. Throws
 // "No fixture found, Pawn failed" when the object has no fixture.
 void startActor(UserComponent& comp, const Value& firstState);
+// A loaded actor whose pawn had started goes on where it was: what its start gave it and a
+// load does not store (the contact functions of its body fixture and of its controller's
+// sensors, the animation-end handler) is given back, and the contacts it had are forgotten
+// (the loaded bodies report them again). Nothing for an actor that had not started. Run by
+// the loaded actor's first step (updateActor), after its updates and before the physics.
+void resumeActor(UserComponent& comp);
 // "onEnd": pawn end, controller end, then the body fixture's contact functions removed.
 void endActor(UserComponent& comp);
-// Each fixed step: the pawn's update, then the controller's.
+// Each fixed step: the pawn's update, then the controller's (and a loaded actor's resume).
 void updateActor(UserComponent& comp);
 void renderActor(UserComponent& comp, RenderContext& ctx);
 

@@ -5,7 +5,9 @@
 #include "actor/controller.h"
 #include "actor/level_services.h"
 #include "actor/pawn.h"
+#include "core/user_component_types.h"
 #include "engine/scene/user_component.h"
+#include "persist/pluto_persist.h"
 #include "persist/user_component_persist.h"
 
 namespace quop::actor {
@@ -46,6 +48,16 @@ std::vector<FsmRow> resolveStateTable(std::string_view package, const std::vecto
     table.push_back({state(row.from), state(row.to), resolveHooks(package, row.begin),
                      resolveHooks(package, row.end)});
   return table;
+}
+
+void declarePackagePermanents(std::string_view package, int type, int firstN,
+                              std::span<const std::string_view> names) {
+  int n = firstN;
+  for (std::string_view name : names) {
+    if (const Function* f = findPackageFunction(package, name))
+      PlutoPersist::declarePermanent(Value(f), userTypePermanentId(type, n));
+    ++n;
+  }
 }
 
 void setupActor() {

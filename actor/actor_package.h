@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct StateRow {
 };
 // The rows as the state machine takes them, each hook list resolved in the package as above.
 std::vector<FsmRow> resolveStateTable(std::string_view package, const std::vector<StateRow>& rows);
+// Declares the package's functions `names` (found as above) as permanents under
+// type x USERTYPE_ID_INTERVAL + firstN + their place in the list, so that saved actors name
+// them by these ids. A name that no package defines gets nothing.
+void declarePackagePermanents(std::string_view package, int type, int firstN,
+                              std::span<const std::string_view> names);
 // Registers the package's classes (Pawn, Controller) under their fixed ids and its
 // functions: "pawnAnimationEnd" and the hook through which a load re-binds an actor's pawn
 // and controller; connects the actors' save-record port. Calling it again changes nothing

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "actor/actor_part.h"
 #include "engine/physics/physics_fixture.h"
@@ -21,12 +22,17 @@ class Controller : public ActorPart {
   static const ClassInfo& classInfoStatic();
   const ClassInfo& classInfo() const override { return classInfoStatic(); }
 
-  // A controller being loaded: recreate binds it.
+  // A controller being loaded: recreate binds it, and its actor resumes at its first step.
   Controller() = default;
-  explicit Controller(UserComponent& comp) { recreate(comp); }
+  explicit Controller(UserComponent& comp) : resumeDue_(false) { recreate(comp); }
 
   virtual void startController(UserComponent& comp) {}
   virtual void endController(UserComponent& comp) {}
+  // A loaded actor that had started goes on: what its start gave its objects and a load does
+  // not store is given back (the contacts, which the new bodies report again, forgotten).
+  virtual void resumeController(UserComponent& comp) {}
+  // True once for a loaded controller whose actor has not started in this run.
+  bool takeResumeDue() { return std::exchange(resumeDue_, false); }
   // Dispatches to presolve_<state>; its answer is never used.
   virtual void presolve(Fixture& self, Fixture& other, ContactPoints points, double separation);
   // Dispatches to beginContact_<state>, except for an explosion's blast sensor.
@@ -39,6 +45,9 @@ class Controller : public ActorPart {
   virtual void onDirectionChange(UserComponent& comp, int direction) {}
 
   // Nothing of its own is stored: the component and its machine are re-bound by recreate.
+
+ private:
+  bool resumeDue_ = true;
 };
 
 std::shared_ptr<Controller> getController(const GameObject& go);

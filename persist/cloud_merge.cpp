@@ -91,8 +91,10 @@ Value exportICloudSaveData() {
 }
 
 void mergeICloudSaveData(const Value& buf, const Value& bufLength) {
-  // The cloud copy never stands in for a record that was not loaded yet.
-  if (!initialRestoreDone()) restoreSaveData();
+  // The cloud copy never stands in for a record that was not loaded yet. Once the file was
+  // read it is not read again: the distributor edition without a current profile keeps its
+  // profile set, unsaved changes included.
+  if (!saveFileRead()) restoreSaveData();
   const std::string& bytes = buf.asText();
   size_t length = static_cast<size_t>(wholeOr(bufLength, 0, 0, static_cast<int64_t>(bytes.size())));
   LoadedImage copy = PlutoPersist::loadRecordFromBuffer(

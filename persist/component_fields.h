@@ -84,6 +84,8 @@ inline constexpr Field<double> DENSITY{"density"};
 inline constexpr Field<double> FRICTION{"friction"};
 inline constexpr Field<double> RESTITUTION{"restitution"};
 inline constexpr Field<bool> IS_SENSOR{"isSensor"};
+// The fixture's tag (what an actor's sensor is for), stored only when it has one.
+inline constexpr Field<int> TAG{"tag"};
 }  // namespace fixture_fields
 
 namespace joint_fields {

@@ -139,6 +139,7 @@ TablePtr fetchdata_fixture(const Fixture& f, TablePtr data) {
   FRICTION.set(*data, f.friction());
   RESTITUTION.set(*data, f.restitution());
   IS_SENSOR.set(*data, f.isSensor());
+  if (f.tag() != 0) TAG.set(*data, f.tag());
   return data;
 }
 
@@ -166,6 +167,7 @@ void applydata_fixture(Fixture& f, double /*version*/, const Table& data) {
   f.setFriction(numberOr(FRICTION.raw(data), f.friction()));
   f.setRestitution(numberOr(RESTITUTION.raw(data), f.restitution()));
   f.setSensor(boolOr(IS_SENSOR.raw(data), f.isSensor()));
+  if (TAG.in(data)) f.setTag(intOr(TAG.raw(data), f.tag()));
 }
 
 void fetchdata_joint(const Joint& j, Table& data) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "core/user_component_types.h"
 
@@ -119,6 +120,76 @@ inline constexpr int64_t PERM_TILE_HANDLE_LOST_FOCUS = 11;
 inline constexpr int64_t PERM_TILE_HANDLE_HITTEST = 12;
 inline constexpr int64_t PERM_TILE_HANDLE_MOUSE_ENTER = 13;
 inline constexpr int64_t PERM_TILE_HANDLE_MOUSE_LEAVE = 14;
+
+// --- The hero's component functions and his state machine's hooks: the functions of the
+// package actor.player by these names, under GAMEPLAY_PLAYER_TYPE x USERTYPE_ID_INTERVAL + n,
+// n being the place in this list from 1 (startPlayer 302601, ..., controllerEndGotchest
+// 302643). A level saved in play names them so: a new function goes at the end.
+inline constexpr int HERO_PERMANENTS_FIRST = 1;
+inline constexpr std::string_view HERO_PERMANENT_FUNCTIONS[] = {
+    "startPlayer",
+    "endPlayer",
+    "updatePlayer",
+    "pawnBeginFall",
+    "pawnEndAir",
+    "pawnBeginAir",
+    "pawnBeginPassiveAir",
+    "pawnEndPassiveAir",
+    "pawnBeginFinished",
+    "pawnEndFinished",
+    "pawnBeginClimbUp",
+    "pawnEndClimbUp",
+    "pawnBeginClimbDown",
+    "pawnEndClimbDown",
+    "pawnBeginStand",
+    "pawnEndStand",
+    "pawnBeginHoldSwitch",
+    "pawnEndHoldSwitch",
+    "pawnBeginWaitKickAss",
+    "controllerBeginWaitKickAss",
+    "pawnEndWaitKickAss",
+    "pawnBeginSwitch",
+    "controllerBeginSwitch",
+    "pawnEndSwitch",
+    "controllerEndSwitch",
+    "pawnBeginStop",
+    "pawnEndStop",
+    "pawnBeginWalk",
+    "controllerBeginWalk",
+    "pawnEndWalk",
+    "controllerEndWalk",
+    "pawnBeginDead",
+    "pawnBeginHang",
+    "controllerBeginHang",
+    "pawnEndHang",
+    "pawnBeginGotkey",
+    "controllerBeginGotkey",
+    "pawnEndGotkey",
+    "controllerEndGotkey",
+    "pawnBeginGotchest",
+    "controllerBeginGotchest",
+    "pawnEndGotchest",
+    "controllerEndGotchest",
+};
+// --- The red apple's state machine's hooks: the functions of the package
+// actor.enemy.redapple by these names, under GAMEPLAY_REDAPPLE_TYPE x USERTYPE_ID_INTERVAL + n,
+// n from 4 in this order (pawnBeginFall 302504, ..., pawnBeginDead 302523), after the script
+// red apple's update, start and end (1 to 3).
+// The editor's red apple runs the same hooks; its component functions are its type's and
+// never stored.
+inline constexpr int REDAPPLE_PERMANENTS_FIRST = 4;
+inline constexpr std::string_view REDAPPLE_PERMANENT_HOOKS[] = {
+    "pawnBeginFall",           "pawnBeginAir",
+    "pawnBeginPassiveAir",     "controllerBeginPassiveAir",
+    "controllerEndPassiveAir", "pawnBeginWalk",
+    "pawnBeginAttack",         "pawnEndAttack",
+    "pawnBeginClimbUp",        "pawnEndClimbUp",
+    "pawnBeginClimbDown",      "pawnEndClimbDown",
+    "pawnBeginSwitch",         "controllerBeginSwitch",
+    "pawnEndSwitch",           "controllerEndSwitch",
+    "pawnBeginHoldSwitch",     "pawnEndHoldSwitch",
+    "controllerEndHoldSwitch", "pawnBeginDead",
+};
 
 // One row of the fixed table: an id and the name of what it stands for.
 struct FixedPermanent {

@@ -30,15 +30,24 @@ TablePtr initialRecord() {
   return t;
 }
 
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::error_code& ec);
+
 struct SaveState {
   TablePtr current = initialRecord();
   TablePtr profiles = Table::make();
   bool initialRestoreDone = false;
+  // The save file (or its absence) has been read by a restore: until then the record in
+  // memory is not the player's, and writing it would replace the player's file.
+  bool fileRead = false;
   int holds = 0;  // live SaveHolds
   bool saveDue = false, cloudDue = false;
   // The bytes of the save file as this run last read or wrote them whole: a file that
   // still holds them reads back without being decoded again.
   std::string knownGood;
+  // Where saves go (set by the restore), and how a broken file is moved aside.
+  std::filesystem::path writeTo;
+  SaveFileRename rename = &renameFile;
 };
 
 SaveState& state() { return resettableState<SaveState>("persist.saveData"); }
@@ -64,9 +73,20 @@ TablePtr recordOf(const std::string& bytes, std::string& why) {
   return image.root.asTable();
 }
 
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::error_code& ec) {
+  std::filesystem::rename(from, to, ec);
+}
+
+std::filesystem::path besidePath() {
+  std::filesystem::path p = saveFilePath();
+  p += SAVE_BESIDE_SUFFIX;
+  return p;
+}
+
 // Moves an unreadable save file out of the way under a name of its own, so that no later
-// save replaces it.
-void keepAside(const std::filesystem::path& file) {
+// save replaces it. False when it could not be moved: it then stays where it is.
+bool keepAside(const std::filesystem::path& file) {
   std::filesystem::path aside = file;
   aside += ".corrupt-" + dateTimeText();
   std::error_code ec;
@@ -74,22 +94,52 @@ void keepAside(const std::filesystem::path& file) {
     aside = file;
     aside += concat(".corrupt-", dateTimeText(), "-", n);
   }
-  std::filesystem::rename(file, aside, ec);
-  if (ec)
+  state().rename(file, aside, ec);
+  if (ec) {
     logError("Save: ", file.string(), " could not be moved aside (", ec.message(),
-             "); it is left as it is");
-  else
-    logError("Save: the unreadable save file is kept as ", aside.string());
+             "); it is kept as it is, and the progress is saved beside it as ",
+             besidePath().string());
+    return false;
+  }
+  logError("Save: the unreadable save file is kept as ", aside.string());
+  return true;
 }
 
-// The record of the save file: the file's, or the backup's when the file cannot be read (it
-// is then kept aside and the backup put in its place), or null when there is none.
+// The first of `sources` that holds a record, its bytes put at the write path (the record
+// beside the save file is removed once the save file holds it again); null when none does.
+TablePtr takeRecordFrom(std::initializer_list<std::filesystem::path> sources) {
+  SaveState& s = state();
+  for (const std::filesystem::path& source : sources) {
+    FileBytes bytes = readPersistFile(source.string());
+    if (bytes.status == LoadStatus::Missing) continue;
+    std::string why = bytes.error;
+    TablePtr record = bytes.status == LoadStatus::Loaded ? recordOf(bytes.bytes, why) : nullptr;
+    if (!record) {
+      logError("Save: ", source.string(), " cannot be read either: ", why);
+      continue;
+    }
+    logWarning("Save: the progress of ", source.string(), " is restored");
+    if (source == s.writeTo || writeServiceFile(s.writeTo, bytes.bytes)) {
+      s.knownGood = std::move(bytes.bytes);
+      std::error_code ec;
+      if (source == besidePath() && s.writeTo != source) std::filesystem::remove(source, ec);
+    }
+    return record;
+  }
+  return nullptr;
+}
+
+// The record of the save file: the file's, or else the newest copy kept of it (the record
+// saved beside a file that could not be moved aside, then the backup), or null when there is
+// none. An unreadable file is kept aside, or left in place with the saves going beside it.
 TablePtr loadSaveFile() {
   // Temporary files of writes that a crash cut short, the save's and the services' alike.
   removeWriteLeftovers(device().documentsFolder());
   std::filesystem::path file = saveFilePath();
+  state().writeTo = file;
   FileBytes bytes = readPersistFile(file.string());
-  if (bytes.status == LoadStatus::Missing) return nullptr;
+  // A record saved beside a broken file that has gone since.
+  if (bytes.status == LoadStatus::Missing) return takeRecordFrom({besidePath()});
   std::string why = bytes.error;
   if (bytes.status == LoadStatus::Loaded)
     if (TablePtr record = recordOf(bytes.bytes, why)) {
@@ -97,24 +147,15 @@ TablePtr loadSaveFile() {
       return record;
     }
   logError("Save: ", file.string(), " cannot be read: ", why);
-  keepAside(file);
-  FileBytes backup = readPersistFile(backupPath().string());
-  if (backup.status == LoadStatus::Loaded) {
-    std::string backupWhy;
-    if (TablePtr record = recordOf(backup.bytes, backupWhy)) {
-      logWarning("Save: the progress of the backup ", backupPath().string(), " is restored");
-      if (writeServiceFile(file, backup.bytes)) state().knownGood = std::move(backup.bytes);
-      return record;
-    }
-    logError("Save: the backup cannot be read either: ", backupWhy);
-  }
+  if (!keepAside(file)) state().writeTo = besidePath();
+  if (TablePtr record = takeRecordFrom({besidePath(), backupPath()})) return record;
   logWarning("Save: starting with an empty save record");
   return nullptr;
 }
 
 // Writes the image, keeping the file it replaces as the backup when that file reads back.
 bool writeSaveFile(const ImageBytes& image) {
-  std::filesystem::path file = saveFilePath();
+  std::filesystem::path file = saveWritePath();
   FileBytes old = readPersistFile(file.string());
   std::string& knownGood = state().knownGood;
   std::string why;
@@ -147,11 +188,16 @@ void takeSecureStoreBalance(Table& record) {
 }  // namespace
 
 std::filesystem::path saveFilePath() { return device().documentsFolder() / SAVE_FILE_NAME; }
+std::filesystem::path saveWritePath() {
+  return state().writeTo.empty() ? saveFilePath() : state().writeTo;
+}
+void setSaveFileRename(SaveFileRename rename) { state().rename = rename ? rename : &renameFile; }
 
 const TablePtr& SaveData() { return state().current; }
 const TablePtr& SaveDatas() { return state().profiles; }
 const TablePtr& saveFileRoot() { return savesProfileSet() ? state().profiles : state().current; }
 bool initialRestoreDone() { return state().initialRestoreDone; }
+bool saveFileRead() { return state().fileRead; }
 
 void setSaveData(TablePtr record) { state().current = record ? std::move(record) : Table::make(); }
 
@@ -160,6 +206,7 @@ bool restoreSaveData() {
   if (savesProfileSet()) {
     TablePtr profiles = loadSaveFile();
     s.profiles = profiles ? profiles : Table::make();
+    s.fileRead = true;
     Value name = profile_set_fields::CURR_PROFILE_NAME.raw(*s.profiles);
     if (!name.isText() || isProfileMemberKey(name.asText())) return false;
     TablePtr record = s.profiles->getTable(name.asText());
@@ -172,6 +219,7 @@ bool restoreSaveData() {
   } else {
     TablePtr record = loadSaveFile();
     s.current = record ? record : Table::make();
+    s.fileRead = true;
     if (device().isTouchDevice()) takeSecureStoreBalance(*s.current);
   }
   save_record_fields::VERSION.set(*s.current, Value(SAVEDATA_VERSION));
@@ -181,6 +229,12 @@ bool restoreSaveData() {
 
 bool persistSaveData(bool cloud) {
   SaveState& s = state();
+  if (!s.fileRead) {
+    logError(
+        "Save: the save file has not been read yet; the record in memory is not written "
+        "over it");
+    return false;
+  }
   if (s.holds > 0) {
     s.saveDue = true;
     s.cloudDue = s.cloudDue || cloud;

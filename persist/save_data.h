@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 #include "engine/scene/value.h"
 
@@ -14,6 +15,9 @@ inline constexpr const char* SAVE_FILE_NAME = "savedata.dat";
 // The last save file that read back whole, kept beside it and restored when the save file
 // itself cannot be read.
 inline constexpr const char* SAVE_BACKUP_SUFFIX = ".backup";
+// Where the record is written while an unreadable save file cannot be moved aside: the
+// broken file stays as it is, and the next start reads the record from here.
+inline constexpr const char* SAVE_BESIDE_SUFFIX = ".new";
 
 // The current record. Before the restore it holds only the version stamp.
 const TablePtr& SaveData();
@@ -23,6 +27,8 @@ const TablePtr& SaveDatas();
 // file holds one, else the current record.
 const TablePtr& saveFileRoot();
 bool initialRestoreDone();
+// True once a restore has read the save file (or found none), whatever it answered.
+bool saveFileRead();
 
 // Makes `record` the current record (the profile switch).
 void setSaveData(TablePtr record);
@@ -36,10 +42,20 @@ bool restoreSaveData();
 // Writes the file root to the save file (the old file replaced only once the new one is
 // whole, and kept as the backup); touch devices keep the coin balance in the secure store;
 // the cloud save is triggered unless `cloudSave` is false. False (and a log line) when the
-// file could not be written; the record in memory is unchanged either way.
+// file could not be written; the record in memory is unchanged either way. Refused (false,
+// a log line, nothing written or triggered) before a restore has read the file.
 bool persistSaveData(bool cloudSave = true);
 
 std::filesystem::path saveFilePath();
+// The file the next save writes: the save file, or the one beside it while an unreadable
+// save file could not be moved aside.
+std::filesystem::path saveWritePath();
+
+// How an unreadable save file is moved aside (std::filesystem::rename); tests put a failing
+// one in its place. An engine reset puts the default back.
+using SaveFileRename = void (*)(const std::filesystem::path& from, const std::filesystem::path& to,
+                                std::error_code& ec);
+void setSaveFileRename(SaveFileRename rename);
 
 // Holds the saves of a run of changes: while one lives, persistSaveData only notes that a
 // save is due (and answers true); when the last one ends, that one save is made. For tests

@@ -23,6 +23,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/user_component.h"
+#include "persist/permanent_ids.h"
 
 namespace quop::actor::player {
 namespace {
@@ -191,6 +192,8 @@ void setupPlayer() {
   defineControllerHooks();
   defineTapRules();
   defineComponentFunctions();
+  declarePackagePermanents(PACKAGE, GAMEPLAY_PLAYER_TYPE, HERO_PERMANENTS_FIRST,
+                           HERO_PERMANENT_FUNCTIONS);
   // The hook lists are fixed once the package's functions exist.
   if (builtTable().empty()) builtTable() = playerStateTable();
 }

@@ -194,6 +194,19 @@ void PlayerController::endController(UserComponent& comp) {
   }
 }
 
+void PlayerController::resumeController(UserComponent& comp) {
+  GameObject* go = comp.gameObject();
+  if (!go) return;
+  Table& r = *comp.extraData();
+  for (const SensorKind& kind : kSensors)
+    if (Fixture* sensor = findFixtureByTag(*go, kind.tag)) {
+      installSensor(*sensor, kind.fn);
+      kind.list.set(r, Table::make());
+    }
+  HAMMER_SENSORED.set(r, 0);
+  FIXTURES.set(*own_, Table::make());
+}
+
 void PlayerController::onDirectionChange(UserComponent& comp, int direction) {
   GameObject* go = comp.gameObject();
   if (!go) return;

@@ -38,6 +38,8 @@ class PlayerController : public Controller {
   void startController(UserComponent& comp) override;
   // Clears the sensors' contact functions (the sensors stay on the body).
   void endController(UserComponent& comp) override;
+  // The loaded sensors (known by their tags) get their contact functions, with empty lists.
+  void resumeController(UserComponent& comp) override;
   // The ledge test for one contact point of the body with another fixture.
   std::optional<Grab> checkGrabAvailability(Fixture& player, Fixture& other,
                                             const ContactPoint& contact);

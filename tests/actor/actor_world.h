@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +22,13 @@
 #include "engine/audio/audio.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_fixture.h"
+#include "engine/scene/data_files.h"
 #include "engine/scene/director.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/user_component.h"
+#include "hud/level_entrance.h"
 #include "tests/engine/physics/physics_test_scene.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sound_files.h"
@@ -104,7 +108,15 @@ class ActorWorldTest : public PhysicsTest {
     return n;
   }
 
-  // Loads the sound tags as the in-level sound set does (each a short tone).
+  // The in-level sound set as the game loads it for every level, from the built data tree:
+  // a tag the actors play that the game does not load stays silent here too.
+  void loadLevelSounds() {
+    const char* build = std::getenv("QUOP_BUILD_DIR");
+    auto data = (build ? std::filesystem::path(build) : std::filesystem::current_path()) / "data";
+    ASSERT_TRUE(mountDataFolder(data)) << "no data tree at " << data;
+    loadGameSoundAssets();
+  }
+  // Loads tags of the test's own, each a short tone.
   void loadSounds(std::initializer_list<const char*> tags) {
     for (const char* tag : tags)
       AudioManager::load(writeToneWav(documents(), std::string(tag) + ".wav", 0.05), tag);

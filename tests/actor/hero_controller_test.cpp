@@ -193,6 +193,33 @@ TEST_F(HeroControllerTest, StoppedHeTouchesNothingAndFalls) {
   EXPECT_EQ(heroState(), "walk");
 }
 
+// The blocked walk counts presolves exactly: the first of a fixture only marks its distance,
+// ten unmoved ones after it stop him, and a moved one starts the count again.
+TEST_F(HeroControllerTest, TenUnmovedPresolvesAfterTheMarkStopHim) {
+  makeHero({300, 300});
+  pawn().gotoState(state(WALK));
+  Node* wall = addBlock({400, 300}, 20, 200);
+  ContactPoint at{{340, 300}, {1, 0}};
+  body().beginContact()(body(), *fixture(wall), ContactPoints(&at, 1), -0.1);
+  auto presolve = [&](double x) {
+    at.position.x = x;
+    body().preSolve()(body(), *fixture(wall), ContactPoints(&at, 1), -0.1);
+  };
+  presolve(340);  // the mark
+  for (int i = 1; i <= 9; ++i) {
+    presolve(340);
+    ASSERT_EQ(heroState(), "walk") << "after " << i << " unmoved";
+  }
+  presolve(339);  // moved by 1: the count starts again
+  for (int i = 1; i <= 9; ++i) {
+    presolve(339);
+    ASSERT_EQ(heroState(), "walk") << "after " << i << " unmoved since the move";
+  }
+  presolve(339.05);  // less than 0.1 counts as unmoved: the tenth
+  EXPECT_EQ(heroState(), "stop");
+  EXPECT_EQ(controller().ownRecord()->get("stopFixture"), Value(fixture(wall)));
+}
+
 TEST_F(HeroControllerTest, HangingFollowsAMovingLedgeAndLetsGoWhenItTilts) {
   makeHero({300, 300});
   // A ledge he passes through, so that only the hang places him.

@@ -1,4 +1,4 @@
-// The hero in a small level built by the test: the in-level sound set the hero plays, the
+// The hero in a small level built by the test: the game's in-level sound set, the
 // level objects' functions he calls recorded, and short ways to tap, step and read him.
 #pragma once
 
@@ -28,11 +28,7 @@ class HeroTest : public ActorWorldTest {
   void SetUp() override {
     ActorWorldTest::SetUp();
     setupPlayer();
-    // The tags of the level's sound set that the hero plays: no other hang, turn or
-    // special-item tag exists.
-    loadSounds({"HERO_jump_1", "HERO_jump_2", "HERO_jump_3", "HERO_jump_4", "HERO_climb_1",
-                "HERO_hang_1", "HERO_hang_2", "HERO_reverse_1", "HERO_goal_1", "HERO_die_1",
-                "HERO_special_item_1", "HERO_special_item_2", "HERO_special_item_3"});
+    loadLevelSounds();
     for (const char* name :
          {"toggleSwitch", "beginHoldSwitch", "endHoldSwitch", "beginKickAss", "endKickAss",
           "GameArbiter.die", "initThrowStarComponent", "throwStar", "playFlipMarkerAnimation"})

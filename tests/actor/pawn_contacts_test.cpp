@@ -172,7 +172,7 @@ class FlipperTest : public PawnContactsTest {
 TEST_F(FlipperTest, AWalkingPawnTurnsAtEachWallAndEveryTurnPlaysTheLoadedSound) {
   CallRecorder rec;
   rec.record("playFlipMarkerAnimation");
-  loadSounds({"HERO_reverse_1"});  // the one turn sound of the level's set
+  loadLevelSounds();
   Node* right = addFlipper(600);
   Node* left = addFlipper(200);
   TestActor a = startTestActor(*scene, {400, 300}, WALK);
@@ -201,7 +201,7 @@ TEST_F(FlipperTest, AWalkingPawnTurnsAtEachWallAndEveryTurnPlaysTheLoadedSound) 
 TEST_F(FlipperTest, LandingOnTopTurnsNothingButStillWobblesAndSounds) {
   CallRecorder rec;
   rec.record("playFlipMarkerAnimation");
-  loadSounds({"HERO_reverse_1"});
+  loadLevelSounds();
   Node* wall = addFlipper(400);  // top at 100
   TestActor a = startTestActor(*scene, {400, 0});
   steps(40);
@@ -214,7 +214,7 @@ TEST_F(FlipperTest, LandingOnTopTurnsNothingButStillWobblesAndSounds) {
 TEST_F(FlipperTest, AHangingPawnIgnoresTheWall) {
   CallRecorder rec;
   rec.record("playFlipMarkerAnimation");
-  loadSounds({"HERO_reverse_1"});
+  loadLevelSounds();
   Node* wall = addFlipper(600);
   TestActor a = startTestActor(*scene, {400, 300}, WALK);
   a.pawn->gotoState(state(HANG));

@@ -1,5 +1,5 @@
 // The red apple in a small level built by the test, with the hero of actor/player beside it
-// when a test wants him: the in-level sound tags the apple plays, stand-ins for the level
+// when a test wants him: the game's in-level sound set, stand-ins for the level
 // objects it uses (stars, lever and hold switches, a ghost platform), and short ways to make,
 // step and read it.
 #pragma once
@@ -29,8 +29,6 @@ class RedAppleTest : public HeroTest {
   void SetUp() override {
     HeroTest::SetUp();
     ra::setupRedApple();
-    loadSounds({"ENEMY_RED_attack_1", "ENEMY_RED_chase_1", "ENEMY_RED_chase_2", "ENEMY_RED_die_1",
-                "ENEMY_RED_gotstar_1", "ENEMY_RED_jump_1"});
     levelCalls.record("dropStar");
   }
 

@@ -14,6 +14,7 @@
 #include "core/display.h"
 #include "core/music_manager.h"
 #include "core/sound_settings.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_components.h"
 #include "engine/base/log.h"
 #include "engine/engine.h"
@@ -113,13 +114,16 @@ TEST_F(StartupTest, WithoutTheModulesAboveTheCoreItStillStartsAndPushesNoTitle) 
 }
 
 TEST_F(StartupTest, TheSoundSettingsMuteEffectsAndMusic) {
-  setSoundSettingsSource([] { return SoundSettings{false, true}; });
-  runStartup({});
-  EXPECT_TRUE(AudioManager::isMute());
-  resetEngine();
-  setSoundSettingsSource([] { return SoundSettings{true, false}; });
-  runStartup({});
-  EXPECT_FALSE(AudioManager::isMute());
+  const SoundSettings cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+  for (const SoundSettings& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "effects " << c.isSFXEnabled << ", music " << c.isBGMEnabled);
+    resetEngine();
+    setSoundSettingsSource([c] { return c; });
+    runStartup({});
+    EXPECT_EQ(AudioManager::isMute(), !c.isSFXEnabled);
+    EXPECT_EQ(audio().musicMuted(), !c.isBGMEnabled);
+  }
 }
 
 TEST_F(StartupTest, AMissingGameServiceIsNotSignedInto) {

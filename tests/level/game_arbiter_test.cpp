@@ -214,6 +214,30 @@ TEST_F(GameArbiterTest, EpisodeTables) {
   EXPECT_FALSE(standardLevelPassTime(901, 21));
 }
 
+// Every level's standard pass time, as the game's design gives them.
+TEST_F(GameArbiterTest, EveryStandardPassTime) {
+  const std::pair<int, std::vector<int>> table[] = {
+      {1, {10, 17, 10, 8,  7,  14, 16, 8,  14, 18, 8,  12, 14,
+           13, 11, 13, 14, 18, 12, 11, 10, 17, 13, 18, 40}},
+      {2, {12, 20, 17, 24, 19, 10, 23, 18, 13, 27, 11, 15, 24,
+           19, 16, 12, 22, 28, 27, 24, 68, 70, 29, 31, 44}},
+      {3, {13, 11, 23, 12, 14, 10, 15, 33, 26, 24, 16, 24, 32,
+           10, 22, 25, 28, 21, 32, 35, 29, 27, 63, 59, 26}},
+      {4, {8,  16, 19, 22, 27, 26, 28, 24, 29, 39, 8,  15, 15,
+           28, 41, 10, 35, 32, 46, 16, 30, 18, 34, 38, 81}},
+      {CHRISTMAS_EPISODE_INDEX,
+       {14, 19, 34, 29, 15, 18, 25, 49, 55, 21, 51, 20, 38, 20, 28, 47, 42, 35, 47, 79}},
+  };
+  for (const auto& [episode, times] : table) {
+    for (size_t i = 0; i < times.size(); ++i)
+      EXPECT_EQ(standardLevelPassTime(episode, static_cast<int>(i) + 1), times[i])
+          << episode << "-" << i + 1;
+    EXPECT_FALSE(standardLevelPassTime(episode, static_cast<int>(times.size()) + 1));
+    EXPECT_FALSE(standardLevelPassTime(episode, 0));
+  }
+  EXPECT_FALSE(standardLevelPassTime(5, 1));
+}
+
 TEST_F(GameArbiterTest, TutorialCardsFromTheirTableThenTheBigCoinOfTheLevelsSpecialItems) {
   struct Case {
     int episode, level;

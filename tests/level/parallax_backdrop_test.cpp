@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/display.h"
 #include "engine/base/random.h"
@@ -150,10 +153,74 @@ TEST_F(ParallaxBackdropTest, TheCatalogueAddsToTheSceneItIsGivenAndRemovesNothin
   EXPECT_FALSE(replaceScroller(*scene, 12));
   EXPECT_FALSE(replaceScroller(*scene, 0));
   EXPECT_EQ(scene->childCount(), 2u);
-  EXPECT_EQ(scrollerDesc(6).size(), 4u);
+  ASSERT_EQ(scrollerDesc(6).size(), 4u);
   EXPECT_EQ(scrollerDesc(6)[1].width, 1024);
   EXPECT_EQ(scrollerDesc(6)[3].selfspeedx, 50);
+  ASSERT_EQ(scrollerDesc(1).size(), 3u);
   EXPECT_EQ(scrollerDesc(1)[2].filename, "data/prefab/title_layer1.prefab");
+}
+
+// Every layer of every backdrop, farthest first, as the game's design lists them.
+TEST_F(ParallaxBackdropTest, TheCatalogueHoldsEveryLayerOfItsTable) {
+  struct Layer {
+    int entry;
+    const char* file;  // below data/gfx/ when it ends in .yaml, else below data/prefab/
+    double speedx, speedy, offsetx, offsety;
+    std::optional<double> width = {}, selfspeedx = {};
+  };
+  const Layer table[] = {
+      {1, "Background/title/title_layer3.yaml", 0.05, 0, 0, 325, {}, 0},
+      {1, "Background/title/title_layer2.yaml", 0.1, 0, 0, 318, {}, -20},
+      {1, "title_layer1.prefab", 1, 0, 0, 467},
+      {2, "Background/ep1/bg1_layer3.yaml", 0, 0, 0, 227},
+      {2, "Background/ep1/bg1_layer2.yaml", 0.2, 0, 0, 511},
+      {2, "bg1_layer1.prefab", 0.5, 0, 0, 518},
+      {3, "Background/ep2/bg2_layer3.yaml", 0, 0, 0, 254},
+      {3, "Background/ep2/bg2_layer2.yaml", 0.3, 0.2, 0, 322},
+      {3, "bg2_layer1.prefab", 0.5, 0, 0, 407},
+      {4, "Background/ep3/bg3_layer3.yaml", 0, 0, 0, 200},
+      {4, "Background/ep3/bg3_layer2.yaml", 0.2, 0, 0, 405},
+      {4, "bg3_layer1.prefab", 0.5, 0, 0, 545},
+      {5, "Background/ep4/bg4_layer2.yaml", 0.2, 0, 0, 384},
+      {5, "bg4_layer1.prefab", 0.35, 0, 0, 400},
+      {6, "Background/ep5/bg5_layer4.yaml", 0, 0, 0, 329},
+      {6, "Background/ep5/bg5_layer3.yaml", 0.2, 0, 0, 334, 1024},
+      {6, "Background/ep5/bg5_layer2.yaml", 0.5, 0, 500, 394},
+      {6, "Background/ep5/bg5_layer1.yaml", 0.7, 0, 0, 670, {}, 50},
+      {7, "bg901_layer3.prefab", 0, 0, 0, 232},
+      {7, "Background/ep901/bg901_layer2.yaml", 0.2, 0, 0, 462},
+      {7, "bg901_layer1.prefab", 0.5, 0, 0, 512},
+      {8, "credits/1-2.yaml", 0, 0, 0, 95},
+      {8, "credits/1-1.yaml", 0.1, 0, 0, 160, {}, -60},
+      {9, "credits/2-2.yaml", 0, 0, 0, 95},
+      {9, "credits/2-1.yaml", 0.1, 0, 0, 151, {}, 27},
+      {10, "credits/3-2.yaml", 0, 0, 0, 95},
+      {10, "credits/3-1.yaml", 0.1, 0, 0, 124, {}, -60},
+      {11, "credits/4-2.yaml", 0, 0, 0, 95},
+      {11, "credits/4-1.yaml", 0.1, 0, 0, 95, {}, 45},
+  };
+  for (int entry = 1; entry <= SCROLLER_DESC_COUNT; ++entry) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    std::vector<const Layer*> expected;
+    for (const Layer& l : table)
+      if (l.entry == entry) expected.push_back(&l);
+    const std::vector<ScrollerLayerDesc>& layers = scrollerDesc(entry);
+    ASSERT_EQ(layers.size(), expected.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const Layer& want = *expected[i];
+      const ScrollerLayerDesc& got = layers[i];
+      std::string file = want.file;
+      bool yaml = file.ends_with(".yaml");
+      EXPECT_EQ(got.filename, (yaml ? "data/gfx/" : "data/prefab/") + file) << "layer " << i + 1;
+      EXPECT_DOUBLE_EQ(got.speedx, want.speedx) << want.file;
+      EXPECT_DOUBLE_EQ(got.speedy, want.speedy) << want.file;
+      EXPECT_DOUBLE_EQ(got.offsetx, want.offsetx) << want.file;
+      EXPECT_DOUBLE_EQ(got.offsety, want.offsety) << want.file;
+      EXPECT_EQ(got.width, want.width) << want.file;
+      EXPECT_EQ(got.selfspeedx, want.selfspeedx) << want.file;
+    }
+  }
+  EXPECT_TRUE(scrollerDesc(SCROLLER_DESC_COUNT + 1).empty());
 }
 
 TEST_F(ParallaxBackdropTest, ALoadedLevelsBackdropIsReplacedByItsEpisodesOutsideLevelMapping) {

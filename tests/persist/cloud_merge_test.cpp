@@ -3,7 +3,9 @@
 #include "core/constants.h"
 #include "engine/services/cloud_save.h"
 #include "persist/economy.h"
+#include "persist/editions.h"
 #include "persist/generic_item.h"
+#include "persist/profiles.h"
 #include "persist/progress.h"
 #include "tests/persist/save_fixture.h"
 
@@ -175,6 +177,26 @@ TEST_F(CloudMergeTest, AMergeBeforeTheRestoreLoadsTheRecordFirst) {
   EXPECT_EQ(getCoinCount(), 77) << "the file's record, not the initial one";
   EXPECT_TRUE(isEpisodeUnlocked(1));
   EXPECT_TRUE(isEpisodeUnlocked(2));
+}
+
+// The distributor edition before a profile is chosen: the file was read once, and a cloud copy
+// merges into the profile set in memory instead of reading the file again.
+TEST_F(CloudMergeTest, WithoutACurrentProfileAMergeKeepsTheProfilesNotYetSaved) {
+  persistSwitches().distributorEdition = true;
+  ASSERT_FALSE(restoreSaveData());
+  ASSERT_TRUE(addProfile("Ann"));  // not saved yet
+  updateHighScoreAndStarCountAndTime(1, 3, 1, 100, 50);
+  for (int copy = 0; copy < 2; ++copy)
+    mergeCopy(record({{1, record({{3, record({{"count", 3}, {"clearTime", 35.0}})}})}}));
+  EXPECT_EQ(getAllProfileNames(), std::vector<std::string>{"Ann"});
+  EXPECT_EQ(getCurrentProfileName(), "Ann");
+  ASSERT_EQ(SaveData(), SaveDatas()->getTable("Ann"));
+  EXPECT_EQ(getCollectableCount(1, 3), 3);
+  restart();
+  persistSwitches().distributorEdition = true;
+  ASSERT_TRUE(restoreSaveData()) << "the merge's save wrote the profile";
+  EXPECT_EQ(getCollectableCount(1, 3), 3);
+  EXPECT_DOUBLE_EQ(levelOf(SaveData(), 1, 3)->getNumber("clearTime"), 35.0);
 }
 
 TEST_F(CloudMergeTest, TheExportIsTheImageOfTheCurrentRecord) {

@@ -248,6 +248,29 @@ TEST_F(ProgressTest, TotalsCountEpisodesOneToFourAndPassThresholdsEachOnItsOwn) 
   EXPECT_FALSE(service->achievement("mac_score_1004"));
 }
 
+// Each score achievement needs a total above its threshold: reaching it is not enough.
+TEST_F(ProgressTest, AScoreAchievementNeedsATotalAboveItsThreshold) {
+  const std::pair<int64_t, const char*> thresholds[] = {
+      {15000, "mac_score_1001"}, {30000, "mac_score_1002"},  {50000, "mac_score_1003"},
+      {75000, "mac_score_1004"}, {105000, "mac_score_1005"}, {145000, "mac_score_1006"}};
+  auto completed = [](const char* id) {
+    TablePtr list = SaveData()->getTable("localCompletedAchievement");
+    if (!list) return false;
+    for (const Value& v : list->listValues())
+      if (v == Value(id)) return true;
+    return false;
+  };
+  for (const auto& [threshold, id] : thresholds) {
+    SCOPED_TRACE(id);
+    setSaveData(Table::make());
+    updateHighScoreAndStarCountAndTime(1, 1, 3, threshold, 10);
+    EXPECT_EQ(getTotalScore(), threshold);
+    EXPECT_FALSE(completed(id)) << "at the threshold";
+    updateHighScoreAndStarCountAndTime(1, 2, 3, 1, 10);
+    EXPECT_TRUE(completed(id)) << "one above it";
+  }
+}
+
 TEST_F(ProgressTest, SpecialItemsAppearUntilCollectedOrOwned) {
   unlockEpisode(1);
   EXPECT_TRUE(canSpecialItemAppear(1, 3, ITEM_BIG_COIN));

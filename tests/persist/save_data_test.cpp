@@ -288,6 +288,48 @@ TEST_F(SaveDataTest, ACorruptSaveFileIsKeptAsideAndTheBackupRestored) {
   EXPECT_EQ(readAll(aside[0]), "broken") << "a later save does not touch it";
 }
 
+// A broken file that cannot be moved aside stays untouched: the backup's progress and every
+// later save go beside it, and a later start that can move it puts them back in its place.
+TEST_F(SaveDataTest, ABrokenFileThatCannotBeMovedAsideIsKeptAndTheSavesGoBesideIt) {
+  auto failingRename = [](const fs::path&, const fs::path&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::device_or_resource_busy);
+  };
+  restoreSaveData();
+  updateCoinCount(100);
+  ASSERT_TRUE(persistSaveData(false));
+  ASSERT_TRUE(persistSaveData(false));  // the file of 100 coins is now the backup
+  writeAll(saveFilePath(), "broken");
+  fs::path beside = saveFilePath();
+  beside += SAVE_BESIDE_SUFFIX;
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "first start" : "a start after saves beside it");
+    restart();
+    setSaveFileRename(failingRename);
+    LogCapture log;
+    ASSERT_TRUE(restoreSaveData());
+    EXPECT_TRUE(log.contains("could not be moved aside"));
+    EXPECT_EQ(getCoinCount(), 100 + 5 * start) << "the newest progress kept";
+    updateCoinCount(5);
+    ASSERT_TRUE(persistSaveData(false));
+    EXPECT_EQ(readAll(saveFilePath()), "broken");
+    EXPECT_EQ(saveWritePath(), beside);
+    EXPECT_TRUE(keptAside(documents()).empty());
+  }
+  restart();
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_EQ(getCoinCount(), 110);
+  auto aside = keptAside(documents());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readAll(aside[0]), "broken");
+  EXPECT_FALSE(fs::exists(beside)) << "the save file holds its record again";
+  updateCoinCount(1);
+  ASSERT_TRUE(persistSaveData(false));
+  restart();
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_EQ(getCoinCount(), 111);
+}
+
 // What stands in the save file's place is read only when it is a regular file of a sane
 // size: a FIFO used to hold the start-up for good. Either is kept aside as a broken file.
 TEST_F(SaveDataTest, ASaveFileThatIsNoRegularFileOrTooLargeIsKeptAside) {
@@ -375,6 +417,33 @@ TEST_F(SaveDataTest, SavesHeldTogetherAreMadeOnceWhenTheLastHoldEnds) {
   restart();
   restoreSaveData();
   EXPECT_EQ(getCoinCount(), 18) << "the held save took every change";
+}
+
+// Until a restore has read the file, the record in memory is the initial one: a save then
+// would replace the player's progress with it.
+TEST_F(SaveDataTest, ASaveBeforeTheFileWasReadIsRefused) {
+  for (bool distributor : {false, true}) {
+    SCOPED_TRACE(distributor ? "distributor edition" : "other editions");
+    restart();
+    fs::remove(saveFilePath());
+    persistSwitches().distributorEdition = distributor;
+    restoreSaveData();
+    if (distributor) ASSERT_TRUE(addProfile("Ann"));
+    updateCoinCount(50);
+    ASSERT_TRUE(persistSaveData(false));
+    std::string before = readAll(saveFilePath());
+    restart();
+    persistSwitches().distributorEdition = distributor;
+    LogCapture log;
+    unlockEpisode(3);
+    EXPECT_FALSE(persistSaveData());
+    EXPECT_TRUE(log.contains("has not been read yet"));
+    EXPECT_EQ(readAll(saveFilePath()), before);
+    EXPECT_FALSE(localCloudSave()->triggerPending());
+    ASSERT_TRUE(restoreSaveData());
+    EXPECT_EQ(getCoinCount(), 50);
+    EXPECT_TRUE(persistSaveData(false)) << "once read, the file is written";
+  }
 }
 
 TEST_F(SaveDataTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheRecord) {

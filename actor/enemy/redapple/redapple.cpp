@@ -6,6 +6,7 @@
 
 #include "actor/actor_component.h"
 #include "actor/actor_fields.h"
+#include "actor/actor_package.h"
 #include "actor/enemy/enemy.h"
 #include "actor/enemy/enemy_fields.h"
 #include "actor/enemy/redapple/redapple_constants.h"
@@ -63,11 +64,18 @@ std::vector<FsmRow>& builtTable() {
   return table;
 }
 
-// Marks a component started in this run. Nothing stores it, so a red apple that comes back
-// from a level saved while it played waits, like a new one, for its level's start.
+// Marks a component started in this run. Nothing stores it: a red apple that comes back
+// from a level saved while it played is known by its machine, which had left INVALID (a
+// start that failed never gets so far), and goes on where it was.
 struct Running {};
 
-bool running(UserComponent& comp) { return std::any_cast<Running>(&comp.native()) != nullptr; }
+bool running(UserComponent& comp) {
+  if (std::any_cast<Running>(&comp.native())) return true;
+  auto pawn = pawnOf(comp);
+  if (!pawn || pawn->component() != &comp || stateOf(pawn->getState()) == INVALID) return false;
+  comp.native() = Running{};
+  return true;
+}
 
 void render(UserComponent& comp, RenderContext& ctx) {
   if (running(comp)) renderActor(comp, ctx);
@@ -201,6 +209,8 @@ void setupRedApple() {
     PlutoPersist::declarePermanent(Value(update), PERM_SCRIPT_REDAPPLE_UPDATE);
     PlutoPersist::declarePermanent(Value(start), PERM_SCRIPT_REDAPPLE_START);
     PlutoPersist::declarePermanent(Value(end), PERM_SCRIPT_REDAPPLE_END);
+    declarePackagePermanents(PACKAGE, GAMEPLAY_REDAPPLE_TYPE, REDAPPLE_PERMANENTS_FIRST,
+                             REDAPPLE_PERMANENT_HOOKS);
     // The editor's red apple holds none of these: they are its type's, never stored.
     NativeUserKind kind;
     kind.functions["onStart"] = startNew;
