@@ -1,7 +1,8 @@
 // Fuzz target of the music tool: any text as a track (tempo, steps, instruments, patterns,
 // song, loop, echo), with the game's own instrument library, is rendered or refused with an
-// error, never a crash, and what it renders is no longer than a track may be. Rendered at
-// the lowest rate the tool takes, so that the longest track stays quick.
+// error, never a crash, and what it renders is no longer than a track may be. Rendered at a
+// low rate of its own (the rate only scales the sample counts), so that the longest track
+// stays quick: a note of the fastest tempo still makes samples with its release.
 #include <yaml-cpp/yaml.h>
 
 #include <cstddef>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace sfx = quop::sfx;
-  constexpr int kRate = sfx::MIN_SAMPLE_RATE;
+  constexpr int kRate = 400;
   try {
     YAML::Node track = YAML::Load(std::string(reinterpret_cast<const char*>(data), size));
     std::vector<float> s = quop::music::renderTrack(track, library, kRate);

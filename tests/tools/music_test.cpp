@@ -4,6 +4,7 @@
 #include <allegro5/allegro_audio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -50,6 +51,31 @@ TEST(MusicTrack, LoopingTracksWrapTheirTailsIntoTheirStart) {
   YAML::Node once = YAML::Clone(track);
   once["loop"] = false;
   EXPECT_GT(music::renderTrack(once, {}, 8000).size(), 4000u);
+}
+
+// An instrument named from the library is looked up, not assigned over: assigning wrote the
+// library's instrument into the track, and joined the track's nodes to the library's, so
+// that a program rendering many tracks with one library kept every track it rendered.
+TEST(MusicTrack, AnInstrumentOfTheLibraryLeavesTheTrackAsItWas) {
+  const YAML::Node lib = YAML::Load("{bell: {wave: sine, decay: 0.2}}");
+  YAML::Node track =
+      YAML::Load(R"({instruments: {lead: bell}, patterns: {A: {lead: "A4 C5"}}, song: [A, A]})");
+  EXPECT_FALSE(music::renderTrack(track, lib, 8000).empty());
+  EXPECT_TRUE(track["instruments"]["lead"].IsScalar());
+  EXPECT_EQ(track["instruments"]["lead"].Scalar(), "bell");
+}
+
+// A part of a song holds its samples from where the part starts: a voice mixed into it is the
+// same samples as into the whole, and one starting before the part is refused.
+TEST(SynthVoice, AVoiceMixedFromALaterSampleOnIsTheSameSamples) {
+  const sfx::Voice v = sfx::readVoice(
+      YAML::Load("{wave: pluck, freq: 220, start: 1.25, length: 0.5, repeat: 2, every: 0.3}"));
+  std::vector<float> whole, part;
+  sfx::renderVoice(v, 8000, whole);
+  sfx::renderVoice(v, 8000, part, 8000);
+  ASSERT_EQ(whole.size(), part.size() + 8000);
+  EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + 8000));
+  EXPECT_THROW(sfx::renderVoice(v, 8000, part, 12000), sfx::SynthError);
 }
 
 TEST(SynthFiles, WavAndVorbisDecodeToWhatWasWritten) {

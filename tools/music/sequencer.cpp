@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "tools/sfx/synth.h"
@@ -11,62 +13,92 @@ namespace {
 
 using sfx::SynthError;
 
+// The drum kit's sounds, as voices of the synthesizer starting at 0 (read once).
+const std::vector<sfx::Voice>& drumSound(char c) {
+  static const auto kit = [] {
+    auto read = [](std::initializer_list<const char*> yaml) {
+      std::vector<sfx::Voice> voices;
+      for (const char* v : yaml) voices.push_back(sfx::readVoice(YAML::Load(v)));
+      return voices;
+    };
+    std::map<char, std::vector<sfx::Voice>> k;
+    k['k'] =
+        read({"{wave: sine, freq: [150, 42], length: 0.22, attack: 0.001, decay: 0.2, "
+              "gain: 1.0}",
+              "{wave: noise, length: 0.01, lowpass: 2000, gain: 0.3}"});
+    k['s'] =
+        read({"{wave: noise, length: 0.16, highpass: 1200, lowpass: 7000, attack: 0.001, "
+              "decay: 0.14, gain: 0.55}",
+              "{wave: triangle, freq: [240, 180], length: 0.08, decay: 0.07, gain: 0.4}"});
+    k['h'] =
+        read({"{wave: noise, length: 0.04, highpass: 7000, attack: 0.001, decay: 0.035, "
+              "gain: 0.25}"});
+    k['o'] =
+        read({"{wave: noise, length: 0.22, highpass: 6000, attack: 0.001, decay: 0.2, "
+              "gain: 0.22}"});
+    k['t'] =
+        read({"{wave: sine, freq: [220, 110], length: 0.25, attack: 0.001, decay: 0.22, "
+              "gain: 0.7}"});
+    k['c'] =
+        read({"{wave: noise, length: 0.03, highpass: 900, lowpass: 5000, repeat: 3, every: "
+              "0.012, fade: 0.9, gain: 0.45}"});
+    k['b'] =
+        read({"{wave: noise, length: 0.12, highpass: 8000, attack: 0.005, decay: 0.1, "
+              "gain: 0.25, repeat: 2, every: 0.03, fade: 0.7}",  // a sleigh bell
+              "{wave: sine, freq: 3520, length: 0.1, decay: 0.08, gain: 0.1}"});
+    return k;
+  }();
+  const auto it = kit.find(c);
+  if (it == kit.end()) throw SynthError(std::string("unknown drum '") + c + "'");
+  return it->second;
+}
+
 // The drum kit, as voices of the synthesizer.
 std::vector<sfx::Voice> drumVoices(const std::string& d, double at) {
-  auto voice = [&](const char* yaml) {
-    sfx::Voice v = sfx::readVoice(YAML::Load(yaml));
-    v.start += at;
-    return v;
-  };
   std::vector<sfx::Voice> out;
-  for (char c : d) {
-    switch (c) {
-      case 'k':
-        out.push_back(voice(
-            "{wave: sine, freq: [150, 42], length: 0.22, attack: 0.001, decay: 0.2, gain: 1.0}"));
-        out.push_back(voice("{wave: noise, length: 0.01, lowpass: 2000, gain: 0.3}"));
-        break;
-      case 's':
-        out.push_back(
-            voice("{wave: noise, length: 0.16, highpass: 1200, lowpass: 7000, attack: 0.001, "
-                  "decay: 0.14, gain: 0.55}"));
-        out.push_back(
-            voice("{wave: triangle, freq: [240, 180], length: 0.08, decay: 0.07, gain: 0.4}"));
-        break;
-      case 'h':
-        out.push_back(
-            voice("{wave: noise, length: 0.04, highpass: 7000, attack: 0.001, decay: 0.035, gain: "
-                  "0.25}"));
-        break;
-      case 'o':
-        out.push_back(voice(
-            "{wave: noise, length: 0.22, highpass: 6000, attack: 0.001, decay: 0.2, gain: 0.22}"));
-        break;
-      case 't':
-        out.push_back(voice(
-            "{wave: sine, freq: [220, 110], length: 0.25, attack: 0.001, decay: 0.22, gain: 0.7}"));
-        break;
-      case 'c':
-        out.push_back(
-            voice("{wave: noise, length: 0.03, highpass: 900, lowpass: 5000, repeat: 3, every: "
-                  "0.012, fade: 0.9, gain: 0.45}"));
-        break;
-      case 'b':  // a sleigh bell
-        out.push_back(
-            voice("{wave: noise, length: 0.12, highpass: 8000, attack: 0.005, decay: 0.1, gain: "
-                  "0.25, repeat: 2, every: 0.03, fade: 0.7}"));
-        out.push_back(voice("{wave: sine, freq: 3520, length: 0.1, decay: 0.08, gain: 0.1}"));
-        break;
-      default:
-        throw SynthError(std::string("unknown drum '") + c + "'");
+  for (char c : d)
+    for (sfx::Voice v : drumSound(c)) {
+      v.start += at;
+      out.push_back(std::move(v));
     }
-  }
   return out;
 }
 
-void mixInto(std::vector<float>& mix, const std::vector<float>& part) {
-  if (mix.size() < part.size()) mix.resize(part.size(), 0.0f);
-  for (size_t i = 0; i < part.size(); ++i) mix[i] += part[i];
+// An instrument that plays notes: its settings read once, with the note's own four (pitch,
+// start, length and release) set for each note as if written into a copy of the settings.
+struct Instrument {
+  sfx::Voice settings;
+  double release = 0.05;
+
+  explicit Instrument(const YAML::Node& def) {
+    if (def["release"]) release = def["release"].as<double>();
+    YAML::Node v = YAML::Clone(def);
+    v.remove("kit");
+    // Stand-ins for the note's pitch and start; a release that is no number fails as the
+    // note's length would.
+    v["freq"] = 440.0;
+    v["start"] = 0.0;
+    v["length"] = release;
+    v["release"] = release;
+    settings = sfx::readVoiceSettings(v);
+  }
+
+  sfx::Voice note(double freq, const NoteEvent& e) const {
+    sfx::Voice v = settings;
+    v.freq = {freq};
+    v.start = e.start;
+    v.length = e.length + release;
+    v.release = release;
+    sfx::checkVoice(v);
+    return v;
+  }
+};
+
+// Adds `part`, whose first sample is sample `base` of the mix.
+void mixInto(std::vector<float>& mix, const std::vector<float>& part, size_t base) {
+  if (part.empty()) return;
+  if (mix.size() < base + part.size()) mix.resize(base + part.size(), 0.0f);
+  for (size_t i = 0; i < part.size(); ++i) mix[base + i] += part[i];
 }
 
 }  // namespace
@@ -124,8 +156,7 @@ std::vector<NoteEvent> parseLine(const std::string& line, double offset, double 
 
 std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, int rate) {
   if (!track.IsMap()) throw SynthError("a track is a record of its instruments, patterns and song");
-  if (rate < sfx::MIN_SAMPLE_RATE || rate > sfx::MAX_SAMPLE_RATE)
-    throw SynthError("no such sample rate");
+  if (rate < 1 || rate > sfx::MAX_SAMPLE_RATE) throw SynthError("no such sample rate");
   // A tempo of 0 or steps of 0 made steps of no length or of an endless one.
   const double tempo = track["tempo"] ? track["tempo"].as<double>() : 120;
   if (!(tempo >= 1 && tempo <= 1000))
@@ -136,10 +167,13 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
   const bool loop = track["loop"] && track["loop"].as<bool>();
   const YAML::Node instruments = track["instruments"];
   auto instrument = [&](const std::string& name) -> YAML::Node {
-    YAML::Node ref = instruments[name];
-    if (ref && ref.IsScalar()) ref = lib[ref.Scalar()];
-    if (!ref || !ref.IsMap()) throw SynthError("no instrument '" + name + "'");
-    return ref;
+    // A name of the library's instruments is looked up, not assigned over: assigning to a
+    // yaml-cpp node writes through into the track, and joins the track's nodes to the
+    // library's for as long as the library lives.
+    const YAML::Node ref = instruments[name];
+    const YAML::Node def = ref && ref.IsScalar() ? lib[ref.Scalar()] : ref;
+    if (!def || !def.IsMap()) throw SynthError("no instrument '" + name + "'");
+    return def;
   };
   std::vector<float> mix;
   sfx::VoiceBudget budget;
@@ -149,31 +183,28 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
     const YAML::Node pattern = track["patterns"][pname];
     if (!pattern) throw SynthError("no pattern '" + pname + "'");
     size_t longest = 0;
+    // Every note of the pattern starts at t or later: each part holds samples from there on.
+    const size_t base = static_cast<size_t>(std::lround(t * rate));
     for (const auto& kv : pattern) {
       const std::string inst = kv.first.Scalar();
       const YAML::Node def = instrument(inst);
       const bool drums = def["kit"] && def["kit"].as<bool>();
       size_t n = 0;
       std::vector<float> partMix;
+      std::optional<Instrument> notes;  // read at the first note, as each note was read
       for (const NoteEvent& e : parseLine(kv.second.Scalar(), t, step, drums, &n)) {
         if (drums) {
           for (const sfx::Voice& v : drumVoices(e.drum, e.start)) {
             budget.spend(v);
-            sfx::renderVoice(v, rate, partMix);
+            sfx::renderVoice(v, rate, partMix, base);
           }
           continue;
         }
         for (double f : e.freqs) {
-          YAML::Node v = YAML::Clone(def);
-          v.remove("kit");
-          const double release = def["release"] ? def["release"].as<double>() : 0.05;
-          v["freq"] = f;
-          v["start"] = e.start;
-          v["length"] = e.length + release;
-          v["release"] = release;
-          const sfx::Voice voice = sfx::readVoice(v);
+          if (!notes) notes.emplace(def);
+          const sfx::Voice voice = notes->note(f, e);
           budget.spend(voice);
-          sfx::renderVoice(voice, rate, partMix);
+          sfx::renderVoice(voice, rate, partMix, base);
         }
       }
       if (def["volume"]) {
@@ -181,7 +212,7 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
         if (!std::isfinite(k)) throw SynthError("'volume' must be a finite number");
         for (float& x : partMix) x *= k;
       }
-      mixInto(mix, partMix);
+      mixInto(mix, partMix, base);
       longest = std::max(longest, n);
     }
     t += longest * step;

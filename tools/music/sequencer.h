@@ -23,7 +23,8 @@ double noteFrequency(const std::string& name);
 std::vector<NoteEvent> parseLine(const std::string& line, double offset, double step, bool drums,
                                  size_t* steps);
 
-// Renders the track described by `track` (instruments may come from `lib`) at `rate`.
+// Renders the track described by `track` (instruments may come from `lib`) at `rate` samples
+// a second, 1 to MAX_SAMPLE_RATE (the rates a file may ask for are sampleRate's).
 std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, int rate);
 
 }  // namespace quop::music

@@ -124,6 +124,18 @@ double envelope(const Voice& v, double x) {
   return level;
 }
 
+enum class Wave { Sine, Square, Saw, Triangle, Noise, Voice, Pluck };
+
+Wave waveOf(const std::string& name) {
+  static const std::pair<const char*, Wave> waves[] = {
+      {"sine", Wave::Sine},         {"square", Wave::Square}, {"saw", Wave::Saw},
+      {"triangle", Wave::Triangle}, {"noise", Wave::Noise},   {"voice", Wave::Voice},
+      {"pluck", Wave::Pluck}};
+  for (const auto& [n, w] : waves)
+    if (name == n) return w;
+  throw SynthError("unknown wave '" + name + "'");
+}
+
 // When the voice plays: a span that a sample count can hold. (A start below 0 or past the
 // size a count holds once made the buffer too small for what was written into it.)
 void checkSpan(const Voice& v) {
@@ -140,7 +152,7 @@ void checkSpan(const Voice& v) {
 
 }  // namespace
 
-Voice readVoice(const YAML::Node& n) {
+Voice readVoiceSettings(const YAML::Node& n) {
   if (!n.IsMap()) throw SynthError("a voice must be a mapping");
   Voice v;
   auto num = [&](const char* k, double& out) {
@@ -188,26 +200,42 @@ Voice readVoice(const YAML::Node& n) {
   num("every", v.every);
   num("fade", v.fade);
   if (n["seed"]) v.seed = n["seed"].as<unsigned>();
-  static const char* waves[] = {"sine", "square", "saw", "triangle", "noise", "voice", "pluck"};
-  if (std::find(std::begin(waves), std::end(waves), v.wave) == std::end(waves))
-    throw SynthError("unknown wave '" + v.wave + "'");
+  return v;
+}
+
+void checkVoice(const Voice& v) {
+  waveOf(v.wave);  // an unknown wave is refused here, before anything is rendered
   if (v.length <= 0) throw SynthError("a voice needs a length above 0");
   if (v.repeat < 1 || v.repeat > 64) throw SynthError("'repeat' must be 1 to 64");
   for (double f : v.freq) inRange(f, 0, 1e7, "freq");
   for (double f : v.notes) inRange(f, -240, 240, "notes");
   inRange(v.noteStep, 1e-3, MAX_SOUND_SECONDS, "step");
   checkSpan(v);
+}
+
+Voice readVoice(const YAML::Node& n) {
+  Voice v = readVoiceSettings(n);
+  checkVoice(v);
   return v;
 }
 
-void renderVoice(const Voice& v, int rate, std::vector<float>& out) {
+void renderVoice(const Voice& v, int rate, std::vector<float>& out, size_t base) {
   checkSpan(v);
   if (rate < 1 || rate > MAX_SAMPLE_RATE) throw SynthError("no such sample rate");
+  // What the voice plays, looked up once rather than at every sample.
+  const Wave wave = waveOf(v.wave);
+  std::vector<const Vowel*> formants;
+  if (wave == Wave::Voice) {
+    for (const auto& name : v.vowels) formants.push_back(&vowels().at(name));
+    if (formants.empty()) formants.push_back(&vowels().at("a"));
+  }
   for (int r = 0; r < v.repeat; ++r) {
     const double gain = v.gain * std::pow(v.fade, r);
     const size_t first = static_cast<size_t>(std::lround((v.start + r * v.every) * rate));
     const size_t count = static_cast<size_t>(std::lround(v.length * rate));
-    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    if (first < base) throw SynthError("the voice starts before the samples it is mixed into");
+    if (out.size() < first + count - base) out.resize(first + count - base, 0.0f);
+    float* const dst = out.data() + (first - base);
     uint32_t noise = 2463534242u * v.seed + 17u * r;
     double phase = 0, noiseHold = 0;
     OnePole lp, hp;
@@ -229,48 +257,57 @@ void renderVoice(const Voice& v, int rate, std::vector<float>& out) {
       noise ^= noise << 5;
       const double white = (noise / 4294967296.0) * 2 - 1;
       double s = 0;
-      if (v.wave == "sine") {
-        s = std::sin(kTau * phase);
-      } else if (v.wave == "square") {
-        s = phase < v.duty ? 1 : -1;
-      } else if (v.wave == "saw") {
-        s = 2 * phase - 1;
-      } else if (v.wave == "triangle") {
-        s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
-      } else if (v.wave == "noise") {
-        // Held noise: a pitch of its own when freq is given below the sample rate.
-        if (phase < freq / rate || v.freq.empty()) noiseHold = white;
-        s = freq >= rate / 2.0 ? white : noiseHold;
-      } else if (v.wave == "voice") {
-        double source = (2 * phase - 1) * 0.8 + white * 0.08;
-        const auto& names = v.vowels.empty() ? std::vector<std::string>{"a"} : v.vowels;
-        double pos = f01 * (names.size() - 1);
-        size_t k = std::min(static_cast<size_t>(pos), names.size() - 1);
-        const Vowel& a = vowels().at(names[k]);
-        const Vowel& b = vowels().at(names[std::min(k + 1, names.size() - 1)]);
-        double m = pos - k;
-        for (int j = 0; j < 3; ++j) {
-          if (i % 32 == 0) formant[j].set(a.f[j] + (b.f[j] - a.f[j]) * m, 6 + j * 2, rate);
-          s += formant[j].run(source) * (a.g[j] + (b.g[j] - a.g[j]) * m) * 3;
-        }
-      } else {  // pluck: a string that starts as noise and settles into its note
-        if (pluck.empty()) {
-          pluck.resize(std::max<size_t>(2, static_cast<size_t>(rate / std::max(freq, 20.0))));
-          for (double& p : pluck) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            p = (noise / 4294967296.0) * 2 - 1;
+      switch (wave) {
+        case Wave::Sine:
+          s = std::sin(kTau * phase);
+          break;
+        case Wave::Square:
+          s = phase < v.duty ? 1 : -1;
+          break;
+        case Wave::Saw:
+          s = 2 * phase - 1;
+          break;
+        case Wave::Triangle:
+          s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+          break;
+        case Wave::Noise:
+          // Held noise: a pitch of its own when freq is given below the sample rate.
+          if (phase < freq / rate || v.freq.empty()) noiseHold = white;
+          s = freq >= rate / 2.0 ? white : noiseHold;
+          break;
+        case Wave::Voice: {
+          double source = (2 * phase - 1) * 0.8 + white * 0.08;
+          double pos = f01 * (formants.size() - 1);
+          size_t k = std::min(static_cast<size_t>(pos), formants.size() - 1);
+          const Vowel& a = *formants[k];
+          const Vowel& b = *formants[std::min(k + 1, formants.size() - 1)];
+          double m = pos - k;
+          for (int j = 0; j < 3; ++j) {
+            if (i % 32 == 0) formant[j].set(a.f[j] + (b.f[j] - a.f[j]) * m, 6 + j * 2, rate);
+            s += formant[j].run(source) * (a.g[j] + (b.g[j] - a.g[j]) * m) * 3;
           }
+          break;
         }
-        size_t nxt = (pluckPos + 1) % pluck.size();
-        s = pluck[pluckPos];
-        pluck[pluckPos] = 0.498 * (pluck[pluckPos] + pluck[nxt]);
-        pluckPos = nxt;
+        case Wave::Pluck: {  // a string that starts as noise and settles into its note
+          if (pluck.empty()) {
+            pluck.resize(std::max<size_t>(2, static_cast<size_t>(rate / std::max(freq, 20.0))));
+            for (double& p : pluck) {
+              noise ^= noise << 13;
+              noise ^= noise >> 17;
+              noise ^= noise << 5;
+              p = (noise / 4294967296.0) * 2 - 1;
+            }
+          }
+          size_t nxt = (pluckPos + 1) % pluck.size();
+          s = pluck[pluckPos];
+          pluck[pluckPos] = 0.498 * (pluck[pluckPos] + pluck[nxt]);
+          pluckPos = nxt;
+          break;
+        }
       }
       if (!v.lowpass.empty()) s = lp.low(s, sweep(v.lowpass, f01, true), rate);
       if (!v.highpass.empty()) s -= hp.low(s, sweep(v.highpass, f01, true), rate);
-      out[first + i] += static_cast<float>(s * envelope(v, x) * gain);
+      dst[i] += static_cast<float>(s * envelope(v, x) * gain);
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,14 +55,21 @@ struct VoiceBudget {
 
 // Reads a voice; SynthError for a setting that is missing, of the wrong kind or out of range.
 Voice readVoice(const YAML::Node& n);
+// readVoice in two halves, for voices made by the thousand from one set of settings: the
+// settings as they are written (SynthError for one of the wrong kind or not finite), then
+// whether they make a voice that can play (SynthError for one out of range).
+Voice readVoiceSettings(const YAML::Node& n);
+void checkVoice(const Voice& v);
 // The sample rate a file asks for (`fallback` when it names none); SynthError when outside
 // MIN_SAMPLE_RATE to MAX_SAMPLE_RATE.
 int sampleRate(const YAML::Node& n, int fallback);
 // One sound of a group file ({voices: [...], loop: seconds, peak: level}), ready to write.
 std::vector<float> renderSound(const YAML::Node& def, int rate);
 
-// Adds the voice into `out` (samples at `rate`), growing it as needed.
-void renderVoice(const Voice& v, int rate, std::vector<float>& out);
+// Adds the voice into `out` (samples at `rate`), growing it as needed. `out` may hold the
+// samples from `base` on only: out[0] is sample `base`; a voice starting before it is a
+// SynthError.
+void renderVoice(const Voice& v, int rate, std::vector<float>& out, size_t base = 0);
 
 // Scales the samples so that the loudest is `peak`; nothing for silence.
 void normalize(std::vector<float>& s, double peak);
