@@ -70,6 +70,41 @@ TEST(ArtRecipeLimits, AliasesRepeatingAliasesAreRefusedAtOnce) {
             std::string::npos);
 }
 
+// What an entry stands for is counted before it is copied, its foreach copies included: an
+// entry of 90,000 values repeated for 9,999 values took minutes, and a list holding itself
+// recursed until the stack ran out.
+TEST(ArtRecipeLimits, EntriesStandingForTooMuchOrHoldingThemselvesAreRefusedAtOnce) {
+  const std::string lists =
+      "atlas: a\ndefs:\n"
+      "  l0: &l0 [1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n"
+      "  l1: &l1 [*l0, *l0, *l0, *l0, *l0, *l0, *l0, *l0, *l0, *l0]\n"
+      "  l2: &l2 [*l1, *l1, *l1, *l1, *l1, *l1, *l1, *l1, *l1, *l1]\n"
+      "  l3: &l3 [*l2, *l2, *l2, *l2, *l2, *l2, *l2, *l2, *l2, *l2]\n";
+  struct Case {
+    std::string recipe;
+    const char* error;
+  } cases[] = {
+      {lists + "pictures:\n  - {name: 'p{k}', foreach: {k: 1..9999}, draw: [*l3, *l3, *l3]}\n",
+       "aliases repeating aliases"},
+      {"pictures:\n  - &p {name: 'p{k}', foreach: {k: [1, 2]}, draw: [*p]}\n", "nests deeper"},
+      {"pictures:\n  - {name: 'p{k}', foreach: {k: [1, 2]}, draw: &d [[*d]]}\n", "nests deeper"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(errorOf<art::RecipeError>([&] {
+                art::parseRecipe(c.recipe, fs::temp_directory_path());
+              }).find(c.error),
+              std::string::npos)
+        << c.recipe;
+  // A foreach over an entry of about 3,000 values (the largest of the game's) is read.
+  EXPECT_EQ(errorOf<art::RecipeError>([&] {
+              art::parseRecipe(lists +
+                                   "pictures:\n  - {name: 'p{k}', foreach: {k: [1, 2]}, "
+                                   "frames: 1, draw: [*l2, *l2, *l2]}\n",
+                               fs::temp_directory_path());
+            }),
+            "accepted");
+}
+
 TEST(ArtRecipeLimits, ThePackerRefusesAFrameWiderThanAPage) {
   std::vector<art::PackedRect> rects{{100000, 10}};
   EXPECT_NE(errorOf<art::RecipeError>([&] { art::packRects(rects, 1, 2); }).find("does not fit"),

@@ -15,8 +15,10 @@ constexpr double kMaxSide = 8192;
 constexpr int kMaxFrames = 1024;
 constexpr int kMaxForeach = 10000;
 // YAML aliases let a small recipe stand for an enormous tree, which substitute() would copy
-// out in full: the nodes one substitution may make.
+// out in full: the nodes one substitution, or one entry with all its foreach copies, may make.
 constexpr long kMaxSubstitutedNodes = 100000;
+// Lists and records nested in one entry (the game's recipes nest a few deep).
+constexpr int kMaxNesting = 64;
 
 // A size in design pixels: above 0 and at most kMaxSide (a picture 100,000 pixels wide once
 // made the atlas packer loop for good).
@@ -235,13 +237,59 @@ void loadPoses(Recipe& r, const std::filesystem::path& file) {
   r.env.poses = r.poses.get();
 }
 
+[[noreturn]] void tooManyNodes() {
+  throw RecipeError("the entry stands for more than " + std::to_string(kMaxSubstitutedNodes) +
+                    " values (aliases repeating aliases?)");
+}
+
+// Counts the nodes `node` stands for, aliases expanded, against `budget`: a RecipeError past
+// it, or past kMaxNesting (a list or record that holds itself, `&a [*a]`, once recursed
+// until the stack ran out). Counted before anything is copied: copying the nodes is what
+// takes long.
+void countNodes(const YAML::Node& node, long& budget, int depth) {
+  if (--budget < 0) tooManyNodes();
+  if (depth > kMaxNesting)
+    throw RecipeError("the entry nests deeper than " + std::to_string(kMaxNesting) +
+                      " lists and records (one that holds itself?)");
+  if (node.IsSequence())
+    for (const auto& e : node) countNodes(e, budget, depth + 1);
+  else if (node.IsMap())
+    for (const auto& kv : node) countNodes(kv.second, budget, depth + 1);
+}
+
+// A copy of `node` with every `{name}` replaced by its value; the nodes counted first.
+YAML::Node substituted(const YAML::Node& node, const std::map<std::string, std::string>& values) {
+  if (node.IsScalar()) return YAML::Node(replaceNames(node.Scalar(), "{", values));
+  if (node.IsSequence()) {
+    YAML::Node out(YAML::NodeType::Sequence);
+    for (const auto& e : node) out.push_back(substituted(e, values));
+    return out;
+  }
+  if (node.IsMap()) {
+    YAML::Node out(YAML::NodeType::Map);
+    for (const auto& kv : node) {
+      if (!kv.first.IsScalar()) throw RecipeError("a key must be a plain name");
+      out[replaceNames(kv.first.Scalar(), "{", values)] = substituted(kv.second, values);
+    }
+    return out;
+  }
+  return YAML::Clone(node);
+}
+
 // Adds a picture entry, repeated over its foreach values.
 void addPicture(Recipe& r, const YAML::Node& e) {
   if (const YAML::Node fe = e["foreach"]) {
     if (!fe.IsMap() || fe.size() != 1) throw RecipeError("foreach takes one variable");
     std::string var = fe.begin()->first.Scalar();
-    for (const std::string& v : foreachValues(fe.begin()->second)) {
-      YAML::Node one = substitute(e, {{var, v}});
+    const std::vector<std::string> values = foreachValues(fe.begin()->second);
+    // One budget for every copy: an entry just under it, repeated for each of 10,000 values,
+    // once took minutes.
+    long budget = kMaxSubstitutedNodes;
+    countNodes(e, budget, 0);
+    if (static_cast<double>(kMaxSubstitutedNodes - budget) * values.size() > kMaxSubstitutedNodes)
+      tooManyNodes();
+    for (const std::string& v : values) {
+      YAML::Node one = substituted(e, {{var, v}});
       one.remove("foreach");
       Picture p = readPicture(one, r);
       char* end = nullptr;
@@ -262,35 +310,10 @@ int Recipe::pageCount(const std::string& folder) const {
   return 1;
 }
 
-namespace {
-
-YAML::Node substituted(const YAML::Node& node, const std::map<std::string, std::string>& values,
-                       long& budget) {
-  if (--budget < 0)
-    throw RecipeError("the entry stands for more than " + std::to_string(kMaxSubstitutedNodes) +
-                      " values (aliases repeating aliases?)");
-  if (node.IsScalar()) return YAML::Node(replaceNames(node.Scalar(), "{", values));
-  if (node.IsSequence()) {
-    YAML::Node out(YAML::NodeType::Sequence);
-    for (const auto& e : node) out.push_back(substituted(e, values, budget));
-    return out;
-  }
-  if (node.IsMap()) {
-    YAML::Node out(YAML::NodeType::Map);
-    for (const auto& kv : node) {
-      if (!kv.first.IsScalar()) throw RecipeError("a key must be a plain name");
-      out[replaceNames(kv.first.Scalar(), "{", values)] = substituted(kv.second, values, budget);
-    }
-    return out;
-  }
-  return YAML::Clone(node);
-}
-
-}  // namespace
-
 YAML::Node substitute(const YAML::Node& node, const std::map<std::string, std::string>& values) {
   long budget = kMaxSubstitutedNodes;
-  return substituted(node, values, budget);
+  countNodes(node, budget, 0);
+  return substituted(node, values);
 }
 
 Recipe loadRecipe(const std::filesystem::path& file, const std::filesystem::path& artRoot) {
