@@ -39,6 +39,7 @@ void playWith(std::span<const uint8_t> bytes) {
   clearDocuments();
   start(kind);
   mergeICloudSaveData(copy, length);
+  finish();
 }
 
 }  // namespace

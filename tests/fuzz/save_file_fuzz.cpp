@@ -92,7 +92,7 @@ void playWith(std::span<const uint8_t> bytes) {
   restoreSaveData();
   // A file kept aside leaves the same empty record whatever it held: using that record
   // again tells nothing new (but once, for the empty file).
-  if (anyKeptAside(/*remove=*/text.empty()) && !text.empty()) return;
+  if (anyKeptAside(/*remove=*/text.empty()) && !text.empty()) return finish();
   {
     SaveHold oneSave;
     useTheRecord();
@@ -102,6 +102,7 @@ void playWith(std::span<const uint8_t> bytes) {
   start(kind);
   restoreSaveData();
   if (anyKeptAside()) std::abort();
+  finish();
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ inline void start(const Kind& kind) {
   setupPersist();
 }
 
+// The end of an input: the game's memory is let go within the input that made it. (Kept to
+// the next input, what one input left and the next freed made about half the inputs look as
+// if they leaked, and the fuzzer ran each of those twice to make sure.)
+inline void finish() { resetEngine(); }
+
 inline void clearDocuments() {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(documents(), ec)) fs::remove_all(e.path(), ec);
