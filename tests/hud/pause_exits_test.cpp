@@ -190,7 +190,9 @@ TEST_F(PauseExitsTest, TwoClicksOnTwoButtonsGiveOneWayOut) {
     EXPECT_EQ(musicCalls().find("fadeout,fadeout"), std::string::npos);
     EXPECT_FALSE(pauseUI());
     if (std::string(name) != "QUIT") {
-      if (std::string(name) == "RESTART") ASSERT_TRUE(stepsUntilLevel());
+      if (std::string(name) == "RESTART") {
+        ASSERT_TRUE(stepsUntilLevel());
+      }
       EXPECT_EQ(keyHandlerDepth(), depthInPlay);
     }
   }

@@ -142,6 +142,8 @@ shot play
 # The pause button stands at the top right; a click on it.
 opens 1 click 968 36 && pass "the click opened the menu" || flunk "the click opened no menu"
 shot_until open opened
+sleep 0.6  # the banner's slide
+shot open
 bright play.png && dimmed open.png && pass "open: the level is dimmed" || flunk "open: the level is not dimmed"
 panel open.png && pass "open: the panel's title in the middle" || flunk "open: no panel title"
 near_red open.png 512 27 && pass "open: the level's banner at the top" || flunk "open: no banner at the top"
@@ -217,8 +219,13 @@ press Return
 shot_until not_enough dialog_up unlock.png && pass "YES without coins: another dialog" ||
   flunk "YES: the same dialog"
 sleep 0.6
-press Return
-shot_until after_dialogs panel && pass "the menu stays open" || flunk "the menu went"
+# OK (a key during the dialog's pop-in is not taken: pressed again until it closes).
+closed_dialog=1
+for try in 1 2 3; do
+  press Return
+  shot_until after_dialogs panel && { closed_dialog=0; break; }
+done
+[ $closed_dialog -eq 0 ] && pass "the menu stays open" || flunk "the menu went"
 stop_game
 
 # --- The menu in Chinese.
