@@ -399,5 +399,19 @@ TEST_F(PauseMenuTest, TheLockDisablesTheMenuAndSpinsTheWaitingPictureAndPostResu
   EXPECT_FALSE(ui->backgroundWaiting->isEnabled());
 }
 
+TEST_F(PauseMenuTest, AMenuStillOpenWhenItsLevelGoesTakesItsKeyHandlerAlong) {
+  // No way out of the menu does this, but whatever replaces the level scene under an open
+  // menu must not leave the menu's handler on the stack.
+  ASSERT_TRUE(play(1, 4));
+  ASSERT_TRUE(openByButton());
+  EXPECT_EQ(keyHandlerDepth(), depthInPlay + 1);
+  director().replaceScene(Node::create("elsewhere"));
+  stepN(2);
+  EXPECT_FALSE(hudUI());
+  EXPECT_FALSE(pauseUI());
+  EXPECT_FALSE(pauseUIControlLock());
+  EXPECT_EQ(keyHandlerDepth(), depthBeforeLevel);
+}
+
 }  // namespace
 }  // namespace quop
