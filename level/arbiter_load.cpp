@@ -123,8 +123,7 @@ void applyCameraBounds(Node& level) {
   Node* camera = director().cameraNode();
   if (!camera) return;
   CameraBoundsChoice choice = cameraBoundsOf(level);
-  if (choice.kind == CameraBoundsChoice::Bounded) setCameraBounds(choice.bounds, *camera);
-  if (choice.kind == CameraBoundsChoice::Unbounded) setCameraBounds(nullptr, *camera);
+  setCameraBounds(choice.kind == CameraBoundsChoice::Bounded ? choice.bounds : nullptr, *camera);
 }
 
 void aimCameraAtHero() {

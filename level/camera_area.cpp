@@ -80,10 +80,7 @@ CameraBoundsChoice cameraBoundsOf(Node& level) {
   getNodeWithSpecificTypeRecursively(areas, level, GAMEPLAY_CAMERA_AREA_TYPE);
   CameraBoundsChoice choice;
   if (areas.empty()) return choice;
-  if (areas.size() == 1) {
-    choice.kind = CameraBoundsChoice::Unchanged;
-    return choice;
-  }
+  // One area spans a single point, which the widening below turns into one screen around it.
   Vec2 first = areas.front()->position();
   double l = first.x, r = first.x, t = first.y, b = first.y;
   for (const auto& h : areas) {

@@ -18,12 +18,12 @@ void initCameraTriggerComponent(UserComponent& comp);
 
 // The camera bounds that the areas of a level give.
 struct CameraBoundsChoice {
-  enum Kind { Unbounded, Unchanged, Bounded } kind = Unbounded;
+  enum Kind { Unbounded, Bounded } kind = Unbounded;
   TablePtr bounds;  // {l, t, r, b} when Bounded
 };
-// None: unbounded; one: the bounds stay as they were; two or more: the extremes of their
-// own positions, scaled to screen pixels and widened to at least one screen outside
-// level-mapping mode.
+// None: unbounded; one or more: the extremes of their own positions, scaled to screen
+// pixels and widened to at least one screen outside level-mapping mode (one area so gives
+// the screen around it, whatever bounds the level before had).
 CameraBoundsChoice cameraBoundsOf(Node& level);
 
 // Registers the area's functions and their permanent ids. Calling it again changes nothing.

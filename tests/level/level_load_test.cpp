@@ -171,13 +171,20 @@ TEST_F(LevelLoadTest, CameraBoundsSpanTheAreasAndAreWidenedToTheScreen) {
   EXPECT_DOUBLE_EQ(b->getNumber("b"), 1400);
   EXPECT_TRUE(log.contains("new l: -162"));
 
-  // One area keeps the bounds there were; none leaves the camera unbounded.
+  // One area bounds the camera to the screen around it, not to the level before's bounds;
+  // none leaves the camera unbounded.
   auto one = Node::create("level");
   addMarker(*one, {100, 200}, GAMEPLAY_CAMERA_AREA_TYPE);
   saveLevel(*one, "level_1-7.dat");
   ASSERT_TRUE(loadLevel(1, 7, false));
   steps(1);
-  EXPECT_EQ(cameraBounds(*cameraNode), b);
+  TablePtr single = cameraBounds(*cameraNode);
+  ASSERT_TRUE(single);
+  EXPECT_NE(single, b);
+  EXPECT_DOUBLE_EQ(single->getNumber("l"), -412);
+  EXPECT_DOUBLE_EQ(single->getNumber("r"), 612);
+  EXPECT_DOUBLE_EQ(single->getNumber("t"), -184);
+  EXPECT_DOUBLE_EQ(single->getNumber("b"), 584);
   auto none = Node::create("level");
   saveLevel(*none, "level_1-8.dat");
   ASSERT_TRUE(loadLevel(1, 8, false));
