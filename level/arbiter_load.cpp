@@ -243,6 +243,9 @@ void enterLevel(Node&, const LoadRequest& r) {
   createHero(*level, trembleHackFor(r.episode, r.level));
   applyCameraBounds(*level);
   aimCameraAtHero();
+  // The episode's backdrop is in place before the visits that start play, so that its
+  // decorations move whether the level starts at once, after a death or after the tour.
+  swapBackdrop(*level, r.episode);
   if (gameState() != GS_EDITOR) {
     if (!r.needCameraTour)
       startPlay(*level);
@@ -250,7 +253,6 @@ void enterLevel(Node&, const LoadRequest& r) {
       startTour();
     // else the holder of the start function starts the tour when the card is dismissed
   }
-  swapBackdrop(*level, r.episode);
   LevelDesigner::replaceLevel(std::move(level));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/display.h"
+#include "core/helpers.h"
 #include "engine/base/random.h"
 #include "engine/gfx/bitmap_source.h"
 #include "engine/gfx/display_metrics.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/event.h"
 #include "engine/services/device.h"
 #include "level/backdrop_catalogue.h"
+#include "level/background_components.h"
 #include "level/parallax_backdrop.h"
 #include "tests/level/level_fixture.h"
 
@@ -245,6 +247,44 @@ TEST_F(ParallaxBackdropTest, ALoadedLevelsBackdropIsReplacedByItsEpisodesOutside
     // Episode 2 shows catalogue entry 6 (the art of episode 5); level mapping keeps its own.
     EXPECT_EQ(file, mapping ? "data/gfx/narrow.yaml" : "data/gfx/Background/ep5/bg5_layer4.yaml");
     stepsUntilLevel();
+  }
+}
+
+TEST_F(ParallaxBackdropTest, TheEpisodesBackdropDecorationsMoveWhenPlayBeginsAtOnceAndAfterADeath) {
+  // Episode 4's backdrop: a layer of a picture with a fading decoration on it.
+  writeFile("data/gfx/Background/ep4/bg4_layer2.yaml", "image: narrow.png\n");
+  {
+    auto layerRoot = Node::create("layer");
+    layerRoot->gameObject()->add<Sprite>();
+    layerRoot->gameObject()->add<BitmapSource>()->load("data/gfx/narrow.yaml");
+    Node* lamp = layerRoot->addChild(Node::create("lamp"));
+    lamp->gameObject()->add<Sprite>();
+    initBackgroundLoopFaderComponent(
+        *addUserComponent(*lamp->gameObject(), GAMEPLAY_BG_LOOPFADER_TYPE));
+    auto path = root() / "data/prefab/bg4_layer1.prefab";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(PlutoPersist::save({}, Value(layerRoot.get()), path.string()));
+  }
+  auto level = Node::create("level");
+  addSpawnPoint(*level, {300, 500});
+  level->addChild(createParallaxScroller_V2({{"data/gfx/wide.yaml", 0.2, 0, 0, 300, {}, {}}}));
+  saveLevel(*level, "level_4-3.dat");
+  for (const char* start : {"first start", "after a death"}) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(std::string(start) == "first start" ? GameArbiter::loadLevel(4, 3, false)
+                                                    : GameArbiter::reloadCurrentLevel(false));
+    stepsUntilLevel();
+    steps(30);
+    std::vector<Handle<Node>> lamps;
+    getNodeWithSpecificTypeRecursively(lamps, *director().currentScene(),
+                                       GAMEPLAY_BG_LOOPFADER_TYPE);
+    ASSERT_FALSE(lamps.empty());
+    for (const Handle<Node>& lamp : lamps) {
+      auto* fader =
+          static_cast<UserComponent*>(lamp->gameObject()->find(GAMEPLAY_BG_LOOPFADER_TYPE));
+      EXPECT_TRUE(fader->extraData()->getBool("started"));
+      EXPECT_LT(lamp->gameObject()->get<Sprite>()->alpha(), 1) << "fading";
+    }
   }
 }
 
