@@ -171,6 +171,11 @@ const std::vector<StateRow>& playerStateRows() {
          {"pawnBeginGotchest", "controllerBeginGotchest"},
          {"pawnEndGotchest", "controllerEndGotchest"}},
         {GOTCHEST, WALK, walkIn, walkOut},
+        // Standing in a kick boot or celebrating a key or a chest he is as mortal as when he
+        // walks: a crush, spikes or the red apple end him through the same hook.
+        {WAITKICKASS, DEAD, dead, {}},
+        {GOTKEY, DEAD, dead, {}},
+        {GOTCHEST, DEAD, dead, {}},
     };
   }();
   return rows;

@@ -81,9 +81,12 @@ TEST_F(HeroDefinitionTest, TheStateTableAllowsItsRowsOnlyAndRunsTheirHooksInOrde
       {"walk", "gotchest", "pawnBeginGotchest,controllerBeginGotchest",
        "pawnEndGotchest,controllerEndGotchest"},
       {"gotchest", "walk", W, We},
+      {"waitkickass", "dead", D, ""},
+      {"gotkey", "dead", D, ""},
+      {"gotchest", "dead", D, ""},
   };
-  ASSERT_EQ(expected.size(), 54u);
-  EXPECT_EQ(expectStateTable(playerStateTable(), expected, "actor.player"), 54);
+  ASSERT_EQ(expected.size(), 57u);
+  EXPECT_EQ(expectStateTable(playerStateTable(), expected, "actor.player"), 57);
 }
 
 TEST_F(HeroDefinitionTest, DeadAndFinishedAreNeverLeft) {
@@ -223,11 +226,6 @@ TEST_F(HeroDefinitionTest, LeavingAPickUpGivesGravityBackBeforeTheWalkBegins) {
   EXPECT_EQ(heroState(), "walk");
   EXPECT_FALSE(pawn().isVelocityManual());
   EXPECT_EQ(pawn().velocity(), (Vec2{WALK_SPEED, 0}));
-  // A death the table has no row for: he lives on where he is.
-  pawn().gotoState(state(GOTCHEST), Value(ANIM_GOT_CHEST));
-  pawn().dieSmash();
-  EXPECT_EQ(heroState(), "gotchest");
-  EXPECT_TRUE(pawn().isAlive());
 }
 
 TEST_F(HeroDefinitionTest, TheActorClassesHaveTheirFixedIds) {

@@ -29,11 +29,24 @@ TEST_F(HeroPawnTest, EachDeathShowsItsPictureByWhereHeWas) {
     const char* death;
     int anim;
   } cases[] = {
-      {"walk", "smash", ANIM_DEAD_SMASH},     {"hang", "smash", ANIM_DEAD_POP},
-      {"climbup", "smash", ANIM_DEAD_POP},    {"climbdown", "smash", ANIM_DEAD_POP},
-      {"walk", "spike", ANIM_DEAD_SPIKE},     {"air", "spike", ANIM_DEAD_POP},
-      {"passiveair", "spike", ANIM_DEAD_POP}, {"stand", "spike", ANIM_DEAD_SPIKE},
-      {"walk", "attack", ANIM_DEAD_POP},      {"switch", "attack", ANIM_DEAD_POP},
+      {"walk", "smash", ANIM_DEAD_SMASH},
+      {"hang", "smash", ANIM_DEAD_POP},
+      {"climbup", "smash", ANIM_DEAD_POP},
+      {"climbdown", "smash", ANIM_DEAD_POP},
+      {"walk", "spike", ANIM_DEAD_SPIKE},
+      {"air", "spike", ANIM_DEAD_POP},
+      {"passiveair", "spike", ANIM_DEAD_POP},
+      {"stand", "spike", ANIM_DEAD_SPIKE},
+      {"walk", "attack", ANIM_DEAD_POP},
+      {"switch", "attack", ANIM_DEAD_POP},
+      // Celebrating a pick-up or standing in a kick boot he dies as on the ground.
+      {"gotkey", "smash", ANIM_DEAD_SMASH},
+      {"gotkey", "spike", ANIM_DEAD_SPIKE},
+      {"gotchest", "smash", ANIM_DEAD_SMASH},
+      {"gotchest", "attack", ANIM_DEAD_POP},
+      {"waitkickass", "spike", ANIM_DEAD_SPIKE},
+      {"waitkickass", "smash", ANIM_DEAD_SMASH},
+      {"waitkickass", "attack", ANIM_DEAD_POP},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.state) + " " + c.death);
@@ -49,6 +62,10 @@ TEST_F(HeroPawnTest, EachDeathShowsItsPictureByWhereHeWas) {
       if (s == "passiveair") p.gotoState(state(PASSIVEAIR));
       if (s == "stand") p.gotoState(state(STAND));
       if (s == "switch") p.gotoState(state(SWITCH), Value(ANIM_TOGGLESWITCH1));
+      if (s == "gotkey") p.gotoState(state(GOTKEY), Value(ANIM_GOT_KEY));
+      if (s == "gotchest") p.gotoState(state(GOTCHEST), Value(ANIM_GOT_CHEST));
+      if (s == "waitkickass")
+        p.gotoState(state(WAITKICKASS), Value(addBlock({300, 900}, 40, 20)->gameObject()));
     }
     ASSERT_EQ(heroState(), s);
     clearRecords();

@@ -5,6 +5,8 @@
 
 #include <numbers>
 
+#include "actor/pawn.h"
+#include "actor/player/player_constants.h"
 #include "engine/base/time.h"
 #include "tests/mechanics/mechanics_world.h"
 
@@ -17,7 +19,7 @@ class BootTest : public MechanicsTest {
  protected:
   void SetUp() override {
     MechanicsTest::SetUp();
-    loadSounds({"HERO_kickass"});
+    loadSounds({"HERO_kickass", "HERO_die_1"});
   }
 
   // A boot on the ground as the boot prefab has it: a sensor the hero walks into, its leg
@@ -76,6 +78,25 @@ TEST_F(BootTest, TheHeroWalksInWaitsAndIsKickedHisBootsWayAsHardAsTheLegWasDrawn
     freshLevel();
     audio().clearRecords();
   }
+}
+
+TEST_F(BootTest, SpikesThatReachTheHeroWaitingInTheBootKillHimAndTheKickLeavesHimDead) {
+  addGround(0, 3000, 550);
+  addBoot({700, 530});
+  ASSERT_NE(playFromFile(), nullptr);
+  startPlay({400, 500});
+  ASSERT_GT(stepsUntil([&] { return heroState() == "waitkickass"; }, 200), 0);
+  // Points that come down onto his head while the leg draws back.
+  addBlock({700, hero->position().y - 40}, 40, 20, BodyType::Static, SPIKE_COLLISION_TYPE);
+  steps(2);
+  EXPECT_EQ(heroState(), "dead");
+  EXPECT_EQ(actor::getPawn(*hero->gameObject())->getCurrentAnimation(),
+            actor::player::ANIM_DEAD_SPIKE);
+  EXPECT_EQ(countOf(played(), "HERO_die_1"), 1u);
+  press();
+  letGo();
+  steps(40);
+  EXPECT_EQ(heroState(), "dead") << "the boot kicks no dead hero back to life";
 }
 
 TEST_F(BootTest, ACyclingLegSwingsToAndFroAndAHoldingOneStopsAtAQuarterTurn) {
