@@ -1,7 +1,13 @@
 #include "mechanics/pressure_trigger.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "actor/actor_interface.h"
 #include "core/user_component_types.h"
 #include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/node.h"
 #include "mechanics/level_object.h"
 #include "mechanics/plate.h"
 #include "mechanics/touch_list.h"
@@ -82,10 +88,21 @@ void beginPress(Fixture& own, Fixture& other, ContactPoints points, double) {
   if (pressed(r)) DIRECTION.set(r, 1);
 }
 
-bool keepSinking(Fixture& own, Fixture& other, ContactPoints, double) {
+bool listed(const Table& r, const EngineObject* object) {
+  for (EngineObject* o : touches(r, EFFECTIVE_CONTACTS))
+    if (o == object) return true;
+  return false;
+}
+
+bool keepSinking(Fixture& own, Fixture& other, ContactPoints points, double) {
   UserComponent* comp = plateOf(own);
   if (!comp || other.isSensor()) return false;
   Table& r = *comp->extraData();
+  // A touch that began at the plate's side (walking onto a plate flush with the ground, or
+  // a jump that clips its edge) presses it once the body stands on it.
+  GameObject* object = other.gameObject();
+  if (object && !listed(r, object) && pressedFromAbove(own, points))
+    appendTouch(r, EFFECTIVE_CONTACTS, object);
   if (pressed(r) && !paramBool(r, STATE)) DIRECTION.set(r, 1);
   return false;
 }
@@ -99,11 +116,32 @@ void endPress(Fixture& own, Fixture& other, ContactPoints, double) {
   if (!pressed(r)) DIRECTION.set(r, 0);
 }
 
+// The pawns pressing a sinking plate go down with it: left to their own gravity they would
+// lose their touch at every step of the sink, and each lost touch stops the plate.
+void carryPressers(const Table& r, Vec2 by) {
+  std::vector<EngineObject*> carried;
+  for (EngineObject* o : touches(r, EFFECTIVE_CONTACTS)) {
+    auto* go = dynamic_cast<GameObject*>(o);
+    Node* n = go ? go->node() : nullptr;
+    if (!n || !get_pawn(go) || std::find(carried.begin(), carried.end(), o) != carried.end())
+      continue;
+    carried.push_back(o);
+    Vec2 to = n->worldPosition() + by;
+    n->setPosition(n->parent() ? n->parent()->worldToLocal(to) : to);
+  }
+}
+
+Vec2 worldPlace(const UserComponent& comp) {
+  Node* n = comp.node();
+  return n ? n->worldPosition() : Vec2{};
+}
+
 void updatePlate(UserComponent& comp) {
   Table& r = *comp.extraData();
   if (!paramBool(r, STARTED)) return;
   double direction = paramNumber(r, DIRECTION);
   if (direction != 0) {
+    Vec2 from = worldPlace(comp);
     bool sinking = direction > 0;
     double total = paramNumber(r, TOTAL_PROGRESS, kTotalProgress);
     double speed =
@@ -125,6 +163,7 @@ void updatePlate(UserComponent& comp) {
       PROGRESS.set(r, progress);
       movePlate(comp, total != 0 ? progress / total : 0);
     }
+    if (sinking) carryPressers(r, worldPlace(comp) - from);
     LIFT_TIMER.set(r, 0);
   }
   if (!pressed(r)) {

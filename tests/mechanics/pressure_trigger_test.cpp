@@ -57,6 +57,50 @@ TEST_F(PressurePlateTest, TheHeroStepsOnItTheDoorOpensHeJumpsOffItRisesAndShutsT
   EXPECT_NE(heroState(), "dead");
 }
 
+TEST_F(PressurePlateTest, TheHeroPressesItWhereverHisTouchBeganAndItSinksUnderHimInItsTime) {
+  struct Case {
+    const char* what;
+    double plateTop;  // the ground's top is at 550
+    Vec2 heroAt;
+    bool wholeSink;  // down in one sink's time from his first touch
+  } cases[] = {
+      // Landing on a plate raised above the ground: left to fall after it, he would lose
+      // his touch at every step of the sink, and every lost touch stops the plate.
+      {"landed on, raised", 500, {505, 400}, true},
+      // Walking onto a plate flush with the ground he touches its side first (and the
+      // ground holds him up until he is wholly on it).
+      {"walked onto, flush with the ground", 550, {300, 514}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    addGround(0, 450, 550);
+    addGround(550, 2500, 550);
+    Node* door = addDoor(1000, 550);
+    addPlate(500, c.plateTop, GAMEPLAY_PRESSURETRIGGER_TYPE, comp(door, GAMEPLAY_DOOR_TYPE));
+    ASSERT_NE(playFromFile(), nullptr);
+    Node* p = nodesWith(GAMEPLAY_PRESSURETRIGGER_TYPE)[0];
+    startPlay(c.heroAt);
+    int pressed = stepsUntil([&] { return pressers(p) > 0; }, 200);
+    ASSERT_GE(pressed, 0) << "never pressed";
+    int down = stepsUntil([&] { return plate(p).getBool("state"); }, 60);
+    ASSERT_GE(down, 0) << "never down";
+    if (c.wholeSink) EXPECT_LE(down, stepsToPass(0, 4, 0.5) + 1) << "a full sink: 0.125 s";
+    EXPECT_NEAR(p->position().y, c.plateTop + 10 + 50, 1e-6);
+    // Out of the pit a sunk flush plate leaves, and through the door it opened.
+    ASSERT_GE(stepsUntil(
+                  [&] {
+                    if (heroState() != "stop") return hero->position().x > 1100;
+                    press();
+                    steps(20);
+                    letGo();
+                    return false;
+                  },
+                  300),
+              0);
+    freshLevel();
+  }
+}
+
 TEST_F(PressurePlateTest, OnlyAContactFromAboveIsAPress) {
   const double c45 = std::sqrt(0.5);
   struct Case {
