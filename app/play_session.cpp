@@ -12,7 +12,6 @@
 #include "actor/player/player.h"
 #include "core/constants.h"
 #include "core/display.h"
-#include "core/execution.h"
 #include "core/input_router.h"
 #include "core/module_state.h"
 #include "core/user_component_types.h"
@@ -43,7 +42,6 @@ constexpr int kTapKey = 75;  // space
 struct State {
   bool observe = false;
   PlaySession::Outcome outcome = PlaySession::Outcome::Running;
-  bool moving = false;     // the next level is on its way
   double outcomeTime = 0;  // the level time at the clear or the death
 };
 State& state() { return resettableState<State>("app.playSession"); }
@@ -56,7 +54,6 @@ bool levelFileThere(const std::string& file) {
 
 // Every road into a level passes the HUD's camera-tour hooks.
 void enterLevel(int episode, int level, bool tour = true) {
-  state().moving = false;
   startLevel(episode, level, doHudBeforeCameratour, doHudAfterCameratour, tour);
 }
 
@@ -71,22 +68,6 @@ void defineStandIns() {
       enterLevel(episode, 1);
       return {};
     });
-}
-
-// At a clear, after the results: the next level with its tour, where there is one.
-void nextLevelAfterClear() {
-  if (state().moving) return;
-  state().moving = true;
-  int e = GameArbiter::getGameEpisodeIndex(), l = GameArbiter::getGameLevelIndex();
-  director().actions().push(std::make_unique<SequenceExecution>(
-      nullptr, executionList(std::make_unique<WaitExecution>(nullptr, 2.0),
-                             std::make_unique<CallbackExecution>(nullptr, [e, l] {
-                               state().moving = false;
-                               if (!GameArbiter::loadLevel(e, l + 1, true, doHudBeforeCameratour,
-                                                           doHudAfterCameratour))
-                                 GameArbiter::reloadCurrentLevel(true, doHudBeforeCameratour,
-                                                                 doHudAfterCameratour);
-                             }))));
 }
 
 const Function* gameOverListener() {
@@ -106,8 +87,7 @@ const Function* levelClearListener() {
       state().outcome = PlaySession::Outcome::Clear;
       state().outcomeTime = GameArbiter::getLevelClearTime();
     }
-    if (!state().observe) nextLevelAfterClear();
-    return {};
+    return {};  // the HUD's results screen leads on
   });
   return f;
 }

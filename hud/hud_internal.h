@@ -11,7 +11,7 @@ void resetStarFlags();
 void recordTap(int episode, int level);
 // onTapDown and onTapUp.
 void registerTapListeners();
-// hudOnStarChanged, hudOnGameOver, hudOnLevelClear (once it exists) and hudOnStarDestroyed.
+// hudOnStarChanged, hudOnGameOver, hudOnLevelClear and hudOnStarDestroyed.
 void registerLevelListeners();
 void unregisterListeners();
 

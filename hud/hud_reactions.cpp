@@ -16,12 +16,14 @@
 #include "hud/hud_internal.h"
 #include "hud/pause_ui.h"
 #include "hud/prompts.h"
+#include "hud/score_ui.h"
 #include "level/game_arbiter.h"
 #include "persist/economy.h"
 #include "persist/playtest_log.h"
 #include "ui/action_button.h"
 #include "ui/animation_widget.h"
 #include "ui/button.h"
+#include "ui/ui_manager.h"
 
 namespace quop {
 namespace {
@@ -68,6 +70,29 @@ void gameOver() {
   }));
 }
 
+void levelClear() {
+  logInfo("hudOnLevelClear");
+  GameArbiter::pause(true);
+  GameArbiter::clearCurrentLevelDeathCount();
+  const int e = GameArbiter::getGameEpisodeIndex(), l = GameArbiter::getGameLevelIndex();
+  playTestEndLevel(e, l, GameArbiter::getStarCount());
+  State& s = state();
+  if (s.hidden) {
+    s.hidden = false;
+    platform().setMouseCursorVisible(true);
+  }
+  if (HudUI* hud = s.hud.get()) {
+    RemoveEventCallback(hud->keys);
+    hud->keys = {};
+  }
+  // On the HUD layer, above the HUD (not under its node).
+  ScoreUIPtr screen = createScoreUI(e);
+  UIManager::addWidget(screen);
+  resetScoreUIWidgetsIn(*screen);
+  animateScoreUIWidgetsIn(*screen, true);
+  disableHud();
+}
+
 void starDestroyed(Node* starNode) {
   HudUI* hud = state().hud.get();
   if (!hud || !starNode) return;
@@ -108,6 +133,14 @@ const Function* hudOnStarChanged() {
 const Function* hudOnGameOver() {
   static const Function* f = functions().define("hud.hudOnGameOver", [](CallArgs) -> Value {
     gameOver();
+    return {};
+  });
+  return f;
+}
+
+const Function* hudOnLevelClear() {
+  static const Function* f = functions().define("hud.hudOnLevelClear", [](CallArgs) -> Value {
+    levelClear();
     return {};
   });
   return f;
@@ -203,13 +236,14 @@ void registerTapListeners() {
 void registerLevelListeners() {
   GameArbiter::registerStarChangeEvent(hudOnStarChanged());
   GameArbiter::registerGameOverEvent(hudOnGameOver());
-  // hudOnLevelClear joins them with the results screen.
+  GameArbiter::registerLevelClearEvent(hudOnLevelClear());
   GameArbiter::registerStarDestroyEvent(hudOnStarDestroyed());
 }
 
 void unregisterListeners() {
   GameArbiter::unregisterTapEvent(onTapDown());
   GameArbiter::unregisterTapReleaseEvent(onTapUp());
+  GameArbiter::unregisterLevelClearEvent(hudOnLevelClear());
   GameArbiter::unregisterGameOverEvent(hudOnGameOver());
   GameArbiter::unregisterStarChangeEvent(hudOnStarChanged());
   GameArbiter::unregisterStarDestroyEvent(hudOnStarDestroyed());

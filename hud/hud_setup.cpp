@@ -3,6 +3,7 @@
 #include "hud/hud.h"
 #include "hud/level_entrance.h"
 #include "hud/pause_ui.h"
+#include "hud/score_ui.h"
 #include "level/game_arbiter.h"
 
 namespace quop {
@@ -15,6 +16,7 @@ void setupHud() {
       return {};
     });
     setupPauseUI();
+    defineScorePostEntryPoints();
     return true;
   }();
   (void)once;
