@@ -182,7 +182,7 @@ for lang in en zh-Hans; do
       click $quit_x $buttons_y
       way="QUIT"
     fi
-    wait_log "Load next level: 1-1\$" 1 15 && pass "1-15 ($lang): $way leaves for the title" ||
+    wait_log "Title: entered" 1 15 && pass "1-15 ($lang): $way leaves for the title" ||
       flunk "1-15 ($lang): $way did not leave for the title"
     grep -q "Load next level: 1-16" "$log" && flunk "1-15 ($lang): went on to the locked 1-16" || true
     stop
