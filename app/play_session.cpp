@@ -15,6 +15,7 @@
 #include "core/input_router.h"
 #include "core/module_state.h"
 #include "core/user_component_types.h"
+#include "cutscenes/cutscenes_setup.h"
 #include "editor/editor_setup.h"
 #include "engine/base/log.h"
 #include "engine/scene/data_files.h"
@@ -55,19 +56,6 @@ bool levelFileThere(const std::string& file) {
 // Every road into a level passes the HUD's camera-tour hooks.
 void enterLevel(int episode, int level, bool tour = true) {
   startLevel(episode, level, doHudBeforeCameratour, doHudAfterCameratour, tour);
-}
-
-// Until the intro cutscenes exist, each starts its episode's first level.
-void defineStandIns() {
-  const std::pair<const char*, int> cutscenes[] = {{REPLACE_WITH_CUTSCENE_1, 1},
-                                                   {REPLACE_WITH_CUTSCENE_2, 2},
-                                                   {REPLACE_WITH_CUTSCENE_3, 3},
-                                                   {REPLACE_WITH_CUTSCENE_4, 4}};
-  for (const auto& cutscene : cutscenes)
-    functions().define(cutscene.first, [episode = cutscene.second](CallArgs) -> Value {
-      enterLevel(episode, 1);
-      return {};
-    });
 }
 
 const Function* gameOverListener() {
@@ -121,9 +109,8 @@ std::vector<StartupModule> gameModules() {
       {"ui", setupUi},
       {"hud", setupHud},
       {"menus", setupMenus},
+      {"cutscenes", setupCutscenes},
       {"editor", setupEditor},
-      // What stands in for the intro cutscenes until they are built.
-      {"app", defineStandIns},
   };
 }
 

@@ -249,10 +249,25 @@ void onLevelLoadFailed(const std::string& file) {
 
 void replaceWithTitle() { callByName(REPLACE_WITH_TITLE, {}); }
 
-void replaceWithCutScene(int episode) {
-  if (episode == 2) callByName(REPLACE_WITH_CUTSCENE_2, {});
-  if (episode == 3) callByName(REPLACE_WITH_CUTSCENE_3, {});
-  if (episode == 4) callByName(REPLACE_WITH_CUTSCENE_4, {});
+void replaceWithCutScene(int episode, bool backToTitle) {
+  const char* name = nullptr;
+  switch (episode) {
+    case 2:
+      name = REPLACE_WITH_CUTSCENE_2;
+      break;
+    case 3:
+      name = REPLACE_WITH_CUTSCENE_3;
+      break;
+    case 4:
+      name = REPLACE_WITH_CUTSCENE_4;
+      break;
+    case CHRISTMAS_EPISODE_INDEX:
+      name = REPLACE_WITH_CUTSCENE_CHRISTMAS;
+      break;
+    default:
+      return;
+  }
+  callByName(name, {Value(backToTitle)});
 }
 
 }  // namespace quop

@@ -20,12 +20,16 @@ inline constexpr const char* REPLACE_WITH_TITLE = "replaceWithTitle";
 inline constexpr const char* REPLACE_WITH_CUTSCENE_2 = "replaceWithCutScene2";
 inline constexpr const char* REPLACE_WITH_CUTSCENE_3 = "replaceWithCutScene3";
 inline constexpr const char* REPLACE_WITH_CUTSCENE_4 = "replaceWithCutScene4";
+inline constexpr const char* REPLACE_WITH_CUTSCENE_CHRISTMAS = "replaceWithCutSceneChristmas";
 inline constexpr const char* const HUD_NAMES_CALLED[] = {
-    REPLACE_WITH_TITLE, REPLACE_WITH_CUTSCENE_2, REPLACE_WITH_CUTSCENE_3, REPLACE_WITH_CUTSCENE_4};
+    REPLACE_WITH_TITLE, REPLACE_WITH_CUTSCENE_2, REPLACE_WITH_CUTSCENE_3, REPLACE_WITH_CUTSCENE_4,
+    REPLACE_WITH_CUTSCENE_CHRISTMAS};
 // Back to the title (which unloads the in-level sounds).
 void replaceWithTitle();
-// The intro cutscene of episode 2, 3 or 4, which starts that episode's first level.
-void replaceWithCutScene(int episode);
+// The intro cutscene of episode 2, 3, 4 or the Christmas episode (901), which starts that
+// episode's first level, or with `backToTitle` returns to the title. (The first episode's
+// is the title's to call: menus/menu_names.h.)
+void replaceWithCutScene(int episode, bool backToTitle = false);
 
 // One sound of a level: its file in the sound folder and the tag it plays under.
 struct GameSound {

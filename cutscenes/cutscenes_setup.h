@@ -1,0 +1,9 @@
+// The cutscenes' start-up module: the intros' entry functions under the names the screens
+// below call them by.
+#pragma once
+
+namespace quop {
+
+void setupCutscenes();
+
+}  // namespace quop
