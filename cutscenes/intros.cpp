@@ -9,6 +9,7 @@
 #include "core/module_state.h"
 #include "core/music_manager.h"
 #include "cutscenes/intro_shows.h"
+#include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event.h"
 #include "engine/scene/game_object.h"
@@ -67,12 +68,15 @@ void press(const RunPtr& run) {
   if (run->leaving) return;
   IntroState& s = stateOf(run->spec->episode);
   if (!s.firstClick) {
+    logInfo("Cutscene: ", run->spec->module, " ends its show at a press");
     // Ends the show at once on its last picture; its last step arms the continue.
     director().actions().suppressAll();
     s.firstClick = true;
     return;
   }
   run->leaving = true;
+  logInfo("Cutscene: ", run->spec->module, " goes on to ",
+          run->backToTitle ? "the title" : "the episode's first level");
   dropKeyHandler(*run);
   if (run->backToTitle)
     replaceWithTitle();
@@ -81,6 +85,7 @@ void press(const RunPtr& run) {
 }
 
 void onEnter(const IntroSpec& spec) {
+  logInfo("Cutscene: ", spec.module, " entered");
   setGameState(GS_CUTSCENE);
   MusicManager::loadStage(MusicManager::CUTSCENE_MUSIC);
   MusicManager::fadeInStage(MusicManager::CUTSCENE_MUSIC, 1.0, false);

@@ -3,7 +3,8 @@
 # quop --windowed opens the title (backdrop, grass, the boy with his guitar, the logo, Play);
 # a click on the gear fans the seven options out; a click on the music switch turns it off,
 # and the next run shows it off; Help leaves the title standing while the help gallery is
-# not built; Enter on a fresh save starts the game; a Chinese device shows the Chinese logo.
+# not built; Enter on a fresh save starts the game (its first intro); a Chinese device shows
+# the Chinese logo.
 # Screenshots are kept in <build>/artifacts/title/.
 # Usage: title.sh QUOP_BINARY BUILD_DIR
 set -u
@@ -155,14 +156,14 @@ near reopened.png $music off && pass "a new run shows the music off" || flunk "t
 near reopened.png $sfx on && pass "and the sound effects still on" || flunk "the sound effects changed"
 stop
 
-# --- A fresh save: Enter plays.
+# --- A fresh save: Enter plays, through the first world's intro.
 start d2
 press Return
 for _ in $(seq 100); do
-  grep -q "Load next level: 1-1" "$work/log" && break
+  grep -q "Cutscene: cutscene_1 entered" "$work/log" && break
   sleep 0.1
 done
-grep -q "Load next level: 1-1" "$work/log" && pass "Enter on a fresh save starts level 1-1" ||
+grep -q "Cutscene: cutscene_1 entered" "$work/log" && pass "Enter on a fresh save starts the intro" ||
   flunk "Enter did not start the game"
 stop
 

@@ -51,6 +51,7 @@ start_wm() {
 }
 
 # with_wm SCRIPT QUOP BUILD ARG3 [TOOL...]: the start of a test that needs a window manager,
+# on a 1280 x 1024 screen unless QUOP_XVFB_SCREEN names another (WxHxDEPTH),
 # called with the test's own "$0" "$1" "$2" "${3:-}". Outside Xvfb (ARG3 is not "--inside")
 # it checks the manager and the tools and runs SCRIPT again inside xvfb-run. Inside, it sets
 # $build, starts the manager, makes $work and an EXIT trap that stops $pid (the program under
@@ -61,7 +62,7 @@ with_wm() {
   if [ "$mode" != "--inside" ]; then
     need_tools evilwm "$@"
     rm -rf "$work" && trap - EXIT
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$quop_binary" "$build_dir" --inside
+    exec xvfb-run -a -s "-screen 0 ${QUOP_XVFB_SCREEN:-1280x1024x24}" bash "$script" "$quop_binary" "$build_dir" --inside
   fi
   build=$build_dir
   work=$(mktemp -d)
