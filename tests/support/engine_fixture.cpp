@@ -36,6 +36,9 @@ void EngineTest::TearDown() {
   if (!documents_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(documents_, ec);
+    // A test that sets up again gets a fresh folder, set on the device again: else its
+    // saves went to the user's own documents folder, shared with every other test running.
+    documents_.clear();
   }
 }
 
