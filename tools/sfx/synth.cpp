@@ -152,54 +152,91 @@ void checkSpan(const Voice& v) {
 
 }  // namespace
 
+namespace {
+
+// The keys a voice reads, each looked up in one pass over the voice's map: yaml-cpp's
+// n["key"] scans the whole map and converts every key to text on each call, and a voice asks
+// for about 25 of them. The first of two equal keys wins, as with n["key"].
+enum VoiceKey {
+  K_WAVE, K_FREQ, K_SWEEP, K_NOTES, K_STEP, K_VIB, K_DUTY, K_VOWEL, K_START, K_LENGTH,
+  K_ATTACK, K_HOLD, K_DECAY, K_SUSTAIN, K_RELEASE, K_ENV, K_LOWPASS, K_HIGHPASS, K_GAIN,
+  K_REPEAT, K_EVERY, K_FADE, K_SEED, K_COUNT
+};
+constexpr const char* kVoiceKeyNames[K_COUNT] = {
+    "wave",    "freq",    "sweep", "notes",   "step",     "vib",  "duty",   "vowel",
+    "start",   "length",  "attack", "hold",   "decay",    "sustain", "release", "env",
+    "lowpass", "highpass", "gain", "repeat",  "every",    "fade", "seed"};
+
+struct VoiceFields {
+  YAML::Node node[K_COUNT];
+  bool has[K_COUNT] = {};
+  explicit VoiceFields(const YAML::Node& map) {
+    for (const auto& kv : map) {
+      if (!kv.first.IsScalar()) continue;  // n["key"] never matches such a key either
+      const std::string& key = kv.first.Scalar();
+      for (int k = 0; k < K_COUNT; ++k)
+        if (!has[k] && key == kVoiceKeyNames[k]) {
+          node[k] = kv.second;
+          has[k] = true;
+          break;
+        }
+    }
+  }
+  bool operator()(VoiceKey k) const { return has[k]; }
+  const YAML::Node& operator[](VoiceKey k) const { return node[k]; }
+};
+
+}  // namespace
+
 Voice readVoiceSettings(const YAML::Node& n) {
   if (!n.IsMap()) throw SynthError("a voice must be a mapping");
+  const VoiceFields f(n);
   Voice v;
-  auto num = [&](const char* k, double& out) {
-    if (n[k]) out = finite(n[k], k);
+  auto num = [&](VoiceKey k, double& out) {
+    if (f(k)) out = finite(f[k], kVoiceKeyNames[k]);
   };
-  if (n["wave"]) v.wave = n["wave"].Scalar();
-  if (n["freq"])
-    v.freq = numbers(n["freq"], "freq");
+  if (f(K_WAVE)) v.wave = f[K_WAVE].Scalar();
+  if (f(K_FREQ))
+    v.freq = numbers(f[K_FREQ], "freq");
   else if (v.wave == "noise")
     v.freq = {1e6};  // plain white noise
-  if (n["sweep"]) v.expSweep = n["sweep"].Scalar() != "linear";
-  if (n["notes"]) v.notes = numbers(n["notes"], "notes");
-  num("step", v.noteStep);
-  if (n["vib"]) {
-    auto vib = numbers(n["vib"], "vib");
+  if (f(K_SWEEP)) v.expSweep = f[K_SWEEP].Scalar() != "linear";
+  if (f(K_NOTES)) v.notes = numbers(f[K_NOTES], "notes");
+  num(K_STEP, v.noteStep);
+  if (f(K_VIB)) {
+    auto vib = numbers(f[K_VIB], "vib");
     if (vib.size() != 2) throw SynthError("'vib' needs [rate, depth]");
     v.vibRate = vib[0];
     v.vibDepth = vib[1];
   }
-  num("duty", v.duty);
-  if (n["vowel"]) {
-    if (n["vowel"].IsSequence())
-      for (const auto& e : n["vowel"]) v.vowels.push_back(e.Scalar());
+  num(K_DUTY, v.duty);
+  if (f(K_VOWEL)) {
+    if (f[K_VOWEL].IsSequence())
+      for (const auto& e : f[K_VOWEL]) v.vowels.push_back(e.Scalar());
     else
-      v.vowels.push_back(n["vowel"].Scalar());
+      v.vowels.push_back(f[K_VOWEL].Scalar());
     for (const auto& w : v.vowels)
       if (!vowels().count(w)) throw SynthError("unknown vowel '" + w + "'");
   }
-  num("start", v.start);
-  num("length", v.length);
-  num("attack", v.attack);
-  num("hold", v.hold);
-  num("decay", v.decay);
-  num("sustain", v.sustain);
-  num("release", v.release);
-  if (n["env"])
-    for (const auto& p : n["env"]) {
+  num(K_START, v.start);
+  num(K_LENGTH, v.length);
+  num(K_ATTACK, v.attack);
+  num(K_HOLD, v.hold);
+  num(K_DECAY, v.decay);
+  num(K_SUSTAIN, v.sustain);
+  num(K_RELEASE, v.release);
+  if (f(K_ENV))
+    for (const auto& p : f[K_ENV]) {
       if (!p.IsSequence() || p.size() != 2) throw SynthError("'env' points are [time, level]");
       v.env.emplace_back(finite(p[0], "env"), finite(p[1], "env"));
     }
-  v.lowpass = numbers(n["lowpass"], "lowpass");
-  v.highpass = numbers(n["highpass"], "highpass");
-  num("gain", v.gain);
-  if (n["repeat"]) v.repeat = n["repeat"].as<int>();
-  num("every", v.every);
-  num("fade", v.fade);
-  if (n["seed"]) v.seed = n["seed"].as<unsigned>();
+  if (f(K_LOWPASS)) v.lowpass = numbers(f[K_LOWPASS], "lowpass");
+  if (f(K_HIGHPASS)) v.highpass = numbers(f[K_HIGHPASS], "highpass");
+  num(K_GAIN, v.gain);
+  if (f(K_REPEAT)) v.repeat = f[K_REPEAT].as<int>();
+  num(K_EVERY, v.every);
+  num(K_FADE, v.fade);
+  if (f(K_SEED)) v.seed = f[K_SEED].as<unsigned>();
   return v;
 }
 
