@@ -79,6 +79,7 @@ std::string usage() {
          "  --log-level LEVEL     debug, info, warning, error or off (default info)\n"
          "  --level E-L           start episode E, level L at once (default: level 1-1)\n"
          "  --level-file PATH     play this level file in place of the level's own\n"
+         "                        (in a window without --level: from the title on)\n"
          "  --tour                play the level's camera tour first (the first tap ends it)\n"
          "  --taps LIST           press the button at these steps of play: 120,300:340\n"
          "                        presses at 120 (released at 121) and at 300 (released at 340)\n"

@@ -120,6 +120,9 @@ bool PlaySession::start(const Options& o, bool observe) {
   taps_ = o.taps;
   titleRun_ = opensTheTitle(o, observe);
   // A plain run opens the title, while the game has levels to play from it.
+  // A window run with a level file and no level opens the title and plays that file for every
+  // level it opens, to the end of the run.
+  if (titleRun_ && !o.levelFile.empty()) GameArbiter::setLevelFileOverride(o.levelFile);
   const bool title = titleRun_ && levelFileThere(GameArbiter::levelFileName(1, 1));
   runStartup(gameModules(), title);
   GameArbiter::registerGameOverEvent(gameOverListener());
@@ -139,7 +142,8 @@ bool PlaySession::start(const Options& o, bool observe) {
 }
 
 bool PlaySession::opensTheTitle(const Options& o, bool observe) {
-  return !observe && !o.level && o.levelFile.empty() && o.taps.empty();
+  const bool fileForTheRoad = !o.headless && o.until.kind == UntilRule::None;
+  return !observe && !o.level && o.taps.empty() && (o.levelFile.empty() || fileForTheRoad);
 }
 
 void PlaySession::postTapsDue(uint64_t s) {

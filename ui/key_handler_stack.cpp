@@ -50,6 +50,11 @@ bool dispatchKey(const Event& e) {
   return true;
 }
 
+// Window tests read the depth from the log to see that every screen gives back the keys it took.
+void logDepth(const char* what) {
+  logDebug("Key handlers: ", state().stack.size(), " after ", what);
+}
+
 }  // namespace
 
 OuyaController::OuyaController() {
@@ -76,6 +81,7 @@ KeyHandlerToken SetEventCallback(KeyEventCallback callbackFunc) {
   State& s = state();
   KeyHandlerToken token{s.nextId++};
   s.stack.push_back({token.id, std::move(callbackFunc)});
+  logDepth("push");
   return token;
 }
 
@@ -85,6 +91,7 @@ bool RemoveEventCallback(KeyHandlerToken token) {
       std::find_if(stack.begin(), stack.end(), [&](const Entry& e) { return e.id == token.id; });
   if (!token || it == stack.end()) return false;
   stack.erase(it);
+  logDepth("removal");
   return true;
 }
 
@@ -92,7 +99,9 @@ void CleanMenuItem() {
   State& s = state();
   s.menuItems.clear();
   logInfo("[CleanMenuItem]");
-  if (!s.stack.empty()) s.stack.pop_back();
+  if (s.stack.empty()) return;
+  s.stack.pop_back();
+  logDepth("pop");
 }
 
 std::shared_ptr<OuyaController> GetOuyaController() {

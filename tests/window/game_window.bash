@@ -1,0 +1,66 @@
+# Sourced by window tests that drive the game in a window as a player would (after
+# window_test.bash and with_wm, so $quop, $build and $work are set): start it on its own
+# documents folder, wait for its log lines, press keys, click, and take screenshots.
+# $art, when set, is the folder where every screenshot is kept as an artifact.
+
+# wait_log TEXT [TENTHS]: true once the game's log holds TEXT (a grep pattern), within TENTHS
+# tenths of a second (15 s by default).
+wait_log() {
+  local i
+  for i in $(seq "${2:-150}"); do
+    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# log_count TEXT: how many lines of the game's log hold TEXT.
+log_count() { grep -c -- "$1" "$work/log" 2>/dev/null || true; }
+
+# start_game LINE ARGS...: runs the game with ARGS (its log in $work/log, its process id in
+# $pid), waits for the log line LINE and its window ($window), and gives the window the focus.
+# The test fails here when either does not come within 30 s.
+start_game() {
+  local line=$1 i
+  shift
+  : >"$work/log"
+  "$quop" "$@" >"$work/log" 2>&1 &
+  pid=$!
+  window=""
+  if wait_log "$line" 300; then
+    for i in $(seq 50); do
+      window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+  fi
+  if [ -z "$window" ]; then
+    echo "FAIL: no window showing \"$line\""
+    tail -20 "$work/log"
+    exit 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+stop_game() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  pid=""
+}
+
+# shot NAME: the window as it shows now in $work/NAME.png (and in $art).
+shot() {
+  import -window "$window" "$work/$1.png"
+  [ -n "${art:-}" ] && cp "$work/$1.png" "$art/$1.png"
+  return 0
+}
+
+press() { xdotool key --window "$window" "$1"; }
+
+# click X Y [BUTTON]: a press and release at window coordinates.
+click() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown "${3:-1}"
+  sleep 0.1
+  xdotool mouseup "${3:-1}"
+}
