@@ -202,7 +202,7 @@ int runChecked(const Options& o) {
   }
   // A level named on the command line (or by a script) must be played; without one the game
   // opens the title, and shows the demo scene while there are no level files to play.
-  const bool levelAsked = !PlaySession::opensTheTitle(o, scripted);
+  const bool levelAsked = !PlaySession::opensTheTitle(o, scripted) || !o.levelFile.empty();
   PlaySession session;
   PlaySession* playing = &session;
   if (!session.start(o, scripted)) {

@@ -70,5 +70,11 @@ sleep 2
   flunk "the game did not go back to the title"
 stop_game
 
+# A level file that is not there is an error of the command line, as with --level.
+out=$(timeout 30 "$quop" --windowed --device "documents=$work/d3" --level-file "$work/none.dat" 2>&1)
+rc=$?
+[ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -q "the level could not be loaded: $work/none.dat is missing" <<<"$out" &&
+  pass "a missing level file is refused (exit $rc)" || flunk "a missing level file: exit $rc, $(tail -1 <<<"$out")"
+
 [ $fail -eq 0 ] && echo "level file title window test passed" || tail -30 "$work/log"
 exit $fail
