@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "engine/scene/value.h"
 #include "hud/level_entrance.h"
+#include "menus/shop_screen.h"
 #include "menus/title_loaders.h"
 
 namespace quop {
@@ -16,6 +17,7 @@ void setupMenus() {
     replaceWithTitleScene();
     return {};
   });
+  shop::setupShop();
 }
 
 }  // namespace quop

@@ -144,6 +144,8 @@ TEST_F(TitleScreenTest, EachEntryReopensTheScreenOnTopOrTheShopAskedFor) {
     forgetScreens();
     recordScreens(names);
     startGame();
+    // The game's own shop defines the name at start-up: take it away again.
+    if (!c.withShop) functions().define(ANIMATE_ON_SHOP, nullptr);
     settle();
     if (c.top) UIStack::push(c.top);
     settle();
