@@ -44,6 +44,8 @@ void createTitleTutorial() { call(CREATE_TITLE_TUTORIAL); }
 void destroyTitleTutorial() { call(DESTROY_TITLE_TUTORIAL); }
 void animateTutorialOn(MenuState previous) { call(ANIMATE_TUTORIAL_ON, {stateValue(previous)}); }
 void animateTutorialOff(MenuState next) { call(ANIMATE_TUTORIAL_OFF, {stateValue(next)}); }
+void createProfileUI() { call(CREATE_PROFILE_UI); }
+void destroyProfileUI() { call(DESTROY_PROFILE_UI); }
 void animateOnProfile(MenuState other) { call(ANIMATE_ON_PROFILE, {stateValue(other)}); }
 void animateOffProfile(MenuState other) { call(ANIMATE_OFF_PROFILE, {stateValue(other)}); }
 void enableProfileLabel(bool enabled) { call(ENABLE_PROFILE_LABEL, {Value(enabled)}); }

@@ -26,7 +26,9 @@ inline constexpr const char* CREATE_TITLE_TUTORIAL = "createTitleTutorial";
 inline constexpr const char* DESTROY_TITLE_TUTORIAL = "destroyTitleTutorial";
 inline constexpr const char* ANIMATE_TUTORIAL_ON = "animateTutorialOn";
 inline constexpr const char* ANIMATE_TUTORIAL_OFF = "animateTutorialOff";
-// The profile screen of the distributor edition.
+// The profile screen of the distributor edition (built with the title only in that edition).
+inline constexpr const char* CREATE_PROFILE_UI = "createProfileUI";
+inline constexpr const char* DESTROY_PROFILE_UI = "destroyProfileUI";
 inline constexpr const char* ANIMATE_ON_PROFILE = "animateOnProfile";
 inline constexpr const char* ANIMATE_OFF_PROFILE = "animateOffProfile";
 inline constexpr const char* ENABLE_PROFILE_LABEL = "enableProfileLabel";
@@ -48,6 +50,8 @@ inline constexpr const char* const MENUS_NAMES_CALLED[] = {CREATE_LEVEL_SELECTIO
                                                            DESTROY_TITLE_TUTORIAL,
                                                            ANIMATE_TUTORIAL_ON,
                                                            ANIMATE_TUTORIAL_OFF,
+                                                           CREATE_PROFILE_UI,
+                                                           DESTROY_PROFILE_UI,
                                                            ANIMATE_ON_PROFILE,
                                                            ANIMATE_OFF_PROFILE,
                                                            ENABLE_PROFILE_LABEL,
@@ -75,6 +79,8 @@ void createTitleTutorial();
 void destroyTitleTutorial();
 void animateTutorialOn(MenuState previous);
 void animateTutorialOff(MenuState next);
+void createProfileUI();
+void destroyProfileUI();
 void animateOnProfile(MenuState other);
 void animateOffProfile(MenuState other);
 void enableProfileLabel(bool enabled);

@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "engine/scene/value.h"
 #include "hud/level_entrance.h"
+#include "menus/profile_screen.h"
 #include "menus/shop_screen.h"
 #include "menus/title_loaders.h"
 
@@ -18,6 +19,7 @@ void setupMenus() {
     return {};
   });
   shop::setupShop();
+  profile::setupProfile();
 }
 
 }  // namespace quop

@@ -13,6 +13,7 @@
 #include "menus/menu_names.h"
 #include "menus/title_internal.h"
 #include "persist/economy.h"
+#include "persist/editions.h"
 #include "persist/profiles.h"
 #include "persist/progress.h"
 #include "persist/save_data.h"
@@ -232,7 +233,7 @@ void onOptionFolder(bool open) {
 }
 
 void onClickPlay() {
-  if (ISFENMARKVERSION && !device().isTouchDevice() && !getCurrentProfileName()) {
+  if (savesProfileSet() && !getCurrentProfileName()) {
     UIStack::push(MS_PROFILE, animateOnProfile, animateOffProfile, animateOnProfile,
                   animateOffProfile);
     return;

@@ -19,6 +19,7 @@
 #include "engine/services/social_overlay.h"
 #include "menus/menu_names.h"
 #include "menus/title_internal.h"
+#include "persist/editions.h"
 #include "persist/pluto_persist.h"
 #include "ui/button.h"
 #include "ui/checkbox.h"
@@ -123,7 +124,8 @@ void pushLogoSequence(std::vector<ExecutionPtr> moves, bool dropping) {
       std::make_unique<CallbackExecution>(nullptr, guarded([] { enableLogoButtons(false); })));
   for (auto& m : moves) seq.push_back(std::move(m));
   seq.push_back(std::make_unique<CallbackExecution>(nullptr, guarded([dropping] {
-                                                      if (dropping && ISFENMARKVERSION)
+                                                      if (dropping &&
+                                                          persistSwitches().distributorEdition)
                                                         enableProfileLabel(true);
                                                       enableLogoButtons(true);
                                                     })));
@@ -169,6 +171,7 @@ void title_onenter(Node& node) {
   createLevelSelectionUI();
   createShopUI();
   createTitleTutorial();
+  createProfileUI();
   logInfo("Title: entered, menu state ", UIStack::depth() ? UIStack::getTop().value_or(0) : 0,
           " on top");
   reopenTitleScreen();
@@ -207,6 +210,7 @@ void reopenTitleScreen() {
 
 void title_onexit(Node&) {
   socialOverlay().close();
+  destroyProfileUI();
   destroyTitleTutorial();
   destroyShopUI();
   destroyLevelSelectionUI();
@@ -236,14 +240,14 @@ void animateOnLogo(std::optional<int>) {
 
 void animateOnTitle() {
   animateOnLogo();
-  if (ISFENMARKVERSION) enableProfileLabel(true);
+  if (persistSwitches().distributorEdition) enableProfileLabel(true);
 }
 
 void animateOffLogo(std::optional<int>) {
   TitleUI& t = titleState();
   if (!t.startButton) return;
   removeTitleKeyHandler();
-  if (ISFENMARKVERSION) enableProfileLabel(false);
+  if (persistSwitches().distributorEdition) enableProfileLabel(false);
   std::vector<ExecutionPtr> moves;
   moveRoot(moves, 0.5, -1);
   pushLogoSequence(std::move(moves), false);

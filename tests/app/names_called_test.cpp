@@ -34,12 +34,10 @@ namespace {
 // Called by name, defined by screens and tools that are not built yet.
 const std::set<std::string_view> kOwnersNotBuiltYet = {
     LEVEL_SELECTION_REFRESH_HOOK,  // the menus: the level selection after a cloud merge
-    // The title's neighbours: world and level selection, the shop, the help gallery, the
-    // profile screen and the credits.
+    // The title's neighbours: world and level selection, the help gallery and the credits.
     CREATE_LEVEL_SELECTION_UI, DESTROY_LEVEL_SELECTION_UI, ANIMATE_LEVEL_SELECTION_ON,
     ANIMATE_LEVEL_SELECTION_OFF, ANIMATE_LEVEL_LAYER_IN, CREATE_TITLE_TUTORIAL,
-    DESTROY_TITLE_TUTORIAL, ANIMATE_TUTORIAL_ON, ANIMATE_TUTORIAL_OFF, ANIMATE_ON_PROFILE,
-    ANIMATE_OFF_PROFILE, ENABLE_PROFILE_LABEL, PUSH_CREDITS};
+    DESTROY_TITLE_TUTORIAL, ANIMATE_TUTORIAL_ON, ANIMATE_TUTORIAL_OFF, PUSH_CREDITS};
 
 // Every name the game calls by name, as the callers' headers spell them.
 std::vector<std::string_view> namesCalled() {

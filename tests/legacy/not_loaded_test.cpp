@@ -14,7 +14,7 @@ namespace {
 class NotLoadedTest : public LegacyWorldTest {};
 
 TEST_F(NotLoadedTest, TheStartUpKnowsNoneOfTheirNamesAndRunningThemRegistersNothing) {
-  runStartup(gameModules());
+  runStartup(gameModules(), /*pushTitle=*/false);  // the title would build its screens meanwhile
   EXPECT_EQ(functions().find("initGhostPlatformComponent"), nullptr);
   const size_t functionCount = functions().size();
   const size_t classCount = classes().all().size();
