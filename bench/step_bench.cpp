@@ -144,7 +144,8 @@ bool startLevel(PlaySession& session, const LevelCase& c) {
   o.taps = c.taps;
   o.until.kind = UntilRule::Clear;
   if (!session.start(o, true)) return false;
-  for (int i = 0; i < 10 && !session.playing(); ++i) session.step();
+  // The level's entrance (its loader) takes a few steps before play starts.
+  for (int i = 0; i < 600 && !session.playing(); ++i) session.step();
   return session.playing();
 }
 

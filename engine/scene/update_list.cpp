@@ -1,5 +1,6 @@
 #include "engine/scene/update_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/scene/game_object.h"
@@ -23,9 +24,28 @@ struct Walk {
   void finish(bool worldPaused);
 };
 
-// Counts every change; a list made at another count is made again before it runs.
+// Counts every change of a tree; a list made at another count is made again before it runs.
 constinit uint64_t g_epoch = 1;
 constinit Walk* g_walk = nullptr;
+
+// The components whose work changed since the last change of a tree, each noted once per
+// change: a list brings itself up to date by moving just those in or out of itself. Sequence
+// numbers count them; g_workBase is the number of the first one kept.
+constinit uint64_t g_workSeq = 0;
+constinit uint64_t g_workBase = 0;
+constexpr size_t kMaxWorkChanges = 4096;  // past this a tree change is cheaper to note
+
+std::vector<Handle<Component>>& workChanges() {
+  static std::vector<Handle<Component>> changes;
+  return changes;
+}
+
+// A change of a tree: every list is made again, so the work changes noted so far are done.
+void treeChanged() {
+  ++g_epoch;
+  workChanges().clear();
+  g_workBase = g_workSeq;
+}
 
 void Walk::noteChange() {
   changed = true;
@@ -104,20 +124,62 @@ void runEntry(const UpdateList::Entry& e, bool worldPaused, const Walk& walk) {
   if (const Function* named = uc->function("onUpdate")) named->call(args);
 }
 
+// Where a walk of the tree reaches a component: the child indices from the root down to its
+// node, then its index among the node's components. A node comes before its children and a
+// node's components before its children's, so the keys sort in walk order.
+struct WalkKey {
+  std::vector<int> path;
+  int component = 0;
+  bool operator<(const WalkKey& o) const {
+    if (path != o.path) return path < o.path;
+    return component < o.component;
+  }
+};
+
+WalkKey walkKeyOf(const Component& c) {
+  WalkKey k;
+  for (const Node* n = c.node(); n && n->parent(); n = n->parent())
+    k.path.push_back(n->indexInParent());
+  std::reverse(k.path.begin(), k.path.end());
+  if (GameObject* go = c.node() ? c.node()->gameObject() : nullptr) {
+    const auto& comps = go->components();
+    for (size_t i = 0; i < comps.size(); ++i)
+      if (comps[i].get() == &c) k.component = static_cast<int>(i);
+  }
+  return k;
+}
+
+// Whether a walk from `root` reaches the component: its node is under `root` and enabled,
+// with every node above it.
+bool walkedFrom(const Node& root, const Component& c) {
+  const Node* n = c.node();
+  if (!n || n->gameObject() == nullptr) return false;
+  for (; n; n = n->parent()) {
+    if (!n->enabled()) return false;
+    if (n == &root) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void updateTreeWillChange(const Node* n) {
-  ++g_epoch;
+  treeChanged();
   if (Walk* w = unchangedWalkOf(n)) w->noteChange();
 }
 
 void updateWorkChanged(const Component& c) {
-  ++g_epoch;
+  if (workChanges().size() >= kMaxWorkChanges) {
+    treeChanged();
+  } else {
+    workChanges().emplace_back(const_cast<Component*>(&c));
+    ++g_workSeq;
+  }
   if (Walk* w = unchangedWalkOf(c.node())) w->noteChange();
 }
 
 void updatesChanged() {
-  ++g_epoch;
+  treeChanged();
   if (g_walk && !g_walk->changed) g_walk->noteChange();
 }
 
@@ -127,10 +189,46 @@ void UpdateList::clear() {
   epoch_ = 0;
 }
 
+UpdateList::Entry UpdateList::entryOf(Component& c) {
+  Entry e{&c};
+  if (c.isUser()) {
+    auto* uc = static_cast<UserComponent*>(&c);
+    e.user = true;
+    e.update = uc->resolvedUpdateFunction();
+    e.onUpdate = uc->function("onUpdate");
+    e.self = Value(uc);
+  }
+  return e;
+}
+
+void UpdateList::applyWorkChanges(Node& root) {
+  const auto& changes = workChanges();
+  for (uint64_t seq = workSeq_; seq < g_workSeq; ++seq) {
+    Component* c = changes[seq - g_workBase].get();
+    if (!c || !walkedFrom(root, *c)) continue;
+    const WalkKey key = walkKeyOf(*c);
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, const WalkKey& k) {
+                                 return walkKeyOf(*e.component) < k;
+                               });
+    const bool listed = at != entries_.end() && at->component == c;
+    if (c->hasUpdateWork()) {
+      if (listed)
+        *at = entryOf(*c);
+      else
+        entries_.insert(at, entryOf(*c));
+    } else if (listed) {
+      entries_.erase(at);
+    }
+  }
+  workSeq_ = g_workSeq;
+}
+
 void UpdateList::rebuild(Node& root) {
   entries_.clear();
   root_ = &root;
   epoch_ = g_epoch;
+  workSeq_ = g_workSeq;
   ++builds_;
   std::vector<Node*> stack{&root};
   while (!stack.empty()) {
@@ -139,16 +237,7 @@ void UpdateList::rebuild(Node& root) {
     if (!n->enabled()) continue;
     if (GameObject* go = n->gameObject()) {
       for (const auto& c : go->components()) {
-        if (!c->hasUpdateWork()) continue;
-        Entry e{c.get()};
-        if (c->isUser()) {
-          auto* uc = static_cast<UserComponent*>(c.get());
-          e.user = true;
-          e.update = uc->resolvedUpdateFunction();
-          e.onUpdate = uc->function("onUpdate");
-          e.self = Value(uc);
-        }
-        entries_.push_back(std::move(e));
+        if (c->hasUpdateWork()) entries_.push_back(entryOf(*c));
       }
     }
     for (size_t i = n->childCount(); i-- > 0;) stack.push_back(n->child(i));
@@ -156,7 +245,10 @@ void UpdateList::rebuild(Node& root) {
 }
 
 void UpdateList::run(Node& root, bool worldPaused) {
-  if (root_ != &root || epoch_ != g_epoch) rebuild(root);
+  if (root_ != &root || epoch_ != g_epoch)
+    rebuild(root);
+  else if (workSeq_ != g_workSeq)
+    applyWorkChanges(root);
   Walk walk;
   walk.root = &root;
   struct Active {

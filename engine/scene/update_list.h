@@ -1,8 +1,9 @@
 // The fixed update's list of what has work in one tree (the scene, the camera node, the HUD):
 // the components whose update does something, in the order a walk of the tree reaches them
 // (a node before its children, the children in order, a game object's components in order,
-// disabled subtrees left out). The list is made again only after the tree or a component's
-// work changed; the scene graph reports such changes through the calls below.
+// disabled subtrees left out). The list is made again only after the tree changed; a
+// component that gains or loses work is moved into or out of it in place. The scene graph
+// reports such changes through the calls below.
 //
 // An update that changes the tree while the list runs (adds or removes a node or a
 // component, enables or disables one, gives a later component work) makes the rest of the
@@ -36,7 +37,7 @@ class UpdateList {
   void run(Node& root, bool worldPaused);
   // Components with work found when the list was last made (tests and benchmarks).
   size_t size() const { return entries_.size(); }
-  // How often the list was made (tests and benchmarks).
+  // How often the list was made whole (tests and benchmarks).
   uint64_t builds() const { return builds_; }
   void clear();
 
@@ -50,9 +51,12 @@ class UpdateList {
 
  private:
   void rebuild(Node& root);
+  void applyWorkChanges(Node& root);
+  static Entry entryOf(Component& c);
   std::vector<Entry> entries_;
   const Node* root_ = nullptr;
   uint64_t epoch_ = 0;
+  uint64_t workSeq_ = 0;  // the work changes this list has taken in
   uint64_t builds_ = 0;
 };
 

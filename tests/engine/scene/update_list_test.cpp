@@ -260,7 +260,7 @@ class UpdateListTest : public DataTest {
 };
 
 TEST_F(UpdateListTest, ChangesDuringAStepGoAsThePlainWalkOfTheTreeWould) {
-  for (uint32_t seed = 1; seed <= 400; ++seed) {
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
     auto plain = play(seed, false);
     auto listed = play(seed, true);
     ASSERT_EQ(listed, plain) << "seed " << seed;
@@ -295,6 +295,62 @@ TEST_F(UpdateListTest, OnlyWhatHasWorkIsListedInWalkOrder) {
   list.run(*root, false);
   EXPECT_EQ(world.trace, (std::vector<std::string>{"root", "a", "a1", "under-off", "b-named:on"}));
   EXPECT_EQ(list.builds(), 2u);
+}
+
+// A component that gains or loses work between steps is moved into or out of the list at its
+// place in the walk, without the list being made again; a change of the tree still makes it.
+TEST_F(UpdateListTest, WorkGainedOrLostBetweenStepsTakesItsPlaceWithoutARebuild) {
+  auto root = Node::create("root");
+  World world;
+  world.root = root.get();
+  g_world = &world;
+  Node* a = root->addChild(Node::create("a"));
+  Node* a1 = a->addChild(Node::create("a1"));
+  Node* b = root->addChild(Node::create("b"));
+  UserComponent* rootIdle = addLabelled(*root, "root-idle", false);
+  UserComponent* aIdle = addLabelled(*a, "a-idle", false);
+  UserComponent* aWorks = addLabelled(*a, "a", true);
+  UserComponent* a1Works = addLabelled(*a1, "a1", true);
+  UserComponent* bIdle = addLabelled(*b, "b-idle", false);
+  UpdateList list;
+  list.run(*root, false);
+  ASSERT_EQ(world.trace, (std::vector<std::string>{"a", "a1"}));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> trace;
+  };
+  const std::vector<Case> cases = {
+      {"the last one gains work", [&] { bIdle->setUpdateFunction(updateFn()); },
+       {"a", "a1", "b-idle"}},
+      {"the first one gains work", [&] { rootIdle->setUpdateFunction(updateFn()); },
+       {"root-idle", "a", "a1", "b-idle"}},
+      {"one before another of its node", [&] { aIdle->setUpdateFunction(updateFn()); },
+       {"root-idle", "a-idle", "a", "a1", "b-idle"}},
+      {"one in the middle loses work", [&] { aWorks->setUpdateFunction(nullptr); },
+       {"root-idle", "a-idle", "a1", "b-idle"}},
+      {"gains a named onUpdate", [&] { aWorks->setFunction("onUpdate", onUpdateFn()); },
+       {"root-idle", "a-idle", "a:on", "a1", "b-idle"}},
+      {"loses and gains again before the step",
+       [&] {
+         a1Works->setUpdateFunction(nullptr);
+         a1Works->setUpdateFunction(updateFn());
+         rootIdle->setUpdateFunction(nullptr);
+       },
+       {"a-idle", "a:on", "a1", "b-idle"}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    world.trace.clear();
+    list.run(*root, false);
+    EXPECT_EQ(world.trace, c.trace) << c.what;
+    EXPECT_EQ(list.builds(), 1u) << c.what;
+  }
+  a1->setEnabled(false);
+  world.trace.clear();
+  list.run(*root, false);
+  EXPECT_EQ(world.trace, (std::vector<std::string>{"a-idle", "a:on", "b-idle"}));
+  EXPECT_EQ(list.builds(), 2u) << "a change of the tree makes the list again";
 }
 
 TEST_F(UpdateListTest, AnUpdateThatFreesItsComponentSkipsItsOnUpdate) {
