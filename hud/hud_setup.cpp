@@ -4,6 +4,8 @@
 #include "hud/level_entrance.h"
 #include "hud/pause_ui.h"
 #include "hud/score_ui.h"
+#include "hud/title_tutorial.h"
+#include "hud/tutorial_card.h"
 #include "level/game_arbiter.h"
 
 namespace quop {
@@ -17,6 +19,8 @@ void setupHud() {
     });
     setupPauseUI();
     defineScorePostEntryPoints();
+    setupTutorialCards();
+    gallery::setupTitleTutorial();
     return true;
   }();
   (void)once;

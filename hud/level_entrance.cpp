@@ -14,6 +14,7 @@
 #include "engine/scene/value.h"
 #include "engine/services/device.h"
 #include "hud/hud.h"
+#include "hud/tutorial_card.h"
 #include "level/game_arbiter.h"
 #include "persist/economy.h"
 #include "ui/now_loading_widget.h"
@@ -225,14 +226,15 @@ void gamingOnEnter(Node&) {
   UIManager::addWidget(s.hud);
   director().clearEveryFrame = false;
   if (!s.theTutorialIndex || isTutorialPlayed(*s.theTutorialIndex)) return;
-  // The first-time card is not built yet: the tour it would hold back starts at once. A load
-  // that started play at once (no tour) has nothing to start.
-  if (!GameArbiter::cameratourState() && !physicsWorld().enabled() && s.theDismissTutorialCallback)
-    s.theDismissTutorialCallback();
+  // The card holds back the tour, which its dismissal starts; a load that started play at
+  // once (no tour) waits for nothing, and shows no card.
+  if (GameArbiter::cameratourState() || physicsWorld().enabled()) return;
+  openIngameTutorial(*s.theTutorialIndex, s.theDismissTutorialCallback);
 }
 
 void gamingOnExit(Node&) {
   State& s = state();
+  closeIngameTutorialWithLevel();
   if (HudUIPtr hud = std::move(s.hud)) {
     UIManager::removeWidget(*hud);
     destroyHUD(hud);

@@ -16,6 +16,7 @@
 #include "hud/level_exits.h"
 #include "hud/pause_ui.h"
 #include "hud/pause_ui_internal.h"
+#include "hud/tutorial_card.h"
 #include "level/game_arbiter.h"
 #include "persist/playtest_log.h"
 #include "ui/button.h"
@@ -123,7 +124,9 @@ void createPauseUILostFocus() {
   HudUI* hud = hudUI().get();
   if (!hud || !hud->pauseButton) return;
   if (GameArbiter::isGamePaused() || GameArbiter::cameratourState()) return;
-  if (pauseUI()) return;
+  // Behind a tutorial card the level waits anyway, as during the tour; a menu opened under
+  // the card would take the keys from it.
+  if (pauseUI() || isIngameTutorialOpen()) return;
   openMenu(*hud);
 }
 

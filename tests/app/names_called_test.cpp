@@ -22,6 +22,7 @@
 #include "engine/services/game_service.h"
 #include "hud/level_entrance.h"
 #include "hud/pause_ui.h"
+#include "hud/title_tutorial.h"
 #include "menus/menu_names.h"
 #include "persist/achievements.h"
 #include "persist/cloud_merge.h"
@@ -34,10 +35,9 @@ namespace {
 // Called by name, defined by screens and tools that are not built yet.
 const std::set<std::string_view> kOwnersNotBuiltYet = {
     LEVEL_SELECTION_REFRESH_HOOK,  // the menus: the level selection after a cloud merge
-    // The title's neighbours: world and level selection, the help gallery and the credits.
+    // The title's neighbours: world and level selection and the credits.
     CREATE_LEVEL_SELECTION_UI, DESTROY_LEVEL_SELECTION_UI, ANIMATE_LEVEL_SELECTION_ON,
-    ANIMATE_LEVEL_SELECTION_OFF, ANIMATE_LEVEL_LAYER_IN, CREATE_TITLE_TUTORIAL,
-    DESTROY_TITLE_TUTORIAL, ANIMATE_TUTORIAL_ON, ANIMATE_TUTORIAL_OFF, PUSH_CREDITS};
+    ANIMATE_LEVEL_SELECTION_OFF, ANIMATE_LEVEL_LAYER_IN, PUSH_CREDITS};
 
 // Every name the game calls by name, as the callers' headers spell them.
 std::vector<std::string_view> namesCalled() {
@@ -46,6 +46,7 @@ std::vector<std::string_view> namesCalled() {
   for (const char* n : STARTUP_NAMES_CALLED) names.push_back(n);
   for (const char* n : actor::services::NAMES_CALLED) names.push_back(n);
   for (const char* n : HUD_NAMES_CALLED) names.push_back(n);
+  for (const char* n : gallery::TITLE_TUTORIAL_NAMES_CALLED) names.push_back(n);
   for (const char* n : MENUS_NAMES_CALLED) names.push_back(n);
   // The host's results of social posts, which the pause menu shows.
   for (const char* n : {PAUSE_POST_FB_END, PAUSE_POST_END, PAUSE_POST_AUTH}) names.push_back(n);

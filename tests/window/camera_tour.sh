@@ -15,8 +15,9 @@ run() {  # run SHOT ARGS...
     --level-file "$work/tour.dat" --level 1-2 --tour --log-level warning \
     --screenshot "$work/$shot" "$@" >/dev/null
 }
-run start.png --until steps:3
-run tapped.png --taps 6 --until steps:11
+# Level 1-2 shows its first-time card first: a tap at step 1 dismisses it and the tour starts.
+run start.png --taps 1 --until steps:4
+run tapped.png --taps 1,7 --until steps:12
 mkdir -p "$build/artifacts"
 cp "$work/start.png" "$build/artifacts/camera_tour_start.png"
 cp "$work/tapped.png" "$build/artifacts/camera_tour_tapped.png"

@@ -2,8 +2,8 @@
 # The title in a real window under Xvfb, tried as a new player would, on fresh documents:
 # quop --windowed opens the title (backdrop, grass, the boy with his guitar, the logo, Play);
 # a click on the gear fans the seven options out; a click on the music switch turns it off,
-# and the next run shows it off; Help leaves the title standing while the help gallery is
-# not built; Enter on a fresh save starts the game (its first intro); a Chinese device shows
+# and the next run shows it off; Help takes the logo away for the help gallery
+# Enter on a fresh save starts the game (its first intro); a Chinese device shows
 # the Chinese logo.
 # Screenshots are kept in <build>/artifacts/title/.
 # Usage: title.sh QUOP_BINARY BUILD_DIR
@@ -141,11 +141,11 @@ click $music
 shot music_off
 near music_off.png $music off && pass "the music switch shows off" || flunk "the music switch still shows on"
 
-# Help while the gallery is not built: the title stays as it is.
+# Help: the logo leaves for the help gallery (tests/window/cards.sh looks at the gallery).
 click $help
 shot help
-same folder.png help.png $logo && near help.png $play on && pass "Help leaves the title standing" ||
-  flunk "Help took the title away"
+same folder.png help.png $logo && flunk "Help left the logo standing" ||
+  pass "Help takes the logo away for the gallery"
 stop
 
 # --- The same documents again: the music switch shows off.
