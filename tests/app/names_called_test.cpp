@@ -46,7 +46,7 @@ std::vector<std::string_view> namesCalled() {
   for (const char* n : STARTUP_NAMES_CALLED) names.push_back(n);
   for (const char* n : actor::services::NAMES_CALLED) names.push_back(n);
   for (const char* n : HUD_NAMES_CALLED) names.push_back(n);
-  for (const char* n : gallery::TITLE_TUTORIAL_NAMES_CALLED) names.push_back(n);
+  for (const char* n : TITLE_TUTORIAL_NAMES_CALLED) names.push_back(n);
   for (const char* n : MENUS_NAMES_CALLED) names.push_back(n);
   // The host's results of social posts, which the pause menu shows.
   for (const char* n : {PAUSE_POST_FB_END, PAUSE_POST_END, PAUSE_POST_AUTH}) names.push_back(n);
