@@ -23,6 +23,7 @@
 #include "hud/level_entrance.h"
 #include "hud/prompts.h"
 #include "level/game_arbiter.h"
+#include "persist/economy.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/button.h"
 #include "ui/ui_manager.h"
@@ -46,6 +47,10 @@ class HudTest : public EngineTest {
   // The game's start-up; a device query a test sets before it counts.
   void startGame() {
     runStartup(gameModules());
+    // Levels with a first-time card start their tour at once, as on a second visit; the
+    // cards' own tests see them unseen.
+    if (cardsSeen)
+      for (int card = 1; card <= 14; ++card) setTutorialPlayed(card, true);
     titleCalls = 0;
     functions().define(REPLACE_WITH_TITLE, [this](CallArgs) -> Value {
       ++titleCalls;
@@ -88,6 +93,7 @@ class HudTest : public EngineTest {
   }
 
   int titleCalls = 0;
+  bool cardsSeen = true;
 };
 
 }  // namespace quop::testing

@@ -26,6 +26,7 @@ using testing::HudTest;
 
 class TutorialCardTest : public HudTest {
  protected:
+  TutorialCardTest() { cardsSeen = false; }
   // Level (e, l) entered with its tour, as the level grid enters it; true once its scene is
   // current.
   bool enterWithTour(int e, int l) { return enter(e, l, true); }

@@ -19,7 +19,7 @@ run() {  # run SHOT ARGS...
 }
 # Documents where card 1 is seen, as after a first visit: a headless clear with the tour, the
 # card dismissed by the first tap and the tour ended by the second.
-seen_taps=$(echo "$taps" | tr ',' '\n' | awk -F: '{ printf "%s%d", NR > 1 ? "," : "", $1 + 2; if (NF == 2) printf ":%d", $2 + 2 }')
+seen_taps=$(echo "$taps" | tr ',' '\n' | awk -F: '{ printf "%s%d", (NR > 1 ? "," : ""), $1 + 2; if (NF == 2) printf ":%d", $2 + 2 }')
 "$quop" --headless --device "documents=$work/docs" --level 1-1 --tour --log-level warning \
   --taps "1,2,$seen_taps" --until clear >/dev/null
 run tour.png --tour --until steps:20

@@ -20,9 +20,10 @@ run() {  # run SHOT DOCS ARGS...
     --level 1-1 --log-level warning --screenshot "$work/$shot" "$@" >/dev/null
 }
 run loading.png d1 --tour --steps 9
-run tour.png d2 --tour --steps 70
-run tour_zh.png d3 --tour --steps 70 --device language=zh-Hans
-run play.png d4 --tour --taps 60 --until steps:150
+# Fresh documents: level 1-1's first-time card comes first, and the first tap dismisses it.
+run tour.png d2 --tour --taps 1 --steps 70
+run tour_zh.png d3 --tour --taps 1 --steps 70 --device language=zh-Hans
+run play.png d4 --tour --taps 1,60 --until steps:150
 run lit.png d5 --taps "$taps" --until steps:300
 mkdir -p "$build/artifacts/hud"
 cp "$work"/*.png "$build/artifacts/hud/"
