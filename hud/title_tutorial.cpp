@@ -134,6 +134,7 @@ void removeKeys(TutorialUI& ui) {
 void pageBy(TutorialUI& ui, int step) {
   const int next = ui.curEpisodeIdx + step;
   if (next >= 1 && next <= TUTORIAL_COUNT) {
+    logInfo("Help gallery: card ", next);
     AudioManager::play("UI_click");
     ui.curEpisodeIdx = next;
     EpisodeLayer& layer = *ui.tutorialLayer;
@@ -205,6 +206,7 @@ void destroyTitleTutorial() {
 void animateTutorialOn() {
   TutorialUIPtr ui = state().ui;
   if (!ui) return;
+  logInfo("Help gallery: in, card ", ui->tutorialLayer->getCurrentEpisodeButtonIndex());
   enableControls(*ui, false);
   EpisodeLayer& layer = *ui->tutorialLayer;
   const double x = layer.getPos().x;
@@ -234,6 +236,7 @@ void animateTutorialOn() {
 void animateTutorialOff() {
   TutorialUIPtr ui = state().ui;
   if (!ui) return;
+  logInfo("Help gallery: out");
   removeKeys(*ui);
   enableControls(*ui, false);
   EpisodeLayer& layer = *ui->tutorialLayer;

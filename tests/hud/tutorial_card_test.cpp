@@ -310,5 +310,77 @@ TEST_F(TutorialCardTest, ACardOpenWhenItsLevelGoesGoesWithItAndTakesItsKeys) {
   EXPECT_EQ(keyHandlerDepth(), before);
 }
 
+// Where everything of the level stands after a number of play steps, with the taps of its
+// recorded solution counted from the step the tour ended.
+struct PlayTrace {
+  std::vector<Vec2> places;
+  int stars = 0, coins = 0;
+};
+
+TEST_F(TutorialCardTest, AfterTheCardALevelPlaysAsItWouldWithoutOne) {
+  auto recordedTaps = [](const std::string& level) {
+    const char* source = std::getenv("QUOP_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : "..") + "/content/levels/" + level + ".taps");
+    std::string line, all;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '#') all += line;
+    std::vector<std::pair<int, int>> taps;
+    std::stringstream ss(all);
+    for (std::string item; std::getline(ss, item, ',');) {
+      const size_t colon = item.find(':');
+      const int press = std::stoi(item.substr(0, colon));
+      taps.push_back(
+          {press, colon == std::string::npos ? press : std::stoi(item.substr(colon + 1))});
+    }
+    return taps;
+  };
+  auto play = [&](int e, int l, bool seen) {
+    startGame();
+    if (seen) setTutorialPlayed(*GameArbiter::tutorialCardOf(e, l), true);
+    EXPECT_TRUE(enterWithTour(e, l));
+    if (!seen) {
+      EXPECT_TRUE(isIngameTutorialOpen());
+      stepN(30);
+      tapKey(KEY_SPACE);
+    }
+    EXPECT_FALSE(isIngameTutorialOpen());
+    stepN(20);
+    EXPECT_TRUE(GameArbiter::cameratourState());
+    tapKey(KEY_SPACE);  // the tour ends, play begins
+    const auto taps = recordedTaps(std::to_string(e) + "-" + std::to_string(l));
+    for (int s = 0; s < 500; ++s) {
+      for (const auto& t : taps) {
+        if (t.first == s) key(EventType::KeyDown, KEY_SPACE);
+        if (t.second == s) key(EventType::KeyUp, KEY_SPACE);
+      }
+      step();
+    }
+    PlayTrace trace;
+    for (const auto& child : director().currentScene()->children())
+      trace.places.push_back(child->worldPosition());
+    trace.stars = GameArbiter::getStarCount();
+    trace.coins = GameArbiter::getCurrentLevelCoinCount();
+    // A fresh engine and documents folder for the next run.
+    TearDown();
+    SetUp();
+    return trace;
+  };
+  // A crank and a door; ghost bridges and moving platforms.
+  for (auto [e, l] : {std::pair{2, 11}, std::pair{901, 1}}) {
+    SCOPED_TRACE(::testing::Message() << e << "-" << l);
+    const PlayTrace without = play(e, l, true);
+    const PlayTrace with = play(e, l, false);
+    EXPECT_EQ(with.stars, without.stars);
+    EXPECT_EQ(with.coins, without.coins);
+    ASSERT_EQ(with.places.size(), without.places.size());
+    for (size_t i = 0; i < with.places.size(); ++i) {
+      EXPECT_NEAR(with.places[i].x, without.places[i].x, 1e-6) << "child " << i;
+      EXPECT_NEAR(with.places[i].y, without.places[i].y, 1e-6) << "child " << i;
+    }
+    EXPECT_GT(without.coins + without.stars, 0) << "the taps played the level";
+    EXPECT_FALSE(without.places.empty());
+  }
+}
+
 }  // namespace
 }  // namespace quop
