@@ -109,8 +109,9 @@ shot card
 card card.png && dimmed card.png && pass "card 1 over the dimmed level" || flunk "no card over a dimmed level"
 sleep 1
 shot card_later
-same_region card.png card_later.png 0 0 1023 767 && pass "the level waits behind the card" ||
-  flunk "something moved behind the card"
+# The hero waits at his spawn point (the backdrop's windmills and the coins turn on).
+same_region card.png card_later.png 110 520 230 620 && pass "the hero waits behind the card" ||
+  flunk "the hero moved behind the card"
 press space
 wait_count "Tutorial card 1 dismissed" 1 && pass "Space dismissed the card" || flunk "Space did not dismiss the card"
 sleep 0.5

@@ -51,6 +51,9 @@ into_level d1 "$work/level_1-1.dat"
 grep -q "Key handlers: [0-9]* after push" "$work/log" && pass "the log tells the key-handler depth" ||
   flunk "no key-handler depth in the log"
 wait_log "Load next level: 1-1" && pass "the intro leads into level 1-1" || flunk "no level 1-1"
+# A fresh save: level 1-1's first-time card comes before the tour; a key dismisses it.
+wait_log "Tutorial card 1 open" && press space
+wait_log "Tutorial card 1 dismissed" || flunk "level 1-1's card was not dismissed"
 sleep 2
 shot tour
 press space
