@@ -50,6 +50,7 @@ void animateOnProfile(MenuState other) { call(ANIMATE_ON_PROFILE, {stateValue(ot
 void animateOffProfile(MenuState other) { call(ANIMATE_OFF_PROFILE, {stateValue(other)}); }
 void enableProfileLabel(bool enabled) { call(ENABLE_PROFILE_LABEL, {Value(enabled)}); }
 void replaceWithCutScene1() { call(REPLACE_WITH_CUTSCENE_1); }
+void replaceWithCutScene1ToTitle() { call(REPLACE_WITH_CUTSCENE_1, {Value(true)}); }
 void pushCredits() { call(PUSH_CREDITS); }
 
 }  // namespace quop

@@ -85,6 +85,8 @@ void animateOnProfile(MenuState other);
 void animateOffProfile(MenuState other);
 void enableProfileLabel(bool enabled);
 void replaceWithCutScene1();
+// The same intro, which then returns to the title instead of starting level 1-1.
+void replaceWithCutScene1ToTitle();
 void pushCredits();
 
 }  // namespace quop

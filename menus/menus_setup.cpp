@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "engine/scene/value.h"
 #include "hud/level_entrance.h"
+#include "menus/level_selection.h"
 #include "menus/profile_screen.h"
 #include "menus/shop_screen.h"
 #include "menus/title_loaders.h"
@@ -20,6 +21,7 @@ void setupMenus() {
   });
   shop::setupShop();
   profile::setupProfile();
+  selection::setupLevelSelection();
 }
 
 }  // namespace quop

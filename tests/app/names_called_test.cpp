@@ -34,10 +34,8 @@ namespace {
 
 // Called by name, defined by screens and tools that are not built yet.
 const std::set<std::string_view> kOwnersNotBuiltYet = {
-    LEVEL_SELECTION_REFRESH_HOOK,  // the menus: the level selection after a cloud merge
-    // The title's neighbours: world and level selection and the credits.
-    CREATE_LEVEL_SELECTION_UI, DESTROY_LEVEL_SELECTION_UI, ANIMATE_LEVEL_SELECTION_ON,
-    ANIMATE_LEVEL_SELECTION_OFF, ANIMATE_LEVEL_LAYER_IN, PUSH_CREDITS};
+    // The title's neighbour not built yet: the credits.
+    PUSH_CREDITS};
 
 // Every name the game calls by name, as the callers' headers spell them.
 std::vector<std::string_view> namesCalled() {
