@@ -61,6 +61,8 @@ bool isLevelLocked(int episode, int level) {
 void unlockLevel(int episode, int level) {
   TablePtr e = episodeRecord(episode);
   if (!e || levelEntry(e, level).kind == LevelEntry::Bare) return;
+  // A level already open (bought, or opened by a merged cloud copy) is not paid for again.
+  if (!isLevelLocked(episode, level)) return;
   IS_LOCKED.set(*ensureLevelRecord(episode, level), false);
   updateCoinCount(-getLevelPrice(episode, level));
 }

@@ -27,7 +27,7 @@ bool isLevelInNormalLockedList(int episode, int level);
 int getLevelPrice(int episode, int level);
 bool isLevelLocked(int episode, int level);
 // Opens the level and takes its price (the caller checks the balance). Nothing without an
-// episode record or for a bare star count.
+// episode record, for a bare star count, or for a level that is open already.
 void unlockLevel(int episode, int level);
 // An extra level without an entry is given a locked record (when its episode has one).
 bool isExtraLevelLocked(int episode, int level);

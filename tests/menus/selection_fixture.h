@@ -7,6 +7,7 @@
 
 #include "core/constants.h"
 #include "engine/base/log.h"
+#include "engine/gfx/bitmap_source.h"
 #include "engine/scene/keys.h"
 #include "menus/level_selection.h"
 #include "menus/selection_internal.h"
@@ -17,6 +18,7 @@
 #include "persist/progress.h"
 #include "persist/save_data.h"
 #include "tests/menus/title_fixture.h"
+#include "ui/animation_widget.h"
 #include "ui/common_dialog.h"
 #include "ui/labels.h"
 #include "ui/swipe_pager.h"
@@ -95,6 +97,27 @@ class SelectionTest : public TitleTest {
     stepN(20);
     key(EventType::KeyUp, KEY_BACKSPACE);
     stepN(2);
+  }
+
+  static bool cursorShown(const UIWidget& w) {
+    return w.cursor && w.cursor->bitmapSource() && w.cursor->bitmapSource()->currentFrame() >= 0;
+  }
+  // The focused card or tile: the one whose cursor shows (0 for none, -1 for several).
+  static int shownCursor(const std::vector<std::shared_ptr<UIWidget>>& ws) {
+    int found = 0;
+    for (size_t i = 0; i < ws.size(); ++i)
+      if (cursorShown(*ws[i])) found = found ? -1 : static_cast<int>(i) + 1;
+    return found;
+  }
+  static int focusedCard() {
+    std::vector<std::shared_ptr<UIWidget>> ws;
+    for (int i = 1; i <= 4; ++i) ws.push_back(state().episodeList[i]);
+    return shownCursor(ws);
+  }
+  static int focusedTile() {
+    std::vector<std::shared_ptr<UIWidget>> ws(state().levelButtons.begin(),
+                                              state().levelButtons.end());
+    return shownCursor(ws);
   }
 
   // The save record as the file holds it now.

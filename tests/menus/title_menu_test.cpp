@@ -286,7 +286,7 @@ TEST_F(TitleMenuTest, PlayPushesWorldSelectionOnceAndOnlyFromTheTitle) {
 TEST_F(TitleMenuTest, WithoutTheScreensPlayAndHelpLeaveTheTitleAsItIs) {
   forgetScreens();
   startGame();
-  forgetScreens();  // the help gallery's names, which the start-up defines
+  forgetScreens();  // the help gallery's and world selection's names, which the start-up defines
   markEpisodeCutscenePlayed(1, true);
   settle();
   titleUI().playButton->press();

@@ -91,6 +91,8 @@ TEST_F(ProgressTest, UnlockingALevelTakesItsPriceOnce) {
   EXPECT_EQ(getCoinCount(), 900);
   EXPECT_FALSE(isLevelLocked(1, 17));
   EXPECT_TRUE(isLevelPlayed(1, 17));
+  unlockLevel(1, 17);
+  EXPECT_EQ(getCoinCount(), 900) << "an open level is not paid for again";
   unlockLevel(3, 5);
   EXPECT_EQ(getCoinCount(), 900) << "episode 3 levels cost nothing";
   EXPECT_EQ(getLevelPrice(2, 12), 200);
