@@ -59,6 +59,7 @@ void buyLevel(const std::weak_ptr<LevelButton>& weak, int world, int level) {
     unlockLevel(world, level);
   }
   persistSaveData();
+  logInfo("Level selection: level ", world, "-", level, " bought for ", price, " coins");
   refreshEpisodeLevelPage();
   if (tile && tile->node()) {
     const Vec2 p = tile->getPos();
@@ -106,6 +107,7 @@ void onKeyLockedTile(const std::weak_ptr<LevelButton>& weak, int world, int leve
     auto t = weak.lock();
     AudioManager::play("UI_level_unlocked");
     if (t && t->node()) t->unlock(world, level);
+    logInfo("Level selection: extra level ", world, "-", level, " opened with a key");
     refreshEpisodeLevelPage();
     showMessage("Congratulations!\nLevel unlocked.");
   });
@@ -251,6 +253,7 @@ void animateLevelLayerIn(std::optional<int> episodeIndex, std::optional<int> pre
     world = 1;
   }
   s.currentEpisode = world;
+  logInfo("Level selection: grid of world ", world, " shows");
   LevelSelectionUI& ui = *s.ui;
   ui.swipeLayer->enable(false);
   ui.backButton->enable(false);

@@ -50,6 +50,7 @@ struct LevelSelectionState {
   int curEpisodeIdx = 1;
   int curLvBtnIdx = 1;
   bool isLeftPressed = false, isRightPressed = false, isUpPressed = false, isDownPressed = false;
+  bool slideStarting = false;  // a key step's slide waits for its first update
   KeyHandlerToken carouselKeys, gridKeys;
 };
 LevelSelectionState& selectionState();

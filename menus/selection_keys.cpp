@@ -6,8 +6,10 @@
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/display.h"
+#include "core/execution.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/scene/director.h"
 #include "engine/scene/field.h"
 #include "engine/scene/keys.h"
 #include "engine/scene/user_component.h"
@@ -100,6 +102,10 @@ void stepWorld(int step) {
     const double x = layer.getPos().x;
     layer.compensate(current < next ? x - dx : x + dx, 0.15);
     layer.setCurrentEpisodeButtonIndex(next);
+    // The slide starts at the next update; until then a key would step from the old x.
+    s.slideStarting = true;
+    director().actions().push(std::make_unique<CallbackExecution>(
+        nullptr, [] { selectionState().slideStarting = false; }));
   }
 }
 
@@ -147,7 +153,7 @@ void refreshMenu() {
 void onControllerEvent(const Event& e) {
   LevelSelectionState& s = selectionState();
   if (gameState() != GS_MAINTITLE || !s.ui) return;
-  if (s.ui->episodeLayer->isInMoving()) return;  // dropped, not queued
+  if (s.ui->episodeLayer->isInMoving() || s.slideStarting) return;  // dropped, not queued
   const int k = e.keycode;
   if (e.type == EventType::KeyUp) {
     // Back is the pad's A, the letter A, or Backspace as everywhere else.

@@ -108,6 +108,7 @@ void buyWorld(int world) {
   unlockEpisode(world);
   updateCoinCount(-price);
   persistSaveData();
+  logInfo("Level selection: world ", world, " bought for ", price, " coins");
   analytics().logEvent("Buy_Level", {std::to_string(world), "all"});
   const double x = selectionState().ui->episodeLayer->getPos().x;
   animateLevelSelectionRefresh([x, world] {
@@ -304,6 +305,7 @@ void backLifts(std::vector<ExecutionPtr>& all, UIWidget& back) {
 // with `backToo` the back button drops beside them; every part is enabled at the end.
 void showPage(bool backToo) {
   LevelSelectionUI& ui = *selectionState().ui;
+  logInfo("Level selection: world selection shows");
   const double x = ui.episodeLayer->getPos().x;
   enableParts(false);
   std::vector<ExecutionPtr> seq;
@@ -350,12 +352,13 @@ void animateLevelSelectionRefresh(std::function<void()> callback) {
   hideMoves(all, true);
   std::vector<ExecutionPtr> steps;
   steps.push_back(std::make_unique<ConcurrentExecution>(nullptr, std::move(all)));
-  steps.push_back(std::make_unique<CallbackExecution>(nullptr, [callback] {
-    destroyLevelSelectionUI();
-    createLevelSelectionUI();
-    if (callback) callback();
-    showPage(true);
-  }));
+  steps.push_back(
+      std::make_unique<CallbackExecution>(nullptr, selectionState().ui->guarded([callback] {
+        destroyLevelSelectionUI();
+        createLevelSelectionUI();
+        if (callback) callback();
+        showPage(true);
+      })));
   director().actions().push(std::make_unique<SequenceExecution>(nullptr, std::move(steps)));
 }
 
