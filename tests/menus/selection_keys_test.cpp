@@ -254,6 +254,9 @@ TEST_F(SelectionKeysTest, EveryWayBackLeavesTheKeyStackAndTheHudAsTheyWere) {
     settle();
     EXPECT_EQ(keyHandlerDepth(), depth);
     ASSERT_EQ(UIStack::getTop(), MS_SELECT_LEVEL);
+    // The hide before the shop ends after the grid was built again: the new tiles stay.
+    EXPECT_EQ(state().levelButtons.size(), 25u);
+    EXPECT_TRUE(tile(1).node());
     tapKey(KEY_ENTER);  // level 1-1, then back into the grid
     stepN(60);
     ASSERT_TRUE(returnToTitle());
