@@ -226,13 +226,15 @@ start d1
 press Return
 wait_for "Level selection: world selection shows" && pass "Enter opens world selection" ||
   flunk "Enter opened no world selection"
+sleep 1.5  # the page's drop
 press Right
 shot keys_world2
 press Left
-sleep 0.5
+sleep 1  # the slide back (a key during a slide is dropped)
 press Return
 wait_for "Level selection: grid of world 1 shows" && pass "Enter opens world 1's grid" ||
-  flunk "Enter opened no grid"
+  { flunk "Enter opened no grid"; tail -15 "$log"; }
+sleep 1.5
 hold Right
 hold Down
 shot keys_focus
