@@ -120,7 +120,9 @@ back="198 694"     # the back button
 leave_level() {
   wait_for "Load next level: 1-1" 1 200 || { flunk "level 1-1 did not load"; return; }
   sleep 2
-  press space  # ends the camera tour
+  press space  # dismisses the level's first-visit card, or ends the camera tour
+  sleep 1
+  press space  # ends the tour, or taps once in play
   sleep 1
   press l
   wait_for "Pause menu: open" || { flunk "no pause menu in the level"; return; }
