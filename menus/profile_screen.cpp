@@ -8,6 +8,7 @@
 #include "core/execution.h"
 #include "core/module_state.h"
 #include "core/visual_actions.h"
+#include "engine/base/log.h"
 #include "engine/gfx/render.h"
 #include "engine/scene/director.h"
 #include "engine/scene/event.h"
@@ -39,6 +40,7 @@ constexpr const char* kSelectedRowPicture = "UI/profile/profile_item_background.
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGrey{0.5, 0.5, 0.5, 1};
 constexpr Color kBlack{0, 0, 0, 1};
+constexpr Color kInk{0.23, 0.16, 0.1, 1};
 
 // A length of the 768-high design screen on this one.
 double units(double v) { return v * displayConstants().FAKE_SCREEN_HEIGHT / 768.0; }
@@ -104,6 +106,7 @@ void openEntryBox(const std::string& prompt, std::function<void(const std::strin
   });
   box->go();
   profileState().entryBox = box;
+  logInfo("Profile: asking for a name (", prompt, ")");
 }
 
 void pushProfileState() {
@@ -154,7 +157,8 @@ ListWidget::ListWidget(const std::optional<std::vector<std::string>>& playerReco
   UIManager::addWidget(background, node());
   background->setZ(-20);
   title = std::make_shared<CustomFontLabel>("PROFILE", kTitleFont);
-  title->setText("PROFILE", kWhite);
+  // In the panel's ink: white does not read on the light panel.
+  title->setText("PROFILE", kInk);
   title->setPos(units(24), units(16));
   UIManager::addWidget(title, node());
   const double width = background->getRect().x;
@@ -279,6 +283,7 @@ void onClickOK() {
   const auto before = getCurrentProfileName();
   replaceCurrentProfile(*selected);
   persistSaveData();
+  logInfo("Profile: playing as ", *selected);
   refreshProfileLabel();
   UIStack::pop();
   if (getCurrentProfileName() != before) {
@@ -293,7 +298,10 @@ void onClickAdd() {
     return tell("Please delete one profile\nto save more.", "Got it!");
   const bool someone = getCurrentProfileName().has_value();
   openEntryBox(someone ? "type your name" : "create your profile", [](const std::string& name) {
-    if (name.empty() || !addProfile(name)) onClickAdd();
+    if (!name.empty() && addProfile(name))
+      logInfo("Profile: added ", name);
+    else
+      onClickAdd();
     replaceList();
   });
 }

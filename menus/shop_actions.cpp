@@ -55,6 +55,8 @@ bool payFor(const GenericItemPtr& row) {
   AudioManager::play("UI_shop_transaction");
   obtainItem(row->clone());
   persistSaveData();
+  logInfo("Shop: bought ", row->getCategory(), "-", row->getId(), ", ", getCoinCount(),
+          " coins left");
   refreshUI(row);
   return true;
 }
@@ -178,6 +180,7 @@ void onClickEquip() {
   AudioManager::play("UI_shop_equip");
   useItem(*row);
   persistSaveData();
+  logInfo("Shop: wearing ", row->getCategory(), "-", row->getId());
   refreshUI(row);
 }
 

@@ -12,6 +12,7 @@
 #include "core/music_manager.h"
 #include "core/user_component_types.h"
 #include "core/visual_actions.h"
+#include "engine/base/log.h"
 #include "engine/gfx/render.h"
 #include "engine/scene/director.h"
 #include "engine/scene/game_object.h"
@@ -203,8 +204,11 @@ void selectCell(int n, bool) {
   for (int i = 1; i <= SHOP_CELL_COUNT; ++i)
     if (st.menuList[i - 1]) st.menuList[i - 1]->setSelected(i == n);
   st.currIndex = n;
-  if (st.menuList[n - 1] && st.menuList[n - 1]->getItem())
-    ItemContainer::currentSelected() = st.menuList[n - 1]->getItem();
+  if (st.menuList[n - 1] && st.menuList[n - 1]->getItem()) {
+    const GenericItemPtr& row = st.menuList[n - 1]->getItem();
+    ItemContainer::currentSelected() = row;
+    logDebug("Shop: selected ", row->getCategory(), "-", row->getId());
+  }
 }
 
 std::shared_ptr<ShopUI> createShopUI() {
@@ -356,6 +360,7 @@ void animateOnShop(std::optional<int>) {
   if (!s) return;
   if (st.keyHandler) RemoveEventCallback(st.keyHandler);
   st.keyHandler = SetEventCallback(onControllerEventShop);
+  logInfo("Shop: open, key handlers ", keyHandlerDepth());
   socialOverlay().close();
   enableShopUI(false);
   // Each opening puts the key focus back into the grid, on the cell the tab selects.
@@ -382,6 +387,7 @@ void animateOffShop(std::optional<int>) {
   if (!s) return;
   if (st.keyHandler) RemoveEventCallback(st.keyHandler);
   st.keyHandler = {};
+  logInfo("Shop: closed, key handlers ", keyHandlerDepth());
   enableShopUI(false);
   std::vector<ExecutionPtr> parts;
   parts.push_back(

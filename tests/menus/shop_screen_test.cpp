@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/display.h"
+#include "core/music_manager.h"
 #include "engine/gfx/sprite.h"
 #include "engine/services/analytics.h"
 #include "engine/services/device.h"
@@ -292,18 +293,31 @@ TEST_F(ShopTest, TheResultsAndPauseRoadOpensTheShopOverTheTitle) {
 
 TEST_F(ShopTest, ATitleExitTakesTheWholeShopAlong) {
   startGame();
+  openShop();  // the soundtrack cell gets its disc and overlay on the first opening
+  ui().backButton->press();
   settle();
   const size_t widgets = UIManager::registeredCount();
   const size_t nodes = hudNodes();
+  const size_t keys = keyHandlerDepth();
   for (int i = 0; i < 3; ++i) {
-    openShop();
-    ASSERT_TRUE(returnToTitle());  // leaves with the shop open
+    UIStack::setOverrideOnTitleState(MS_SHOP);  // the results screen's SHOP
+    ASSERT_TRUE(returnToTitle());
     settle();
+    EXPECT_EQ(UIStack::getTop(), MS_SHOP);
+    EXPECT_EQ(keyHandlerDepth(), keys) << "the shop's handler instead of the title's";
     ui().backButton->press();
     settle();
   }
   EXPECT_EQ(UIManager::registeredCount(), widgets);
   EXPECT_EQ(hudNodes(), nodes);
+  EXPECT_EQ(keyHandlerDepth(), keys);
+  // Taken down while open: its key handler goes with it.
+  openShop();
+  const size_t open = keyHandlerDepth();
+  shop::destroyShopUI();
+  EXPECT_EQ(keyHandlerDepth(), open - 1);
+  EXPECT_FALSE(shop::shopUI());
+  EXPECT_FALSE(MusicManager::previewNode());
 }
 
 }  // namespace
