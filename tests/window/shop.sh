@@ -86,7 +86,8 @@ settled_shot equipped
 click $back
 wait_log "Shop: closed"
 stop_game
-"$game" --headless --device "documents=$work/rich" --level 1-1 --steps 90 \
+# The first tap dismisses level 1-1's first-time card.
+"$game" --headless --device "documents=$work/rich" --level 1-1 --taps 1 --steps 90 \
   --screenshot "$work/level.png" >"$work/level_log" 2>&1
 cp "$work/level.png" "$art/level.png"
 grep -q "hero_1" "$work/level_log" && pass "the level loads costume 1" ||
