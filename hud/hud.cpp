@@ -14,7 +14,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
+#include "engine/services/analytics.h"
 #include "engine/services/device.h"
+#include "hud/bomb_button.h"
+#include "hud/explore_mode.h"
 #include "hud/hud_internal.h"
 #include "hud/level_tips.h"
 #include "hud/pause_ui.h"
@@ -77,6 +80,16 @@ void buildTopControls(HudUI& hud) {
   hud.pauseButton->leaveHandler = [] { setBlockHidingMouse(false); };
   const Vec2 r2 = hudR2PicturePos();
   hud.ouyaButtonTipR2 = keyPicture(HUD_R2_PICTURE, r2.x, r2.y);
+}
+
+// The bomb on the left edge, its L1 and R1 key picture below it.
+void buildBombButton(HudUI& hud) {
+  if (!hasBombItem()) return;
+  hud.bombButton = std::make_shared<BombButton>();
+  const Vec2 size = hud.bombButton->getRect();
+  hud.bombButton->setPos(8, 96);
+  hud.bombButton->clickHandler = std::function<bool()>(bombButtonClicked);
+  hud.ouyaButtonTipL1R1 = keyPicture(BOMB_L1R1_PICTURE, 8 + size.x / 2, 96 + size.y + 20);
 }
 
 void buildTapButton(HudUI& hud) {
@@ -171,13 +184,27 @@ void buildExploreGroup(HudUI& hud) {
   hud.endExploreButton = exploreLever(HUD_END_EXPLORE_PICTURE, height);
   if (Transform* t = hud.endExploreButton->transform())
     t->setRotation(-2 * std::numbers::pi / 3);  // folded away
+  // A click on the half of the lever that is folded away does nothing.
+  const int e = hud.episode, l = hud.level;
+  hud.explorerButton->clickHandler = [e, l] {
+    if (isExploring()) return true;
+    analytics().logEvent(MAP_USED_EVENT, {std::to_string(e), std::to_string(l)});
+    enterExploreMode();
+    if (isFirstTimeEnterExploreMode()) enteredExploreMode();
+    return true;
+  };
+  hud.endExploreButton->clickHandler = [] {
+    exitExploreMode();
+    return true;
+  };
   hud.exploreTip = picture(chinese() ? HUD_EXPLORE_TIP_PICTURE_ZH : HUD_EXPLORE_TIP_PICTURE);
   hud.exploreTip->setPos(sw() / 2, sh() / 2);
   hud.exploreTip->enable(false);
   AnimationWidget* tip = hud.exploreTip.get();
+  // The release goes on to explore mode's pan, which would drag on without it.
   hud.exploreTip->clickHandler = [tip] {
     tip->enable(false);
-    return true;
+    return false;
   };
   hud.ouyaButtonTipL2 = keyPicture(HUD_L2_PICTURE, 28, 28);
   UIManager::lift_z_order_begin();
@@ -240,7 +267,7 @@ HudUIPtr createHUD(int episode, int level) {
   hud->keys = SetEventCallback(onControllerHud);
   hud_internal::resetStarFlags();
   buildTopControls(*hud);
-  // The bomb button and its key picture come with the bomb item's screen.
+  buildBombButton(*hud);
   buildTapButton(*hud);
   hud_internal::registerTapListeners();
   buildStars(*hud);
@@ -331,6 +358,7 @@ void enableHud() {
   hud->pauseButton->enable(true);
   if (hud->bombButton) {
     hud->bombButton->enable(true);
+    hud->bombButton->resumeUpdate();
     if (hud->ouyaButtonTipL1R1) hud->ouyaButtonTipL1R1->enable(true);
   }
   if (hud->explorerButton) {
@@ -345,7 +373,10 @@ void disableHud() {
   if (!hud) return;
   hud->topWidget->enable(false);
   hud->pauseButton->enable(false);
-  if (hud->bombButton) hud->bombButton->enable(false);
+  if (hud->bombButton) {
+    hud->bombButton->enable(false);
+    hud->bombButton->stopUpdate();
+  }
   if (hud->ouyaButtonTipL1R1) hud->ouyaButtonTipL1R1->enable(false);
   if (hud->explorerButton) {
     hud->endExploreButton->enable(false);

@@ -18,12 +18,14 @@ namespace quop {
 
 class ActionButton;
 class AnimationWidget;
+class BombButton;
 class Button;
 class LevelPrompt;
 class Sprite;
 class StarIndicator;
 class TipPrompt;
 class UIWidget;
+struct ExploreLogic;
 
 inline constexpr const char* HUD_SLOT_PICTURE = "UI/ingame_slot_1.yaml";
 inline constexpr const char* HUD_PAUSE_PICTURE = "UI/ingame_pause.yaml";
@@ -50,7 +52,7 @@ struct HudUI : UIRecord {
   std::shared_ptr<AnimationWidget> topWidget;  // the star slot
   std::shared_ptr<Button> pauseButton;
   std::shared_ptr<AnimationWidget> ouyaButtonTipR2;
-  std::shared_ptr<UIWidget> bombButton;  // the bomb item's button, when it is owned
+  std::shared_ptr<BombButton> bombButton;  // the bomb item's button, when it is owned
   std::shared_ptr<AnimationWidget> ouyaButtonTipL1R1;
   std::shared_ptr<ActionButton> actionButton;  // levels 1-1 to 1-10
   std::array<std::shared_ptr<AnimationWidget>, 3> stars;
@@ -62,6 +64,7 @@ struct HudUI : UIRecord {
   // The tap-hint finger: no HUD builds it.
   std::shared_ptr<UIWidget> actionFinger, actionFingerSpark;
   KeyHandlerToken keys;  // the HUD's own key handler
+  std::shared_ptr<ExploreLogic> logic;  // the pans while explore mode runs
 };
 using HudUIPtr = std::shared_ptr<HudUI>;
 

@@ -13,6 +13,8 @@
 #include "engine/scene/node.h"
 #include "engine/scene/platform.h"
 #include "engine/scene/value.h"
+#include "hud/bomb_button.h"
+#include "hud/explore_mode.h"
 #include "hud/hud_internal.h"
 #include "hud/pause_ui.h"
 #include "hud/prompts.h"
@@ -168,7 +170,8 @@ void hudKeyUp(HudUI& hud, int k) {
     if (shown(hud.pauseButton.get()) && !pauseUIControlLock()) hud.pauseButton->press();
   }
   if (k == OUYA_KEY_L2 || k == KEY_A) {
-    if (hud.explorerButton && shown(hud.explorerButton.get())) hud.explorerButton->press();
+    if (hud.explorerButton && !explorerControlLock() && shown(hud.explorerButton.get()))
+      hud.explorerButton->press();
   }
   if (isTapKey(k)) GameArbiter::quopRelease();
   if (isL1(k)) state().l1Pressed = false;

@@ -58,7 +58,10 @@ int episodeBackdrop(int episode) {
   }
 }
 
-std::string cheatLevelFileName() { return std::string(LEVEL_FOLDER) + kCheatLevelFile; }
+std::string cheatLevelFileName() {
+  if (state().cheatLevelFileOverride) return *state().cheatLevelFileOverride;
+  return std::string(LEVEL_FOLDER) + kCheatLevelFile;
+}
 
 bool trembleHackFor(int episode, int level) {
   return (episode == 1 && level == 25) || (episode == 2 && level == 20);
@@ -259,7 +262,7 @@ void enterLevel(Node&, const LoadRequest& r) {
 void enterCheatLevel(Node&, std::function<bool()> beforeLevelStart) {
   std::unique_ptr<Node> level = readLevel(cheatLevelFileName());
   if (!level) return;
-  logInfo("Load cheat level: ", kCheatLevelFile);
+  logInfo("Load cheat level: ", cheatLevelFileName());
   rebuildStarList(*level);
   replaceScroller(*level, episodeBackdrop(state().gameEpisodeIndex));
   if (state().levelLoadCallback) state().levelLoadCallback(*level, std::nullopt, [] {});
@@ -314,6 +317,10 @@ void setLevelFileOverride(std::optional<std::string> file) {
   if (file && !std::filesystem::path(*file).is_absolute() && std::filesystem::exists(*file, ec))
     file = std::filesystem::absolute(*file, ec).string();
   state().levelFileOverride = std::move(file);
+}
+
+void setCheatLevelFileOverride(std::optional<std::string> file) {
+  state().cheatLevelFileOverride = std::move(file);
 }
 
 bool loadLevel(int episodeIndex, int levelIndex, bool needCameraTour,

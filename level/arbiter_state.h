@@ -60,6 +60,7 @@ struct State {
   // pause: given back at the resume.
   bool physicsBeforePause = true;
   std::optional<std::string> levelFileOverride;
+  std::optional<std::string> cheatLevelFileOverride;
 
   ListenerList tap, tapRelease, levelClear, gameOver, starChange, coinChange, starDestroy;
 };

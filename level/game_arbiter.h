@@ -158,6 +158,9 @@ bool reloadCurrentLevel(bool needCameraTour, std::function<void()> beforeCamerat
 // Loads the skip level in place of the current one, keeping the indices; `beforeLevelStart`
 // is polled every update until it answers true. False (nothing changed) without the file.
 bool loadCheatLevel(std::function<bool()> beforeLevelStart = {});
+// Reads the skip level from this file (a data name or a path on the disk) until cleared
+// with nothing (tests of a skip level that is missing or broken).
+void setCheatLevelFileOverride(std::optional<std::string> file);
 // The editor's test play of the level that is already the current scene.
 void startCurrentLevel();
 // Ends play of the current level without loading another; the scene stays.

@@ -81,6 +81,11 @@ Node* Director::setCameraNode(std::unique_ptr<Node> camera) {
 
 void Director::pause() { paused_ = true; }
 void Director::resume() { paused_ = false; }
+void Director::addPauseExemption(int componentType) { pauseExemptTypes().insert(componentType); }
+void Director::removePauseExemption(int componentType) { pauseExemptTypes().erase(componentType); }
+bool Director::isPauseExempt(int componentType) const {
+  return pauseExemptTypes().count(componentType) != 0;
+}
 
 double Director::time() const { return static_cast<double>(steps_) * FIXED_UPDATE_INTERVAL; }
 double Director::timeWithoutPause() const {
@@ -373,7 +378,7 @@ void renderTree(Node& n, const Affine& parent, RenderContext& ctx) {
 void Director::render(RenderContext& ctx) {
   if (clearEveryFrame) ctx.clear(Color::rgb(0, 0, 0));
   ctx.inHud = false;
-  if (Node* scene = currentScene()) renderTree(*scene, worldView(), ctx);
+  if (Node* scene = currentScene(); scene && drawScene) renderTree(*scene, worldView(), ctx);
   renderTree(*overlay_, worldView(), ctx);
   if (debugDraw && debugDrawer_) debugDrawer_(ctx, worldView());
   ctx.inHud = true;
@@ -408,6 +413,8 @@ void Director::reset() {
   keyboard_ = true;
   inputPaused_ = false;
   clearEveryFrame = true;
+  drawScene = true;
+  pauseExemptTypes().clear();
   editorMode = false;
   heldKeys_.clear();
   debugDraw = false;

@@ -63,6 +63,10 @@ class Director {
   void pause();
   void resume();
   bool isPaused() const { return paused_; }
+  // User component types that keep updating while paused (cleared by reset()).
+  void addPauseExemption(int componentType);
+  void removePauseExemption(int componentType);
+  bool isPauseExempt(int componentType) const;
 
   // --- Clock, counted in fixed steps.
   uint64_t stepCount() const { return steps_; }
@@ -70,6 +74,8 @@ class Director {
   double timeWithoutPause() const;
 
   bool clearEveryFrame = true;
+  // Off: render() leaves the current scene out (the world overlay and the HUD still draw).
+  bool drawScene = true;
   // Switched on while a designer edits a level in place; nothing in the engine reads it.
   bool editorMode = false;
   bool keyboardEnabled() const { return keyboard_; }

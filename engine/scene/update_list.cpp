@@ -74,10 +74,14 @@ void Walk::noteChange() {
   }
 }
 
+bool runsWhilePaused(const UserComponent& uc) {
+  return uc.updatesWhilePaused() || pauseExemptTypes().count(uc.type()) != 0;
+}
+
 void runComponent(Component& c, bool worldPaused) {
   if (c.isUser()) {
     auto& uc = static_cast<UserComponent&>(c);
-    if (!worldPaused || uc.updatesWhilePaused()) uc.runUpdate();
+    if (!worldPaused || runsWhilePaused(uc)) uc.runUpdate();
   } else if (!worldPaused) {
     c.fixedUpdate();
   }
@@ -112,7 +116,7 @@ void runEntry(const UpdateList::Entry& e, bool worldPaused, const Walk& walk) {
     return;
   }
   auto* uc = static_cast<UserComponent*>(e.component);
-  if (worldPaused && !uc->updatesWhilePaused()) return;
+  if (worldPaused && !runsWhilePaused(*uc)) return;
   const CallArgs args(&e.self, 1);
   if (e.update) e.update->call(args);
   if (!walk.changed) {
@@ -162,6 +166,11 @@ bool walkedFrom(const Node& root, const Component& c) {
 }
 
 }  // namespace
+
+std::set<int>& pauseExemptTypes() {
+  static std::set<int> types;
+  return types;
+}
 
 void updateTreeWillChange(const Node* n) {
   treeChanged();

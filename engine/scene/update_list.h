@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "engine/scene/value.h"
@@ -30,10 +31,14 @@ void updateWorkChanged(const Component& c);
 // After a change that may concern every tree (a scene change, a native kind registered).
 void updatesChanged();
 
+// The director's pause exemptions: user component types that keep updating while the world
+// is paused, whatever their own flag says.
+std::set<int>& pauseExemptTypes();
+
 class UpdateList {
  public:
   // Runs one fixed update of the tree under `root`. While the world is paused only user
-  // components that keep updating while paused run.
+  // components that keep updating while paused (or whose type is exempt) run.
   void run(Node& root, bool worldPaused);
   // Components with work found when the list was last made (tests and benchmarks).
   size_t size() const { return entries_.size(); }
