@@ -145,6 +145,9 @@ TEST_F(ExploreTest, EnteringPausesAndSwingsTheLeverAndLeavingGivesThePlayBack) {
   const Vec2 hero = GameArbiter::getPlayer()->position();
   stepN(30);
   EXPECT_EQ(GameArbiter::getPlayer()->position().x, hero.x) << "the level stands still";
+  postSwitchOut();
+  stepN(3);
+  EXPECT_FALSE(pauseUI()) << "a focus loss opens no pause menu over explore mode";
 
   key(EventType::KeyDown, KEY_RIGHT);
   stepN(40);

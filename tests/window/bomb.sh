@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The bomb in a real window under Xvfb with a window manager, tried as a player would, the
+# game running in real time on fresh documents in level 2-1: the ready bomb stands on the left
+# edge; a click on it sets off explosions while the screen turns white, then the skip level
+# comes up out of the white without the pause and bomb buttons. A second start on the same
+# documents shows the bomb cooling down (greyed, not clickable). A third, on fresh documents,
+# fires it with Q and then P held together. Screenshots are kept in <build>/artifacts/bomb/.
+# Usage: bomb.sh QUOP_BINARY BUILD_DIR
+set -u
+quop=$1
+here=$(dirname "$0")
+if [ "${3:-}" != "--inside" ]; then
+  source "$here/window_test.bash" "$2"
+  [ -f "$build/data/level/level_2-1.dat" ] || { echo "FAIL: no level 2-1 in $build/data"; exit 1; }
+  [ -f "$build/data/level/level_cheat.dat" ] || { echo "FAIL: no skip level in $build/data"; exit 1; }
+else
+  source "$here/window_test.bash" --inside
+fi
+with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+
+fail=0
+pass() { echo "ok   $*"; }
+flunk() { echo "FAIL $*"; fail=1; }
+probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
+art="$build/artifacts/bomb"
+mkdir -p "$art"
+
+# start_game NAME DOCS: the game in real time in level 2-1, once it is in play.
+start_game() {
+  log=$work/$1.log
+  "$quop" --windowed --device "documents=$work/$2" --level 2-1 --log-level info >"$log" 2>&1 &
+  pid=$!
+  window=""
+  local i
+  for i in $(seq 300); do
+    if grep -q "Load next level: 2-1" "$log" 2>/dev/null; then
+      window=$(xdotool search --onlyvisible --name '^quop$' 2>/dev/null | head -1)
+      [ -n "$window" ] && break
+    fi
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "FAIL: the game did not come up in level 2-1"
+    tail -20 "$log"
+    exit 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 1.5
+}
+stop_game() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+shot() {
+  import -window "$window" "$work/$1.png"
+  cp "$work/$1.png" "$art/$1.png"
+}
+click() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+count() { grep -c "$1" "$log" || true; }
+wait_count() {  # wait_count PATTERN N [TENTHS]
+  local i
+  for i in $(seq "${3:-50}"); do
+    [ "$(count "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
+is_red() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$r" -gt 170 ] && [ "$g" -lt 110 ] && [ "$b" -lt 110 ]; }
+is_orange() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$r" -gt 200 ] && [ "$g" -gt 100 ] && [ "$b" -lt 90 ]; }
+# Points of the level away from the HUD's controls.
+points=("300 300" "700 300" "300 600" "700 600" "512 500" "200 450")
+white() {  # white SHOT: every point nearly white
+  local p
+  for p in "${points[@]}"; do [ "$(light "$1" $p)" -gt 720 ] || return 1; done
+}
+# The bomb's red on the left edge (its button at 8, 96, 96 x 96), and the pause button's
+# orange at the top right.
+bomb_red() { is_red "$1" 56 120 || is_red "$1" 30 144; }
+pause_shown() { is_orange "$1" 940 40 || is_orange "$1" 995 40; }
+
+# --- A click on the ready bomb.
+start_game click used
+shot play
+bomb_red play.png && pass "play: the ready bomb on the left edge" || flunk "play: no red bomb on the left"
+pause_shown play.png && pass "play: the pause button" || flunk "play: no pause button"
+click 56 144
+wait_count "Bomb: the level is skipped" 1 30 && pass "the click set the bomb off" ||
+  flunk "the click set nothing off"
+sleep 0.35
+shot explosions
+white explosions.png && flunk "explosions: white already" || pass "explosions: the level still shows"
+went_white=1
+for i in $(seq 30); do
+  shot white
+  white white.png && { went_white=0; break; }
+  grep -q "Load cheat level" "$log" && break
+  sleep 0.1
+done
+[ $went_white -eq 0 ] && pass "the screen turned white" || flunk "the screen never turned white"
+wait_count "Bomb: the skip level is in play" 1 80 && pass "the skip level came, the use booked" ||
+  flunk "no skip level"
+sleep 1.6  # the white fades away over a second
+shot skip_level
+white skip_level.png && flunk "skip_level: still white" || pass "skip_level: the level shows through"
+bomb_red skip_level.png && flunk "skip_level: a bomb button" || pass "skip_level: no bomb button"
+pause_shown skip_level.png && flunk "skip_level: a pause button" || pass "skip_level: no pause button"
+stop_game
+
+# --- The same documents: the bomb cools down for half an hour.
+start_game cooling used
+shot cooling
+bomb_red cooling.png && flunk "cooling: the bomb is red" || pass "cooling: the bomb is greyed"
+click 56 144
+sleep 1
+[ "$(count "Bomb: the level is skipped")" -eq 0 ] && pass "cooling: a click does nothing" ||
+  flunk "cooling: the bomb went off"
+stop_game
+
+# --- Q, then P while Q is held, on a ready bomb.
+start_game chord chord
+xdotool keydown --window "$window" q
+sleep 0.2
+xdotool keydown --window "$window" p
+sleep 0.1
+xdotool keyup --window "$window" p
+xdotool keyup --window "$window" q
+wait_count "Bomb: the level is skipped" 1 30 && pass "Q then P set the bomb off" ||
+  flunk "Q then P did nothing"
+wait_count "Bomb: the skip level is in play" 1 80 && pass "chord: the skip level came" ||
+  flunk "chord: no skip level"
+sleep 1.6
+shot chord_skip_level
+white chord_skip_level.png && flunk "chord: still white" || pass "chord: the skip level shows"
+stop_game
+
+[ $fail -eq 0 ] && echo "window test passed"
+exit $fail
