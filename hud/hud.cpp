@@ -193,10 +193,10 @@ void buildExploreGroup(HudUI& hud) {
     if (isFirstTimeEnterExploreMode()) enteredExploreMode();
     return true;
   };
-  hud.endExploreButton->clickHandler = [] {
+  hud.endExploreButton->clickHandler = std::function<bool()>([] {
     exitExploreMode();
     return true;
-  };
+  });
   hud.exploreTip = picture(chinese() ? HUD_EXPLORE_TIP_PICTURE_ZH : HUD_EXPLORE_TIP_PICTURE);
   hud.exploreTip->setPos(sw() / 2, sh() / 2);
   hud.exploreTip->enable(false);

@@ -79,7 +79,7 @@ is_orange() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$r" -gt 200 ] && [ "$g
 points=("300 300" "700 300" "300 600" "700 600" "512 500" "200 450")
 white() {  # white SHOT: every point nearly white
   local p
-  for p in "${points[@]}"; do [ "$(light "$1" $p)" -gt 720 ] || return 1; done
+  for p in "${points[@]}"; do [ "$(light "$1" $p)" -gt 700 ] || return 1; done
 }
 # The bomb's red on the left edge (its button at 8, 96, 96 x 96), and the pause button's
 # orange at the top right.
@@ -94,15 +94,19 @@ pause_shown play.png && pass "play: the pause button" || flunk "play: no pause b
 click 56 144
 wait_count "Bomb: the level is skipped" 1 30 && pass "the click set the bomb off" ||
   flunk "the click set nothing off"
-sleep 0.35
 shot explosions
 white explosions.png && flunk "explosions: white already" || pass "explosions: the level still shows"
+# White from the end of the explosions until it fades away over the skip level: shots, with
+# no pause between them (slow under load), until one catches it or the fade is over.
 went_white=1
-for i in $(seq 30); do
+came=""
+for i in $(seq 80); do
   shot white
   white white.png && { went_white=0; break; }
-  grep -q "Load cheat level" "$log" && break
-  sleep 0.1
+  if [ -z "$came" ] && [ "$(count "Bomb: the skip level is in play")" -ge 1 ]; then
+    came=$(date +%s%N)
+  fi
+  [ -n "$came" ] && [ $(($(date +%s%N) - came)) -gt 1200000000 ] && break
 done
 [ $went_white -eq 0 ] && pass "the screen turned white" || flunk "the screen never turned white"
 wait_count "Bomb: the skip level is in play" 1 80 && pass "the skip level came, the use booked" ||

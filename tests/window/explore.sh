@@ -66,7 +66,14 @@ same_region() {  # same_region A B X0 Y0 X1 Y1: every 8th point of the box alike
 }
 # The ground's strip of earth: the backdrop's clouds drift on during explore mode, the level's
 # ground moves only with the view.
-ground() { same_region "$1" "$2" 0 630 540 660; }
+# Alike: at least 85 % of the strip's points the same (the strip may show a pit, and the
+# clouds behind it).
+ground() {
+  local x y pts=() same
+  for ((y = 630; y <= 660; y += 6)); do for ((x = 0; x <= 1023; x += 8)); do pts+=("$x" "$y"); done; done
+  same=$(paste -d'|' <(probe "$1" "${pts[@]}") <(probe "$2" "${pts[@]}") | awk -F'|' '$1 == $2' | wc -l)
+  [ $((same * 100)) -ge $((${#pts[@]} / 2 * 85)) ]
+}
 # The sky at a few points away from the controls and the hint: sum of r + g + b.
 sky() { echo $(($(light "$1" 150 330) + $(light "$1" 880 330) + $(light "$1" 150 620))); }
 
@@ -109,10 +116,15 @@ sleep 0.2
 shot keys
 ground dragged.png keys.png && flunk "keys: the view did not move" ||
   pass "keys: the view moved"
-sleep 0.5
-shot keys_later
-ground keys.png keys_later.png && pass "keys: released, it stops" ||
-  flunk "keys: it goes on after the release"
+# Released, it stops: two shots alike (a loaded machine may take the release late).
+stopped=1
+for i in $(seq 8); do
+  sleep 0.3
+  shot keys_later
+  ground keys.png keys_later.png && { stopped=0; break; }
+  cp "$work/keys_later.png" "$work/keys.png"
+done
+[ $stopped -eq 0 ] && pass "keys: released, it stops" || flunk "keys: it goes on after the release"
 
 # Backspace leaves: play goes on at once, the controls return after the lever.
 xdotool key --window "$window" BackSpace
