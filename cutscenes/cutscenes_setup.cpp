@@ -1,5 +1,6 @@
 #include "cutscenes/cutscenes_setup.h"
 
+#include "cutscenes/credits.h"
 #include "cutscenes/intros.h"
 #include "engine/scene/value.h"
 #include "hud/level_entrance.h"
@@ -22,6 +23,11 @@ void setupCutscenes() {
       fn(arg(args, 0).truthy());
       return {};
     });
+  // The title's Credits button.
+  functions().define(PUSH_CREDITS, [](CallArgs) -> Value {
+    cutscenes::pushCredits();
+    return {};
+  });
 }
 
 }  // namespace quop

@@ -32,10 +32,8 @@
 namespace quop {
 namespace {
 
-// Called by name, defined by screens and tools that are not built yet.
-const std::set<std::string_view> kOwnersNotBuiltYet = {
-    // The title's neighbour not built yet: the credits.
-    PUSH_CREDITS};
+// Called by name, defined by screens and tools that are not built yet (none left).
+const std::set<std::string_view> kOwnersNotBuiltYet = {};
 
 // Every name the game calls by name, as the callers' headers spell them.
 std::vector<std::string_view> namesCalled() {
