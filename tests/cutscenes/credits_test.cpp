@@ -117,7 +117,7 @@ TEST_F(CreditsTest, TheTitlesButtonOpensTheLoaderThenTheScreenWithItsSong) {
     }
     EXPECT_EQ(records(AudioRecord::Kind::LoadStream, "BriskletMaster"), 1u);
     ASSERT_EQ(records(AudioRecord::Kind::FadeIn), 1u);
-    const AudioRecord& in = audio().records(AudioRecord::Kind::FadeIn).back();
+    const AudioRecord in = audio().records(AudioRecord::Kind::FadeIn).back();
     EXPECT_EQ(in.seconds, 1.0);
     EXPECT_FALSE(in.loop) << "the song plays once";
   }
