@@ -20,8 +20,7 @@ namespace {
 
 constexpr const char* TITLE_FONT = "berlin_sans_fb_demi_27.yaml";
 constexpr const char* NAME_FONT = "showcard_30.yaml";
-constexpr const char* COMPANY_LOGO = "companylogo.yaml";
-constexpr const char* PICTURE_FOLDER = "credits/";
+constexpr const char* COMPANY_LOGO = "credits/companylogo.yaml";
 constexpr double ROW_GAP = 10;
 constexpr double PORTRAIT_SCALE = 0.8;
 constexpr double TITLE_GROWTH = 40;
@@ -89,7 +88,7 @@ class PageBuilder {
 
   // A single picture at its own size; the studio logo stands a little right of the centre.
   double picture(const std::string& desc) {
-    auto w = creditsPicture(PICTURE_FOLDER + desc);
+    auto w = creditsPicture(desc);
     const double h = w->getRect().y / worldUnit();
     const double x = desc == COMPANY_LOGO ? (fourThreeClass() ? 22 : 20) : 0;
     w->setPos(place(x, baseY_ + h / 2 + PICTURE_MARGIN));
@@ -105,7 +104,7 @@ class PageBuilder {
     for (size_t i = 0; i < n; ++i) {
       const double side = n == 1 ? 0 : (i == 0 ? -1 : 1);
       if (isStaffPicture(texts[i])) {
-        auto w = creditsPicture(PICTURE_FOLDER + texts[i]);
+        auto w = creditsPicture(texts[i]);
         w->transform()->setScale(PORTRAIT_SCALE);
         const Vec2 r = w->getRect();
         const double pw = r.x / worldUnit() * PORTRAIT_SCALE;

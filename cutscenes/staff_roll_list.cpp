@@ -1,6 +1,6 @@
 // The staff roll's content: who made the game, who tested it and who helped. The names are
-// the studio's own list; the two variants differ only in where the blank lines stand among
-// the playtesters and in the letter case of one name.
+// the studio's own list, the pictures descriptions under the UI folder; the two variants differ
+// only in where the blank lines stand among the playtesters and in the letter case of one name.
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ StaffEntry row(std::string a, std::string b) { return {{std::move(a), std::move(
 
 StaffPage firstPage() {
   return {
-      text("companylogo.yaml"),
+      text("credits/companylogo.yaml"),
       blank(),
       text("[TARNWICK STUDIO]"),
       text("[PRESENTS]"),
@@ -29,16 +29,16 @@ StaffPage firstPage() {
       text("TOBIN HASKAVELL"),
       text("ZENNA MORVETHIL"),
       text("CADRIC ULLENBY"),
-      text("pic-1.yaml"),
+      text("credits/pic-1.yaml"),
       blank(),
       text("[AUDIO PROVIDER]"),
       text("HUMMING KETTLE SOUNDWORKS"),
-      text("audio_provider.yaml"),
+      text("credits/audio_provider.yaml"),
       blank(),
       text("[THEME SONG]"),
       text("PLAYED BY THE PEBBLEFORD PICKERS"),
       blank(),
-      text("pic-3.yaml"),
+      text("credits/pic-3.yaml"),
   };
 }
 
@@ -72,7 +72,7 @@ StaffPage secondPage(bool fourThree) {
       row("RENLY COTTERWICK", "SAFFIE DUNMARROW"),
       row("TAVIS ELLINGHURST", "UNA FARROWDALE"),
       row("VANCE GORRINGBY"),
-      text("pic-2.yaml"),
+      text("credits/pic-2.yaml"),
   };
   auto append = [&page](const std::vector<StaffEntry>& entries, size_t from, size_t to) {
     page.insert(page.end(), entries.begin() + from, entries.begin() + to);
@@ -94,14 +94,14 @@ StaffPage secondPage(bool fourThree) {
     append(all, 4, 20);
   }
   page.push_back(blank());
-  page.push_back(row("portrait_1.yaml", "portrait_2.yaml"));
-  page.push_back(row("portrait_3.yaml"));
+  page.push_back(row("credits/portrait_1.yaml", "credits/portrait_2.yaml"));
+  page.push_back(row("credits/portrait_3.yaml"));
   for (int k = 4; k <= 16; k += 2)
-    page.push_back(row("portrait_" + std::to_string(k) + ".yaml",
-                       "portrait_" + std::to_string(k + 1) + ".yaml"));
-  page.push_back(row("portrait_18.yaml"));
+    page.push_back(row("credits/portrait_" + std::to_string(k) + ".yaml",
+                       "credits/portrait_" + std::to_string(k + 1) + ".yaml"));
+  page.push_back(row("credits/portrait_18.yaml"));
   page.push_back(blank());
-  page.push_back(text("pic-4.yaml"));
+  page.push_back(text("credits/pic-4.yaml"));
   return page;
 }
 
@@ -119,7 +119,7 @@ StaffPage fourthPage() {
       text("OUR PATIENT FAMILIES"),
       blank(),
       text("[AND THOSE WHO HELPED US BUT WE FORGOT TO MENTION!]"),
-      text("pic-5.yaml"),
+      text("credits/pic-5.yaml"),
   };
 }
 

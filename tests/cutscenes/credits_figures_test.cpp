@@ -81,9 +81,14 @@ TEST_F(CreditsFiguresTest, TheStoneSweepsTheTableauAwayAfter118Seconds) {
     const double handle = ui.switchHandle->transform()->rotation();
     if (!gearStopped && gear == lastGear) gearStopped = i;
     if (!handleStopped && handle == lastHandle) handleStopped = i;
-    if (gearStopped) ASSERT_EQ(gear, lastGear) << "the gear turned again";
-    if (handleStopped) ASSERT_EQ(handle, lastHandle) << "the handle turned again";
-    if (!handleStopped) ASSERT_NEAR(handle - lastHandle, 2 * M_PI / 0.77 / 60, 1e-9);
+    if (gearStopped) {
+      ASSERT_EQ(gear, lastGear) << "the gear turned again";
+    }
+    if (handleStopped) {
+      ASSERT_EQ(handle, lastHandle) << "the handle turned again";
+    } else {
+      ASSERT_NEAR(handle - lastHandle, 2 * M_PI / 0.77 / 60, 1e-9);
+    }
     lastGear = gear;
     lastHandle = handle;
     if (ui.workerRedApple->descFilename() != appleDesc) {
@@ -102,8 +107,12 @@ TEST_F(CreditsFiguresTest, TheStoneSweepsTheTableauAwayAfter118Seconds) {
       }
       // A rise may overshoot its line by one update's step; the next update puts it on it.
       const double line = UDIM(0, dancerTop[k] / 768).y;
-      if (!dead) ASSERT_GE(d.getPos().y, line - 35.0 / 60 - 1e-9) << "dancer " << k + 1;
-      if (!dead && lastY[k] <= line) ASSERT_EQ(d.getPos().y, line) << "dancer " << k + 1;
+      if (!dead) {
+        ASSERT_GE(d.getPos().y, line - 35.0 / 60 - 1e-9) << "dancer " << k + 1;
+        if (lastY[k] <= line) {
+          ASSERT_EQ(d.getPos().y, line) << "dancer " << k + 1;
+        }
+      }
       lastY[k] = d.getPos().y;
     }
     if (!dancerChanged[5]) {

@@ -293,11 +293,15 @@ TEST_F(CreditsTest, TheStackAndTheWidgetsHoldAfterwardsWhatTheyHeldBefore) {
 TEST_F(CreditsTest, OnlyTheStandardEditionHasTheHiddenLegalPageButtons) {
   struct Case {
     bool distributor, store;
+    const char* language;
   };
-  for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
-    SCOPED_TRACE(::testing::Message() << "distributor " << c.distributor << " store " << c.store);
+  for (const Case& c : {Case{false, false, "en"}, Case{true, false, "en"}, Case{false, true, "en"},
+                        Case{false, false, "zh-Hans"}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "distributor " << c.distributor << " store " << c.store << " " << c.language);
     TearDown();
     SetUp();
+    device().set("language", c.language);
     startOnTitle();
     persistSwitches().distributorEdition = c.distributor;
     persistSwitches().desktopStoreEdition = c.store;
@@ -308,10 +312,36 @@ TEST_F(CreditsTest, OnlyTheStandardEditionHasTheHiddenLegalPageButtons) {
     for (const auto& b : {ui.eulaButton, ui.ppButton, ui.tosButton})
       EXPECT_EQ(static_cast<bool>(b), standard);
     EXPECT_TRUE(ui.backBtnHint) << "the pad hint stands in every edition";
+    const bool zh = std::string(c.language) == "zh-Hans";
+    EXPECT_EQ(
+        ui.backButton->bitmapSource()->descFilename(),
+        zh ? "data/gfx/credits/button_back_zh-hans.yaml" : "data/gfx/credits/button_back.yaml");
+    if (ui.eulaButton)
+      EXPECT_EQ(
+          ui.eulaButton->bitmapSource()->descFilename(),
+          zh ? "data/gfx/credits/button_EULA_zh-hans.yaml" : "data/gfx/credits/button_EULA.yaml");
     ui.backButton->press();
     step();
     EXPECT_EQ(UIManager::registeredCount(), registered);
   }
+}
+
+// Should anything else take the credits' scene, nothing of theirs runs on afterwards: no
+// cross-fade on a freed record, no return to the title from a screen long gone.
+TEST_F(CreditsTest, LeftByAnotherSceneTheirTimersDoNothing) {
+  startOnTitle();
+  const size_t depth = keyHandlerDepth();
+  const size_t registered = UIManager::registeredCount();
+  openCredits();
+  play(10);
+  director().replaceScene(Node::create("elsewhere"));
+  step();
+  EXPECT_FALSE(creditsUI());
+  EXPECT_EQ(keyHandlerDepth(), depth);
+  EXPECT_EQ(UIManager::registeredCount(), registered);
+  play(130);
+  EXPECT_EQ(titleCalls, 0);
+  EXPECT_EQ(sceneName(), "elsewhere");
 }
 
 }  // namespace

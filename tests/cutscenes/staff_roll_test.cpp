@@ -42,7 +42,7 @@ TEST_F(CreditsTest, BothVariantsHoldFourPagesInTheirForm) {
             break;
           case StaffEntryKind::Picture:
             ++kinds["picture"];
-            EXPECT_TRUE(dataFileExists("data/gfx/credits/" + e.texts[0])) << e.texts[0];
+            EXPECT_TRUE(dataFileExists("data/gfx/" + e.texts[0])) << e.texts[0];
             break;
           case StaffEntryKind::Row: {
             const bool portraits = isStaffPicture(e.texts[0]);
@@ -50,7 +50,7 @@ TEST_F(CreditsTest, BothVariantsHoldFourPagesInTheirForm) {
                     std::to_string(e.texts.size())];
             for (const std::string& t : e.texts) {
               EXPECT_EQ(isStaffPicture(t), portraits) << "a row of one kind";
-              if (portraits) EXPECT_TRUE(dataFileExists("data/gfx/credits/" + t)) << t;
+              if (portraits) EXPECT_TRUE(dataFileExists("data/gfx/" + t)) << t;
             }
             break;
           }
@@ -94,8 +94,8 @@ TEST_F(CreditsTest, AnEntrysKindFollowsTheOrderOfItsTests) {
   const Case cases[] = {
       {text(""), StaffEntryKind::Blank, ""},
       {row({"A NAME"}), StaffEntryKind::Row, ""},
-      {row({"portrait_1.yaml", "portrait_2.yaml"}), StaffEntryKind::Row, ""},
-      {text("pic-1.yaml"), StaffEntryKind::Picture, ""},
+      {row({"credits/portrait_1.yaml", "credits/portrait_2.yaml"}), StaffEntryKind::Row, ""},
+      {text("credits/pic-1.yaml"), StaffEntryKind::Picture, ""},
       {text("[pic.yaml]"), StaffEntryKind::Picture, ""},  // the picture test comes first
       {text("yaml"), StaffEntryKind::Name, ""},           // nothing before "yaml"
       {text("[PRESENTS]"), StaffEntryKind::Title, "PRESENTS"},
@@ -121,13 +121,13 @@ TEST_F(CreditsTest, APageStacksItsEntriesByTheirKinds) {
       text("[TITLE]"),
       text("A NAME"),
       text(""),
-      row({"portrait_1.yaml", "pic-1.yaml"}),  // the taller second sets the growth
-      row({"pic-1.yaml", "portrait_2.yaml"}),  // the shorter second sets it
+      row({"credits/portrait_1.yaml", "credits/pic-1.yaml"}),  // the taller second sets the growth
+      row({"credits/pic-1.yaml", "credits/portrait_2.yaml"}),  // the shorter second sets it
       row({"ONE"}),
-      row({"portrait_3.yaml"}),
+      row({"credits/portrait_3.yaml"}),
       row({"LEFT", "RIGHT SIDE"}),
-      text("companylogo.yaml"),
-      text("pic-3.yaml"),
+      text("credits/companylogo.yaml"),
+      text("credits/pic-3.yaml"),
       text("END"),
   };
   for (const Display& d :

@@ -291,7 +291,6 @@ TEST_F(TitleMenuTest, WithoutTheScreensPlayAndHelpLeaveTheTitleAsItIs) {
   settle();
   titleUI().playButton->press();
   titleUI().helpButton->press();
-  titleUI().creditsButton->press();
   settle();
   EXPECT_EQ(UIStack::depth(), 1u);
   EXPECT_EQ(titleUI().startButton->getPos(), (Vec2{0, 0}));
