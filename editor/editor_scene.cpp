@@ -7,6 +7,7 @@
 #include "core/module_state.h"
 #include "core/user_component_types.h"
 #include "editor/editor_input.h"
+#include "editor/editor_notice.h"
 #include "editor/editor_parts.h"
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
@@ -224,6 +225,7 @@ void leaveEditor() {
   RemoveEventCallback(s.keys);
   s.keys = {};
   s.open = false;
+  clearEditorNotice();
 }
 
 void prepareEditorNode(Node& node) {

@@ -1,6 +1,7 @@
 #include "editor/editor_setup.h"
 
 #include "core/input_router.h"
+#include "editor/command_menu.h"
 #include "editor/editor_input.h"
 #include "editor/editor_scene.h"
 #include "editor/editor_selection.h"
@@ -56,6 +57,7 @@ void setupEditor() {
   defineNames();
   // The slots are reset with the engine: filled on every set-up.
   installEditorHooks(hooks());
+  setupCommandMenu();
 }
 
 }  // namespace quop

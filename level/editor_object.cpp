@@ -90,6 +90,8 @@ void setMouseTracking(Node& node, bool on) {
   if (on) t.emplace_back(&node);
 }
 
+const Function* tileObjectMouseHandler() { return handlers().mouse; }
+
 void installEditorReceivers(EventReceiver& receiver) {
   const Handlers& h = handlers();
   receiver.mouseHandler = h.mouse;

@@ -10,6 +10,7 @@
 namespace quop {
 
 class EventReceiver;
+struct Function;
 class GameObject;
 class Node;
 class Sprite;
@@ -29,6 +30,8 @@ void addPictureReceiver(GameObject& object, const Sprite& sprite);
 // The receivers. The mouse handler claims nothing while the game runs; otherwise a left
 // press starts tracking and its release selects, re-parents or assigns a reference.
 bool tileObjectHandleMouseEvent(EventReceiver& receiver, const Event& event);
+// The registered function of tileObjectHandleMouseEvent, as a receiver stores it.
+const Function* tileObjectMouseHandler();
 bool tileObjectHandleMouseEnter(EventReceiver& receiver, const Event& event);
 bool tileObjectHandleMouseLeave(EventReceiver& receiver, const Event& event);
 void tileObjectHandleLostFocus(EventReceiver& receiver);

@@ -42,6 +42,22 @@ std::filesystem::path persistWritePath(const std::string& filename) {
   return device().documentsFolder() / name;
 }
 
+void mountSavedDataFolders() {
+  for (const char* folder : SAVED_DATA_FOLDERS) {
+    std::error_code ec;
+    const std::filesystem::path dir = device().documentsFolder() / folder;
+    if (std::filesystem::is_directory(dir, ec)) mountDataFolder(dir, folder, true);
+  }
+}
+
+namespace {
+bool inSavedDataFolder(const std::string& name) {
+  for (const char* folder : SAVED_DATA_FOLDERS)
+    if (name.starts_with(std::string(folder) + "/")) return true;
+  return false;
+}
+}  // namespace
+
 bool writePersistFile(const std::string& filename, std::span<const uint8_t> bytes) {
   std::filesystem::path path = persistWritePath(filename);
   if (path.empty()) {
@@ -52,8 +68,14 @@ bool writePersistFile(const std::string& filename, std::span<const uint8_t> byte
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   bool ok = writeServiceFile(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!ok) logError("PlutoPersist: ", path.string(), " could not be written; the old file stays");
-  return ok;
+  if (!ok) {
+    logError("PlutoPersist: ", path.string(), " could not be written; the old file stays");
+    return false;
+  }
+  if (!std::filesystem::path(filename).is_absolute() &&
+      inSavedDataFolder(normaliseDataName(filename)))
+    mountSavedDataFolders();
+  return true;
 }
 
 }  // namespace quop

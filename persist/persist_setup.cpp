@@ -6,6 +6,7 @@
 #include "persist/cloud_merge.h"
 #include "persist/persist_by_name.h"
 #include "persist/persist_capture.h"
+#include "persist/persist_files.h"
 #include "persist/persist_values.h"
 #include "persist/pluto_persist.h"
 
@@ -14,6 +15,8 @@ namespace quop {
 void setupPersist() {
   setupNodeTrees();
   definePersistFunctionsByName();
+  // Levels and prefabs the editor saved are played in place of the data tree's.
+  mountSavedDataFolders();
   functions().define(CLOUD_EXPORT_ENTRY_POINT, [](CallArgs) { return exportICloudSaveData(); });
   functions().define(CLOUD_MERGE_ENTRY_POINT, [](CallArgs a) {
     mergeICloudSaveData(arg(a, 0), arg(a, 1));

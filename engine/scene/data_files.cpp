@@ -45,13 +45,14 @@ std::filesystem::path executableFolder() {
 
 }  // namespace
 
-bool mountDataFolder(const std::filesystem::path& folder, std::string_view mountPoint) {
+bool mountDataFolder(const std::filesystem::path& folder, std::string_view mountPoint, bool ahead) {
   if (!ensurePhysfs()) return false;
   std::error_code ec;
   auto absolute = std::filesystem::absolute(folder, ec);
   std::string dir = (ec ? folder : absolute).string();
   std::string point(mountPoint);
-  if (!PHYSFS_mount(dir.c_str(), point.empty() ? nullptr : point.c_str(), 1)) {
+  if (PHYSFS_getMountPoint(dir.c_str())) return true;
+  if (!PHYSFS_mount(dir.c_str(), point.empty() ? nullptr : point.c_str(), ahead ? 0 : 1)) {
     logError("Data: cannot mount ", dir, " at '", point, "': ", physfsError());
     return false;
   }

@@ -13,8 +13,10 @@ namespace quop {
 
 // Mounts a folder (or archive) so that its files read as "<mountPoint>/...": the data folder
 // mounted at "data" makes "data/gfx/Item/star.yaml" readable. False (and a log line) when
-// the folder cannot be mounted.
-bool mountDataFolder(const std::filesystem::path& folder, std::string_view mountPoint = "data");
+// the folder cannot be mounted. `ahead` puts it before every folder mounted so far, so that
+// its files are read in place of theirs; a folder mounted already stays where it is.
+bool mountDataFolder(const std::filesystem::path& folder, std::string_view mountPoint = "data",
+                     bool ahead = false);
 // Unmounts everything mountDataFolder mounted (the engine's reset does this).
 void unmountDataFolders();
 // The data folder to use: the device query "data" when set, else "data" next to the

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "actor/actor_package.h"
+#include "actor/enemy/redapple/redapple.h"
 #include "core/input_router.h"
 #include "core/user_component_types.h"
 #include "editor/editor_scene.h"
@@ -38,6 +40,9 @@ class EditorTest : public LevelTest {
     LevelTest::SetUp();
     ASSERT_TRUE(mountDataFolder(builtDataTree())) << "no data tree at " << builtDataTree();
     if (!getUserComponentName(GAMEPLAY_STAR_TYPE)) registerUserComponentTypes();
+    // Shipped levels name the actors' functions by id.
+    actor::setupActor();
+    actor::enemy::redapple::setupRedApple();
     setupUi();
     InitialController();
     setupEditor();
