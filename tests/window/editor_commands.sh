@@ -65,9 +65,12 @@ any() {  # any TEST SHOT X Y [X Y ...]: some point passes the test
   while read -r line; do "$t" "$line" && return 0; done < <(probe "$s" "$@")
   return 1
 }
-# The picture of the level and its controls, sampled; the node count at the top left and
-# the hero are left out by the caller's rows.
-sample() { probe "$1" $(for y in 300 380 450 500 540 560 580 600 620 672; do row $y 0 1023 6; done); }
+# The picture of the level and its controls, sampled; the node count at the top left and the
+# girl, whose waiting animation runs in the editor too, are left out.
+sample() {
+  probe "$1" $(for y in 300 380 450 500 540 560 580 600 620 672; do row $y 0 1023 6; done |
+    awk '$1 < 660 || $1 > 740')
+}
 # menu ENTRY_X ENTRY_Y: a right press on empty space, held onto the entry, released there.
 menu() {
   at 60 60
