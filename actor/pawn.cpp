@@ -2,6 +2,7 @@
 #include "actor/pawn.h"
 
 #include <cmath>
+#include <optional>
 
 #include "actor/actor_fields.h"
 #include "actor/actor_package.h"
@@ -112,14 +113,15 @@ void Pawn::updatePawn(UserComponent& comp, double dt) {
   Table& r = *comp.extraData();
   if (STARTED.get(r)) {
     BUMPED_THIS_FRAME.set(r, false);
-    bool moved = false;
+    std::optional<Vec2> moved;
     if (!PAUSE.get(r) && ALIVE.get(r)) {
       // Through the record's pawn, so that a subclass's integration applies.
       if (auto self = pawnOf(comp)) self->updateVelocity(comp, dt);
       Vec2 impulse = readVec(r, VELOCITY_IMPULSE);
       if (Transform* t = transform()) {
-        t->setPosition(t->position() + (readVec(r, VELOCITY) + impulse) * dt);
-        moved = true;
+        Vec2 v = readVec(r, VELOCITY) + impulse;
+        t->setPosition(t->position() + v * dt);
+        moved = v;
       }
       writeVec(r, LAST_VELOCITY_IMPULSE, impulse);
       writeVec(r, VELOCITY_IMPULSE, {0, 0});
@@ -133,21 +135,22 @@ void Pawn::updatePawn(UserComponent& comp, double dt) {
       holdBodyOnNode(moved);
     }
   } else if (ALIVE.get(r)) {
-    holdBodyOnNode(false);
+    holdBodyOnNode(std::nullopt);
   }
   callUpdateMethod(*this, "updatePawn", getState(), comp, dt);
 }
 
 // The engine keeps a dynamic body where code placed its node through the next physics step;
 // a pawn that did not move places its node where it is, so that its body never drifts under
-// the world's gravity, and the body's own speed is dropped, since the pawn moves it.
-void Pawn::holdBodyOnNode(bool moved) {
+// the world's gravity. The body's own speed is what the pawn hands the world (at rest by
+// default: the pawn moves it).
+void Pawn::holdBodyOnNode(std::optional<Vec2> moved) {
   GameObject* go = gameObject();
   Body* body = go ? go->get<Body>() : nullptr;
   if (!body) return;
   if (!moved)
     if (Transform* t = transform()) t->setPosition(t->position());
-  body->setLinearVelocity({0, 0});
+  body->setLinearVelocity(moved ? bodyVelocity(*moved) : Vec2{0, 0});
   body->setAngularVelocity(0);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "actor/actor_part.h"
@@ -52,6 +53,10 @@ class Pawn : public ActorPart {
   // --- Motion.
   virtual void updatePawn(UserComponent& comp, double dt);
   virtual void updateVelocity(UserComponent& comp, double dt);
+  // The velocity the body carries into the physics step after the pawn moved by `moved`:
+  // (0, 0) by default, so that the world only resolves overlaps and never moves the body a
+  // step ahead of its node (which would find the ground or a wall a step early).
+  virtual Vec2 bodyVelocity(Vec2 moved) const { return {0, 0}; }
   void setVelocity(double x, double y);
   // The `velocity` record itself: writing into it changes the pawn's velocity.
   TablePtr getVelocity() const;
@@ -132,7 +137,8 @@ class Pawn : public ActorPart {
   void fixPosition(ContactPoints points, double separation);
   void turnAtFlipper(Fixture& other, ContactPoints points);
   void collectDebugPoints(ContactPoints points);
-  void holdBodyOnNode(bool moved);
+  // `moved`: the velocity the step moved the pawn by; nothing when it stood.
+  void holdBodyOnNode(std::optional<Vec2> moved);
 
   // The fix-up a begin contact made in this physics step: the pre-solve that Box2D runs
   // right after it reads the same overlap, which must not push the pawn out twice.

@@ -81,6 +81,15 @@ Vec2 PlayerPawn::jumpVelocity() const {
   return {v.x + impulse.x, (-JUMP_SPEED + impulse.y) * m};
 }
 
+// Pushing, his body carries his walking speed into the world, which so hands its momentum
+// to the body he walks into: that one goes at his pace, where a body at rest would only
+// creep it out of the overlap.
+Vec2 PlayerPawn::bodyVelocity(Vec2 moved) const {
+  int anim = getCurrentAnimation();
+  bool pushing = anim == ANIM_BEGINPUSH || anim == ANIM_PUSH;
+  return pushing && isState(getState(), WALK) ? Vec2{moved.x, 0} : Vec2{0, 0};
+}
+
 // --- Contacts.
 
 void PlayerPawn::beginContact(Fixture& self, Fixture& other, ContactPoints points,

@@ -29,6 +29,8 @@ class PlayerPawn : public Pawn {
   void dieSmash() override;
   void dieSpike() override;
   void dieAttack() override;
+  // His walking speed while he pushes a body in WALK, else nothing.
+  Vec2 bodyVelocity(Vec2 moved) const override;
 
   // Shows the animation of that id from the costume worn.
   void showAnimation(int animState);

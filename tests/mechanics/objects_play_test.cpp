@@ -8,6 +8,7 @@
 
 #include "engine/services/device.h"
 #include "mechanics/hit_trigger.h"
+#include "mechanics/rolling_stone.h"
 #include "persist/economy.h"
 #include "persist/progress.h"
 #include "persist/save_data.h"
@@ -158,6 +159,29 @@ TEST_F(ObjectsPlayTest, TheClearComesTheGoalsWaitAfterTheHerosArrival) {
   }
   // The hero arrives at the same step in both levels.
   EXPECT_NEAR(cleared[1] - cleared[0], (waits[1] - waits[0]) * 60, 1);
+}
+
+TEST_F(ObjectsPlayTest, ARollingStoneInHisWayDoesNotSlowTheHero) {
+  // The same walk to the goal with and without a stone to push along most of the way.
+  int cleared[2] = {};
+  for (bool stone : {false, true}) {
+    SCOPED_TRACE(stone ? "pushing a stone" : "walking");
+    flatLevelFrom();
+    if (stone) {
+      Node* n = addCircle({600, 499}, 50, BodyType::Dynamic);
+      n->gameObject()->add<Sprite>();
+      n->gameObject()->add<BitmapSource>()->load("data/gfx/rollingstone.yaml");
+      add(n, GAMEPLAY_ROLLINGSTONE_TYPE, initRollingStoneComponent);
+    }
+    addGoal({2000, 500});
+    std::string outcome = playUntilClear("stone.dat");
+    EXPECT_EQ(what(outcome), "clear stars=0 coins=0");
+    cleared[stone] = stepsOf(outcome);
+    clearLevel();
+  }
+  ASSERT_GT(cleared[0], 0);
+  // Pushing the stone 1300 units on: within a few steps of the walk alone.
+  EXPECT_LT(cleared[1], cleared[0] * 1.05) << cleared[1] << " steps against " << cleared[0];
 }
 
 }  // namespace

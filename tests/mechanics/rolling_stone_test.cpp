@@ -8,6 +8,8 @@
 
 #include "actor/enemy/redapple/redapple.h"
 #include "actor/enemy/redapple/redapple_constants.h"
+#include "actor/pawn.h"
+#include "actor/player/player_constants.h"
 #include "engine/base/time.h"
 #include "engine/gfx/particle_emitter.h"
 #include "tests/mechanics/mechanics_world.h"
@@ -105,6 +107,25 @@ TEST_F(RollingStoneTest, RollingFastItCrushesTheHeroAndTheRedAppleAndRestingItDo
     }
     freshLevel();
   }
+}
+
+TEST_F(RollingStoneTest, TheHeroPushesAStoneAtHisOwnWalkingPace) {
+  addGround(0, 4000, 550);
+  addStone({900, 499});
+  ASSERT_NE(playFromFile(), nullptr);
+  Node* stone = nodesWith(GAMEPLAY_ROLLINGSTONE_TYPE)[0];
+  startPlay({500, 510});
+  auto anim = [&] { return actor::getPawn(*hero->gameObject())->getCurrentAnimation(); };
+  ASSERT_GT(stepsUntil([&] { return anim() == actor::player::ANIM_BEGINPUSH; }, 200), 0);
+  steps(10);  // the stone gathers speed
+  double heroFrom = hero->position().x, stoneFrom = stone->position().x;
+  steps(60);
+  EXPECT_EQ(heroState(), "walk");
+  double pace = actor::player::WALK_SPEED;
+  EXPECT_GT(hero->position().x - heroFrom, 0.9 * pace) << "a second of pushing";
+  EXPECT_LT(hero->position().x - heroFrom, 1.01 * pace);
+  EXPECT_GT(stone->position().x - stoneFrom, 0.9 * pace) << "the stone goes at his pace";
+  EXPECT_GT(stone->position().x, hero->position().x) << "ahead of him";
 }
 
 TEST_F(RollingStoneTest, OnlyAPawnLevelWithOrBelowTheCentreThatTheStoneMovesIntoFastDies) {
