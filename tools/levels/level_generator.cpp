@@ -292,9 +292,11 @@ class Layout {
     acrossPit(600, {x_ + 300, top_ - 150});
   }
 
-  // A rolling stone to push into a pit: it fills the pit and he walks over it.
+  // A rolling stone to push into a pit: it fills the pit and he walks over it. Pushed at his
+  // walking pace the stone flies over a pit narrower than about 140 and leaves a gap he
+  // falls into beside it in one wider than about 170.
   void stone(const Piece&) {
-    double sx = x_ + 200, pit = x_ + 400, w = 110;
+    double sx = x_ + 200, pit = x_ + 400, w = 150;
     stones_.push_back("{x: " + num(sx) + ", y: " + num(top_) + "}");
     floor_ = std::max(floor_, top_ + 164);
     x_ = pit;
