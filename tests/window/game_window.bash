@@ -17,6 +17,16 @@ wait_log() {
 # log_count TEXT: how many lines of the game's log hold TEXT.
 log_count() { grep -c -- "$1" "$work/log" 2>/dev/null || true; }
 
+# wait_count TEXT N [TENTHS]: true once N lines of the game's log hold TEXT (15 s by default).
+wait_count() {
+  local i
+  for i in $(seq "${3:-150}"); do
+    [ "$(log_count "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # start_game LINE ARGS...: runs the game with ARGS (its log in $work/log, its process id in
 # $pid), waits for the log line LINE and its window ($window), and gives the window the focus.
 # The test fails here when either does not come within 30 s.

@@ -67,9 +67,7 @@ printf 'not a level' >"$work/broken.dat"
 into_level d2 "$work/broken.dat"
 wait_log "the level file $work/broken.dat cannot be loaded" && pass "a broken level file is named in the log" ||
   flunk "the broken level file was not named"
-[ "$(log_count 'Title: entered')" -ge 2 ] || wait_log "Title: entered.*" 50
-sleep 2
-[ "$(log_count 'Title: entered')" -ge 2 ] && pass "the game goes back to the title" ||
+wait_count "Title: entered" 2 && pass "the game goes back to the title" ||
   flunk "the game did not go back to the title"
 stop_game
 
