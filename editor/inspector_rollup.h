@@ -16,15 +16,25 @@
 namespace quop {
 
 class Component;
-class EditorPane;
 class GameObject;
+
+// What a roll-up asks of the pane that shows it (the inspector pane is one).
+class RollupHost {
+ public:
+  virtual ~RollupHost() = default;
+  // The object whose components are shown, or null.
+  virtual GameObject* inspectedObject() const = 0;
+  // Drops every roll-up and builds those of `object` (null: none), as after a component of
+  // the inspected object was removed.
+  virtual void refreshEditingObject(GameObject* object) = 0;
+};
 
 class InspectorRollup : public Rollup {
  public:
   using Rollup::Rollup;
 
-  // The pane that shows this roll-up; set by `EditorPane::addRollup`.
-  EditorPane* editorPane = nullptr;
+  // The pane that shows this roll-up; set when the pane adds it.
+  RollupHost* editorPane = nullptr;
 
   // Registers the roll-up's value observers (its rows of the pane's observer table) through
   // `observe`. Called once by the pane after the build and before `addRollup`.
