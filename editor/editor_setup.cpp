@@ -6,6 +6,7 @@
 #include "editor/editor_scene.h"
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
+#include "editor/engine_rollups.h"
 #include "engine/scene/editor_entry.h"
 #include "engine/scene/event.h"
 #include "engine/scene/node.h"
@@ -58,6 +59,7 @@ void setupEditor() {
   // The slots are reset with the engine: filled on every set-up.
   installEditorHooks(hooks());
   setupCommandMenu();
+  registerEngineRollups();
 }
 
 }  // namespace quop

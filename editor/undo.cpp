@@ -4,10 +4,20 @@
 #include <vector>
 
 #include "core/module_state.h"
+#include "editor/component_removal.h"
+#include "engine/audio/audio_components.h"
 #include "engine/base/log.h"
+#include "engine/gfx/bitmap_source.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/physics/physics_joint.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/user_component.h"
 #include "level/level_designer.h"
+#include "persist/component_persist.h"
+#include "persist/pluto_persist.h"
 
 namespace quop {
 
@@ -140,6 +150,112 @@ void RotateScaleObjectAction::redo() {
   if (!t) return;
   t->setRotation(cr);
   t->setScale({csx, csy});
+}
+
+ChangeAudioAction::ChangeAudioAction(Node* object, std::string originFile, std::string newFile)
+    : Action(object, {}) {
+  auto data = Table::make();
+  data->set("origin", std::move(originFile));
+  data->set("new", std::move(newFile));
+  userData_ = Value(data);
+}
+void ChangeAudioAction::loadAndPlay(const std::string& file) {
+  GameObject* go = object() ? object()->gameObject() : nullptr;
+  AudioSource* source = go ? go->get<AudioSource>() : nullptr;
+  if (!source) return;
+  source->load(AudioSource::EFFECT, file);
+  source->play(false, 1.0);
+}
+void ChangeAudioAction::undo() { loadAndPlay(userData_.asTable()->getText("origin")); }
+void ChangeAudioAction::redo() { loadAndPlay(userData_.asTable()->getText("new")); }
+
+namespace {
+
+// What a removal record keeps of a component, by its kind.
+Value captureComponent(const Component& c) {
+  switch (c.type()) {
+    case GC_BITMAPSOURCE_TYPE: {
+      auto t = Table::make();
+      fetchdata_bitmapsource(static_cast<const BitmapSource&>(c), *t);
+      return Value(t);
+    }
+    case GC_BODY_TYPE:
+      return Value(fetchdata_body(static_cast<const Body&>(c), Table::make()));
+    case GC_FIXTURE_TYPE:
+      return Value(fetchdata_fixture(static_cast<const Fixture&>(c), Table::make()));
+    case GC_JOINT_TYPE: {
+      auto t = Table::make();
+      fetchdata_joint(static_cast<const Joint&>(c), *t);
+      return Value(t);
+    }
+    case GC_AUDIO_SOURCE_TYPE:
+      return Value(static_cast<const AudioSource&>(c).fileName());
+    default:
+      if (const auto* user = dynamic_cast<const UserComponent*>(&c))
+        return Value(user->extraData());
+      return {};  // an engine kind that keeps nothing worth restoring
+  }
+}
+
+void restoreComponent(Component& c, const Value& captured) {
+  const double version = PlutoPersist::version;
+  const TablePtr record = captured.asTable();
+  switch (c.type()) {
+    case GC_BITMAPSOURCE_TYPE:
+      if (record) applydata_bitmapsource(static_cast<BitmapSource&>(c), version, *record);
+      break;
+    case GC_BODY_TYPE:
+      if (record) applydata_body(static_cast<Body&>(c), version, *record);
+      break;
+    case GC_FIXTURE_TYPE:
+      if (record) applydata_fixture(static_cast<Fixture&>(c), version, *record);
+      break;
+    case GC_JOINT_TYPE:
+      if (record) applydata_joint(static_cast<Joint&>(c), version, *record);
+      break;
+    case GC_AUDIO_SOURCE_TYPE: {
+      auto& source = static_cast<AudioSource&>(c);
+      source.load(AudioSource::EFFECT, captured.asText());
+      source.play(false, 1.0);
+      break;
+    }
+    default:
+      if (auto* user = dynamic_cast<UserComponent*>(&c); user && record) user->setExtraData(record);
+  }
+}
+
+}  // namespace
+
+RemoveComponentAction::RemoveComponentAction(Node* object, const Component& component,
+                                             Value creationData)
+    : Action(object, {}), type_(component.type()) {
+  logInfo("RemoveComponentAction: ", type_);
+  auto data = Table::make();
+  data->set("type", type_);
+  data->set("creation", std::move(creationData));
+  data->set("captured", captureComponent(component));
+  userData_ = Value(data);
+}
+
+Value RemoveComponentAction::captured() const { return userData_.asTable()->get("captured"); }
+
+void RemoveComponentAction::undo() {
+  logInfo("undoRemoveComponent: ", type_);
+  GameObject* go = object() ? object()->gameObject() : nullptr;
+  if (!go) return;
+  Component* body = userData_.asTable()->get("creation").asComponent();
+  Component* c = addComponentOfType(*go, type_, body);
+  if (!c) return;
+  restoreComponent(*c, captured());
+  restored_ = Handle<Component>(c);
+}
+
+void RemoveComponentAction::redo() {
+  GameObject* go = object() ? object()->gameObject() : nullptr;
+  if (!go) return;
+  Component* c = restored_.get();
+  if (!c || c->gameObject() != go) c = go->find(type_);
+  if (c) go->removeComponent(c);
 }
 
 namespace UndoProvider {

@@ -15,6 +15,7 @@
 
 namespace quop {
 
+class Component;
 class Node;
 
 // One undo record: the node the edit changed, data of the record's kind and the functions
@@ -147,6 +148,41 @@ class RotateScaleObjectAction : public Action {
   void cleanupUndo() override {}
   void cleanupRedo() override {}
   double pr = 0, psx = 1, psy = 1, cr = 0, csx = 1, csy = 1;
+};
+
+// A step through the audio list of an object's audio source: undo loads the old file as an
+// effect and plays it, redo the new one. The user data is {origin, new}.
+class ChangeAudioAction : public Action {
+ public:
+  ChangeAudioAction(Node* object, std::string originFile, std::string newFile);
+  void undo() override;
+  void redo() override;
+  void cleanupUndo() override {}
+  void cleanupRedo() override {}
+
+ private:
+  void loadAndPlay(const std::string& file);
+};
+
+// A component taken off an object. What the component held is captured when the record is
+// made (the field record of a bitmap source, body, fixture or joint, an audio source's file,
+// a script component's record); undo adds a component of that type again (a fixture on the
+// body given as creation data) and gives it back what was captured, redo takes it off again.
+// The user data is {type, creation, captured}.
+class RemoveComponentAction : public Action {
+ public:
+  RemoveComponentAction(Node* object, const Component& component, Value creationData = {});
+  void undo() override;
+  void redo() override;
+  void cleanupUndo() override {}
+  void cleanupRedo() override {}
+  int type() const { return type_; }
+  // What was captured of the component (a record, a file name or nothing).
+  Value captured() const;
+
+ private:
+  int type_;
+  Handle<Component> restored_;
 };
 
 // The provider's change notifiers; a record, or null.
