@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/module_state.h"
@@ -58,6 +60,58 @@ std::filesystem::path backupPath() {
   return p;
 }
 
+// The records and instances that `v` holds directly, keys included.
+std::vector<Value> heldBy(const Value& v) {
+  std::vector<Value> held;
+  if (TablePtr t = v.asTable()) {
+    held.reserve(2 * t->entries().size());
+    for (const auto& [key, value] : t->entries()) {
+      if (key.isTable() || key.isInstance()) held.push_back(key);
+      if (value.isTable() || value.isInstance()) held.push_back(value);
+    }
+  } else if (InstancePtr i = v.asInstance()) {
+    i->forEachHeld([&held](const Value& h) {
+      if (h.isTable() || h.isInstance()) held.push_back(h);
+    });
+  }
+  return held;
+}
+
+const void* identityOf(const Value& v) {
+  if (v.isTable()) return v.asTable().get();
+  return v.asInstance().get();
+}
+
+// Whether `root` reaches itself, or any record in it reaches itself, through what they hold.
+// The game never stores such a record: one read back from a file would keep itself alive
+// once dropped. Shared parts that hold no cycle are fine. Walked without recursion, so that
+// a record nested deep in a hostile file cannot exhaust the stack.
+bool holdsACycle(const Value& root) {
+  struct Open {
+    const void* id;
+    std::vector<Value> held;
+    size_t next = 0;
+  };
+  std::unordered_map<const void*, bool> seen;  // true while on the walk's path
+  std::vector<Open> path;
+  auto enter = [&](const Value& v) {
+    auto [it, fresh] = seen.try_emplace(identityOf(v), true);
+    if (fresh) path.push_back({it->first, heldBy(v)});
+    return !fresh && it->second;  // met again on its own path: a cycle
+  };
+  if (enter(root)) return true;
+  while (!path.empty()) {
+    Open& top = path.back();
+    if (top.next == top.held.size()) {
+      seen[top.id] = false;
+      path.pop_back();
+    } else if (Value v = top.held[top.next++]; enter(v)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A save file's record, or null when its bytes are not one.
 TablePtr recordOf(const std::string& bytes, std::string& why) {
   LoadedImage image = PlutoPersist::loadRecordFromBuffer(
@@ -68,6 +122,11 @@ TablePtr recordOf(const std::string& bytes, std::string& why) {
   }
   if (!image.root.isTable()) {
     why = concat("it holds ", image.root.toString(), " instead of a record");
+    return nullptr;
+  }
+  // Refused while the load still holds what it made, which then frees the cycles.
+  if (holdsACycle(image.root)) {
+    why = "a record in it holds itself";
     return nullptr;
   }
   return image.root.asTable();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/constants.h"
 #include "engine/base/clock.h"
@@ -29,6 +30,23 @@ namespace fs = std::filesystem;
 void writeAll(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
+
+std::string imageOf(const Value& root) {
+  auto image = PlutoPersist::saveToBuffer({}, root);
+  return image ? std::string(image->begin(), image->end()) : std::string();
+}
+
+// A record with some progress in episode 1, level 2, and the tables on the way there.
+struct Progress {
+  TablePtr record = Table::make(), episode = Table::make(), level = Table::make();
+  Progress() {
+    record->set("coinCount", 30);
+    record->set(1, episode);
+    episode->set("unlocked", true);
+    episode->set(2, level);
+    level->set("highScore", 900);
+  }
+};
 
 class SaveDataTest : public SaveTest {};
 
@@ -250,13 +268,24 @@ TEST_F(SaveDataTest, ACorruptSaveFileIsKeptAsideAndTheBackupRestored) {
     std::string bytes;
   };
   std::string whole = readAll(saveFilePath());
-  const Case cases[] = {{"garbage", "not a save file at all"},
-                        {"cut short", whole.substr(0, whole.size() - 3)},
-                        {"an image of another kind", [] {
-                           auto node = Node::create();
-                           auto image = PlutoPersist::saveToBuffer({}, node.get());
-                           return std::string(image->begin(), image->end());
-                         }()}};
+  // A record that holds itself, anywhere in it, would outlive the game's use of it.
+  auto cyclic = [](void (*close)(const Progress&)) {
+    Progress p;
+    close(p);
+    std::string bytes = imageOf(p.record);
+    for (const TablePtr& t : {p.record, p.episode, p.level}) t->clear();  // the test's own cycle
+    return bytes;
+  };
+  const Case cases[] = {
+      {"garbage", "not a save file at all"},
+      {"cut short", whole.substr(0, whole.size() - 3)},
+      {"an image of another kind", imageOf(Node::create().get())},
+      {"a record holding itself",
+       cyclic([](const Progress& p) { p.record->set("itemList", p.record); })},
+      {"a level holding its episode",
+       cyclic([](const Progress& p) { p.level->set("specialItem", p.episode); })},
+      {"a record as its own key", cyclic([](const Progress& p) { p.level->set(p.level, true); })},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const fs::path& p : keptAside(documents())) fs::remove(p);
@@ -286,6 +315,21 @@ TEST_F(SaveDataTest, ACorruptSaveFileIsKeptAsideAndTheBackupRestored) {
   auto aside = keptAside(documents());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(readAll(aside[0]), "broken") << "a later save does not touch it";
+}
+
+// One record stored in several places of the save is no cycle: it loads as it was saved.
+TEST_F(SaveDataTest, ARecordSharedByTwoPlacesOfTheSaveIsRead) {
+  Progress p;
+  p.episode->set(3, p.level);
+  p.record->set(2, p.episode);
+  writeAll(saveFilePath(), imageOf(p.record));
+  restart();
+  ASSERT_TRUE(restoreSaveData());
+  EXPECT_TRUE(keptAside(documents()).empty());
+  EXPECT_EQ(getCoinCount(), 30);
+  const std::pair<int, int> places[] = {{1, 2}, {1, 3}, {2, 2}, {2, 3}};
+  for (auto [episode, level] : places)
+    EXPECT_EQ(getHighScore(episode, level), 900) << episode << "-" << level;
 }
 
 // A broken file that cannot be moved aside stays untouched: the backup's progress and every
