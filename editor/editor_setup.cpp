@@ -7,6 +7,7 @@
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
 #include "editor/engine_rollups.h"
+#include "editor/particle_rollup.h"
 #include "engine/scene/editor_entry.h"
 #include "engine/scene/event.h"
 #include "engine/scene/node.h"
@@ -60,6 +61,7 @@ void setupEditor() {
   installEditorHooks(hooks());
   setupCommandMenu();
   registerEngineRollups();
+  registerParticleRollup();
 }
 
 }  // namespace quop
