@@ -3,6 +3,7 @@
 #include "core/input_router.h"
 #include "editor/command_menu.h"
 #include "editor/editor_input.h"
+#include "editor/editor_pane.h"
 #include "editor/editor_scene.h"
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
@@ -57,6 +58,7 @@ EditorHooks hooks() {
 
 void setupEditor() {
   defineNames();
+  setupEditorPane();
   // The slots are reset with the engine: filled on every set-up.
   installEditorHooks(hooks());
   setupCommandMenu();
