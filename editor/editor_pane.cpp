@@ -210,7 +210,6 @@ void EditorPane::refreshEditingObject(GameObject* object) {
       if (!builder) continue;  // a kind without a roll-up is passed over
       std::shared_ptr<InspectorRollup> rollup = (*builder)(*object, *c);
       if (!rollup) continue;
-      if (c->type() == GC_BITMAPSOURCE_TYPE) logInfo("Register change bitmap!");
       rollup->registerObservers();
       addRollup(rollup);
     }

@@ -1,16 +1,18 @@
 // The inspector pane: one roll-up per component in the object's order, each roll-up's
 // observers its own and gone with it (after a removal, with two components of a kind, after
-// a deselection); the stacking and the drag scroll's clamp; attach and detach; the plus
-// button's way to the component chooser and back.
+// a deselection), also with the game's own roll-ups; the stacking and the drag scroll's clamp;
+// attach and detach; the plus button's way to the component chooser and back.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "core/property_observers.h"
 #include "editor/component_chooser.h"
 #include "editor/editor_pane.h"
+#include "editor/engine_rollups.h"
 #include "engine/base/log.h"
 #include "engine/gfx/bitmap_source.h"
 #include "engine/gfx/sprite.h"
@@ -18,8 +20,10 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_fixture.h"
 #include "engine/scene/transform.h"
+#include "level/editor_object.h"
 #include "tests/editor/editor_fixture.h"
 #include "ui/button.h"
+#include "ui/labels.h"
 #include "ui/ui_manager.h"
 
 namespace quop::testing {
@@ -131,7 +135,6 @@ TEST_F(EditorPaneTest, ARebuildShowsOneRollupPerComponentInOrderAndStacksThemUnd
     EXPECT_EQ(r->observerCount(), 1u);
   }
   ASSERT_TRUE(log.contains("refreshEditingObject"));
-  EXPECT_EQ(log.count("Register change bitmap!"), 1u);
   // Buttons from the top, each below the one before, then the roll-ups.
   double y = 0;
   for (const auto& b : {pane->plusButton, pane->attachButton, pane->detachButton}) {
@@ -320,6 +323,49 @@ TEST_F(EditorPaneTest, ThePlusButtonOpensTheChooserAndTheEditorComesBackWithAFre
   EXPECT_EQ(fresh->inspectedObject(), n->gameObject()) << "the selection shown at once";
   EXPECT_EQ(fresh->rollupList.size(), 1u);
   EXPECT_EQ(fresh->getPos(), Vec2(784, 0));
+}
+
+// The same pane over the game's own roll-ups, as the designer meets it.
+class EditorPaneGameRollupsTest : public EditorTest {};
+
+TEST_F(EditorPaneGameRollupsTest,
+       TheRollupsOfATileObjectFollowItsFieldsAndLetThemGoWithTheirComponents) {
+  Node* level = open();
+  auto pane = std::dynamic_pointer_cast<EditorPane>(editorControls()->pane);
+  ASSERT_TRUE(pane);
+  Node* n = level->addChild(createTileObject("Item/star.yaml"));
+  n->setPosition({300, 300});
+  n->gameObject()->add<Body>();
+  EditorSelection::set(n);
+  // Transform, sprite, bitmap source, event receiver and body, in the object's order.
+  ASSERT_EQ(pane->rollupList.size(), 5u);
+  auto* transform = pane->findRollup<TransformRollup>();
+  ASSERT_NE(transform, nullptr);
+  EXPECT_EQ(pane->rollupList.front().get(), transform);
+  n->transform()->setRotation(std::numbers::pi / 2);
+  EXPECT_EQ(transform->transformRotationLabel->textDrawer()->text(), "rot: 90.000001550247");
+  n->setPosition({12.25, -0.5});
+  EXPECT_EQ(transform->transformXLabel->textDrawer()->text(), "x: 12.25");
+  EXPECT_EQ(transform->transformYLabel->textDrawer()->text(), "y: -0.5");
+  // The roll-ups stand one below the other: none covers the next.
+  for (size_t i = 1; i < pane->rollupList.size(); ++i)
+    EXPECT_GE(pane->rollupList[i]->getPos().y,
+              pane->rollupList[i - 1]->getPos().y + pane->rollupList[i - 1]->getRect().y - 0.5)
+        << i;
+  // The sprite's remove button, clicked where the pane put it: its roll-up goes, the rest
+  // are built again for the same object, and nothing observes the sprite any more.
+  auto* sprite = pane->findRollup<SpriteRollup>();
+  ASSERT_NE(sprite, nullptr);
+  LogCapture log;
+  click(sprite->minusButton->node()->worldPosition() + Vec2{4, 4});
+  steps(1);
+  EXPECT_EQ(n->gameObject()->find(GC_SPRITE_TYPE), nullptr);
+  EXPECT_EQ(pane->findRollup<SpriteRollup>(), nullptr);
+  EXPECT_EQ(pane->rollupList.size(), 4u);
+  EXPECT_TRUE(log.contains("Property handler count: 0"));
+  EditorSelection::set(nullptr);
+  EXPECT_EQ(observedObjectCount(), 0u);
+  EXPECT_FALSE(log.contains("Leak object: "));
 }
 
 }  // namespace
