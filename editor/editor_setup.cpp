@@ -58,9 +58,9 @@ EditorHooks hooks() {
 
 void setupEditor() {
   defineNames();
-  setupEditorPane();
   // The slots are reset with the engine: filled on every set-up.
   installEditorHooks(hooks());
+  setupEditorPane();
   setupCommandMenu();
   registerEngineRollups();
   registerParticleRollup();
