@@ -9,6 +9,7 @@
 #include "editor/editor_state.h"
 #include "editor/engine_rollups.h"
 #include "editor/particle_rollup.h"
+#include "editor/timeline.h"
 #include "engine/scene/editor_entry.h"
 #include "engine/scene/event.h"
 #include "engine/scene/node.h"
@@ -64,6 +65,7 @@ void setupEditor() {
   setupCommandMenu();
   registerEngineRollups();
   registerParticleRollup();
+  registerTimeline();
 }
 
 }  // namespace quop

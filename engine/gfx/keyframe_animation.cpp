@@ -1,7 +1,9 @@
 #include "engine/gfx/keyframe_animation.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "engine/base/log.h"
@@ -17,7 +19,33 @@
 namespace quop {
 namespace {
 constexpr int kMaxSlots = 64;
+
+// Writes the text next to the file and puts it in the file's place, so that a write that
+// fails half way leaves the earlier file as it was. Empty, or why it could not be written.
+std::string writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::filesystem::path temp = path;
+  temp += ".part";
+  errno = 0;
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  if (!out) return errno ? std::strerror(errno) : "it cannot be opened";
+  out << text;
+  out.close();
+  if (!out) {
+    std::string reason = errno ? std::strerror(errno) : "the write failed";
+    std::filesystem::remove(temp, ec);
+    return reason;
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::string reason = ec.message();
+    std::filesystem::remove(temp, ec);
+    return reason;
+  }
+  return {};
 }
+}  // namespace
 
 KeyframeSlotDesc* KeyframeAnimation::ensureSlot(int slot) {
   if (slot < 0 || slot >= kMaxSlots) {
@@ -231,11 +259,8 @@ bool KeyframeAnimation::save(const std::filesystem::path& file, int onlySlot) co
     logError("KeyframeAnimation: cannot write ", path.string(), ": ", error);
     return false;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << *text;
-  out.close();
-  if (!out) {
-    logError("KeyframeAnimation: cannot write ", path.string());
+  if (std::string reason = writeFile(path, *text); !reason.empty()) {
+    logError("KeyframeAnimation: cannot write ", path.string(), ": ", reason);
     return false;
   }
   logInfo("KeyframeAnimation: wrote ", path.string());
