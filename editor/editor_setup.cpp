@@ -10,6 +10,7 @@
 #include "editor/engine_rollups.h"
 #include "editor/particle_rollup.h"
 #include "editor/timeline.h"
+#include "editor/user_rollup.h"
 #include "engine/scene/editor_entry.h"
 #include "engine/scene/event.h"
 #include "engine/scene/node.h"
@@ -66,6 +67,7 @@ void setupEditor() {
   registerEngineRollups();
   registerParticleRollup();
   registerTimeline();
+  registerUserRollup();
 }
 
 }  // namespace quop

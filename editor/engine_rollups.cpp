@@ -64,22 +64,9 @@ TransformRollup::TransformRollup(Transform* transform) : ComponentRollup("Transf
   auto stepAnchor = [this](Vec2 delta) {
     if (auto* t = static_cast<Transform*>(component())) t->setAnchor(t->anchor() + delta);
   };
-  rotationAnchorXInput = add(makeStepInput(
-      "Anchor X",
-      [stepAnchor] {
-        stepAnchor({1, 0});
-      },
-      [stepAnchor] {
-        stepAnchor({-1, 0});
-      }));
-  rotationAnchorYInput = add(makeStepInput(
-      "Anchor Y",
-      [stepAnchor] {
-        stepAnchor({0, 1});
-      },
-      [stepAnchor] {
-        stepAnchor({0, -1});
-      }));
+  const AxisInputs anchor = addAxisInputs("Anchor X", "Anchor Y", stepAnchor);
+  rotationAnchorXInput = anchor.x;
+  rotationAnchorYInput = anchor.y;
 }
 
 void TransformRollup::registerObservers() {
@@ -127,22 +114,9 @@ BitmapSourceRollup::BitmapSourceRollup(Node* node, BitmapSource* own)
   auto stepCentre = [this](Vec2 delta) {
     if (BitmapSource* s = source()) s->setCenterPoint(s->centerPoint() + delta);
   };
-  centerXInput = add(makeStepInput(
-      "Center point x",
-      [stepCentre] {
-        stepCentre({1, 0});
-      },
-      [stepCentre] {
-        stepCentre({-1, 0});
-      }));
-  centerYInput = add(makeStepInput(
-      "Center point y",
-      [stepCentre] {
-        stepCentre({0, 1});
-      },
-      [stepCentre] {
-        stepCentre({0, -1});
-      }));
+  const AxisInputs centre = addAxisInputs("Center point x", "Center point y", stepCentre);
+  centerXInput = centre.x;
+  centerYInput = centre.y;
 }
 
 BitmapSource* BitmapSourceRollup::source() const { return static_cast<BitmapSource*>(component()); }
@@ -206,22 +180,9 @@ SpriteRollup::SpriteRollup(Sprite* s) : ComponentRollup("Sprite", s) {
     const Vec2 d = sp->drawSize() + delta;
     sp->setDrawSize({std::max(0.0, d.x), std::max(0.0, d.y)});
   };
-  drawSizeXInput = add(makeStepInput(
-      "Draw size x",
-      [stepSize] {
-        stepSize({1, 0});
-      },
-      [stepSize] {
-        stepSize({-1, 0});
-      }));
-  drawSizeYInput = add(makeStepInput(
-      "Draw size y",
-      [stepSize] {
-        stepSize({0, 1});
-      },
-      [stepSize] {
-        stepSize({0, -1});
-      }));
+  const AxisInputs size = addAxisInputs("Draw size x", "Draw size y", stepSize);
+  drawSizeXInput = size.x;
+  drawSizeYInput = size.y;
   auto stepAlpha = [this](double delta) {
     if (Sprite* sp = sprite()) sp->setAlpha(std::clamp(sp->alpha() + delta, 0.0, 1.0));
   };

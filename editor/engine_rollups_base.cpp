@@ -58,6 +58,30 @@ std::shared_ptr<Button> ComponentRollup::addRemoveButton() {
   }));
 }
 
+ComponentRollup::AxisInputs ComponentRollup::addAxisInputs(const std::string& captionX,
+                                                           const std::string& captionY,
+                                                           std::function<void(Vec2)> step,
+                                                           double amount) {
+  AxisInputs inputs;
+  inputs.x = add(makeStepInput(
+      captionX,
+      [step, amount] {
+        step({amount, 0});
+      },
+      [step, amount] {
+        step({-amount, 0});
+      }));
+  inputs.y = add(makeStepInput(
+      captionY,
+      [step, amount] {
+        step({0, amount});
+      },
+      [step, amount] {
+        step({0, -amount});
+      }));
+  return inputs;
+}
+
 void ComponentRollup::cleanup() {
   // The observers write into these widgets: they go first.
   unregisterObservers();

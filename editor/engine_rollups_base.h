@@ -52,6 +52,12 @@ class ComponentRollup : public InspectorRollup {
     addOwned(widget, indent);
     return widget;
   }
+  // Two spinners, for x then y, each stepping its axis by `amount` through `step`.
+  struct AxisInputs {
+    std::shared_ptr<ParamInput> x, y;
+  };
+  AxisInputs addAxisInputs(const std::string& captionX, const std::string& captionY,
+                           std::function<void(Vec2 delta)> step, double amount = 1);
   // The remove button (first under the caption): removes this roll-up's component.
   std::shared_ptr<Button> addRemoveButton();
   const std::vector<UIWidgetPtr>& ownedWidgets() const { return owned_; }

@@ -10,6 +10,7 @@
 #include "editor/engine_rollups.h"
 #include "editor/engine_rollups_behaviour.h"
 #include "editor/undo.h"
+#include "editor/user_rollup.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_components.h"
 #include "engine/gfx/bitmap_source.h"
@@ -22,6 +23,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/event.h"
 #include "engine/scene/transform.h"
+#include "mechanics/switch.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/rollup_host.h"
 #include "ui/button.h"
@@ -64,6 +66,7 @@ class ComponentRemovalTest : public EditorTest {
     joint->setBodyB(otherBody);
     joint->create(JointKind::Revolute, {}, {});
     go().add<KeyframeAnimation>();
+    initSwitchComponent(*addUserComponent(go(), GAMEPLAY_SWITCH_TYPE));
   }
   // Observers a fresh pane registers for the object as it is now.
   size_t freshObserverCount() {
@@ -101,6 +104,8 @@ TEST_F(ComponentRemovalTest, EachKindGoesAndLeavesNoObserverBehind) {
       {"body with fixtures and a joint", GC_BODY_TYPE,
        [](auto& h) { return h.template find<BodyRollup>(); }},
       {"animation", GC_ANIMATION_TYPE, [](auto& h) { return h.template find<AnimationRollup>(); }},
+      {"script component", GAMEPLAY_SWITCH_TYPE,
+       [](auto& h) { return h.template find<UserRollup>(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +179,15 @@ TEST_F(ComponentRemovalTest, UndoOfARemovalGivesTheCapturedStateBack) {
   go().add<Fixture>(body)->setBox(30, 12, {4, 0});
   go().add<AudioSource>()->load(AudioSource::EFFECT, "data/sfx/deer.wav");
   go().add<BitmapSource>()->load("data/gfx/switch.yaml");
+  UserComponent* script = addUserComponent(go(), GAMEPLAY_SWITCH_TYPE);
+  script->extraData()->set("speed", 3);
+  const TablePtr record = script->extraData();
+  RemoveComponentAction scriptRecord(object, *script);
+  go().removeComponent(script);
+  scriptRecord.undo();
+  auto* back = static_cast<UserComponent*>(go().find(GAMEPLAY_SWITCH_TYPE));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->extraData(), record);
 
   RemoveComponentAction bodyRecord(object, *body);
   EXPECT_EQ(bodyRecord.type(), GC_BODY_TYPE);
