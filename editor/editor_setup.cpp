@@ -8,6 +8,8 @@
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
 #include "editor/engine_rollups.h"
+#include "editor/fixture_rollup.h"
+#include "editor/joint_rollup.h"
 #include "editor/particle_rollup.h"
 #include "editor/timeline.h"
 #include "editor/user_rollup.h"
@@ -68,6 +70,8 @@ void setupEditor() {
   registerParticleRollup();
   registerTimeline();
   registerUserRollup();
+  registerFixtureRollup();
+  registerJointRollup();
 }
 
 }  // namespace quop

@@ -43,6 +43,15 @@ void Joint::onDetaching() {
   destroyBox2d();
 }
 
+const TablePtr& Joint::editorData() {
+  if (!editorData_) editorData_ = Table::make();
+  return editorData_;
+}
+
+Value Joint::field(std::string_view name) const {
+  return editorData_ ? editorData_->get(Value(name)) : Value();
+}
+
 void Joint::setAnchorA(Vec2 a) {
   if (!finiteF(a)) {
     logWarning("Joint: anchor A (", a.x, ", ", a.y, ") of ", describe(),

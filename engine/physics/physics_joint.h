@@ -7,8 +7,11 @@
 // stays, no longer initialised, and the dead body reads as null.
 #pragma once
 
+#include <string_view>
+
 #include "engine/base/geometry.h"
 #include "engine/scene/component.h"
+#include "engine/scene/value.h"
 
 class b2Joint;
 
@@ -68,6 +71,12 @@ class Joint : public Component {
   bool initialised() const { return kind_ != JointKind::None; }
   b2Joint* box2d() const { return joint_; }
 
+  // A record of the joint's own for the level editor's fields (the kind and anchors being
+  // edited); never stored with the level. Made on first use, never null.
+  const TablePtr& editorData();
+  // A field of that record by name; nothing when it has no such field.
+  Value field(std::string_view name) const override;
+
   void onDetaching() override;
 
  private:
@@ -85,6 +94,7 @@ class Joint : public Component {
   JointKind kind_ = JointKind::None;
   b2Joint* joint_ = nullptr;
   bool syncQueued_ = false;
+  TablePtr editorData_;
 };
 
 }  // namespace quop
