@@ -156,6 +156,7 @@ TEST_F(UserRollupTest, ARecordOfEveryKindGetsItsWidgetsInOrderAndNestedRecordsIn
     EXPECT_GT(r->widgets[i]->getPos().y, r->widgets[i - 1]->getPos().y);
   EXPECT_EQ(textOf(*r->headLabel), "User: Switch");
   EXPECT_EQ(r->node()->child(1), r->minusButton->node());
+  deeper->remove("back");  // the record would keep itself alive
 }
 
 TEST_F(UserRollupTest, StepsAndTogglesStoreIntoTheRecord) {
