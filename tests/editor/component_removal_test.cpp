@@ -135,6 +135,24 @@ TEST_F(ComponentRemovalTest, EachKindGoesAndLeavesNoObserverBehind) {
   }
 }
 
+TEST_F(ComponentRemovalTest,
+       AClickOnTheRemoveButtonTakesItsComponentOffAndTheButtonOutlivesItsClick) {
+  giveEveryKind();
+  host.refreshEditingObject(&go());
+  auto* r = host.find<SpriteRollup>();
+  ASSERT_NE(r, nullptr);
+  Button& minus = *r->minusButton;
+  const Vec2 middle = minus.node()->localToWorld(minus.getRect() * 0.5);
+  press(middle);
+  release(middle);
+  EXPECT_EQ(go().find(GC_SPRITE_TYPE), nullptr);
+  EXPECT_EQ(host.find<SpriteRollup>(), nullptr);
+  steps(2);  // what the click released is freed at the end of its step
+  EXPECT_NE(host.find<BodyRollup>(), nullptr);
+  host.refreshEditingObject(nullptr);
+  EXPECT_EQ(observedObjectCount(), 0u);
+}
+
 TEST_F(ComponentRemovalTest, TheRollupsOwnComponentGoesNotTheFirstOfItsType) {
   auto* first = go().add<Sprite>();
   first->setDrawSize({10, 10});

@@ -35,6 +35,13 @@ class RollupHostStub : public RollupHost {
       rollups.push_back(r);
     }
     inspected = object;
+    // Stacked top-down, as the pane shows them.
+    double y = 0;
+    for (const auto& r : rollups) {
+      r->layout();
+      r->setPos(0, y);
+      y += r->getRect().y;
+    }
   }
   void drop() {
     for (const auto& r : rollups) UIManager::removeWidgetPurge(*r);
