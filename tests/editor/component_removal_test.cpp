@@ -9,6 +9,8 @@
 #include "editor/component_removal.h"
 #include "editor/engine_rollups.h"
 #include "editor/engine_rollups_behaviour.h"
+#include "editor/fixture_rollup.h"
+#include "editor/joint_rollup.h"
 #include "editor/undo.h"
 #include "editor/user_rollup.h"
 #include "engine/audio/audio.h"
@@ -101,11 +103,21 @@ TEST_F(ComponentRemovalTest, EachKindGoesAndLeavesNoObserverBehind) {
        [](auto& h) { return h.template find<AudioRollup>(); }},
       {"listener", GC_AUDIO_LISTENER_TYPE,
        [](auto& h) { return h.template find<ListenerRollup>(); }},
-      {"body with fixtures and a joint", GC_BODY_TYPE,
+      {"body with two fixtures and a joint", GC_BODY_TYPE,
        [](auto& h) { return h.template find<BodyRollup>(); }},
+      {"the second of two fixtures", GC_FIXTURE_TYPE,
+       [](auto& h) { return h.template find<FixtureRollup>(1); }},
+      {"the first of two fixtures", GC_FIXTURE_TYPE,
+       [](auto& h) { return h.template find<FixtureRollup>(0); }},
+      {"joint", GC_JOINT_TYPE, [](auto& h) { return h.template find<JointRollup>(); }},
       {"animation", GC_ANIMATION_TYPE, [](auto& h) { return h.template find<AnimationRollup>(); }},
       {"script component", GAMEPLAY_SWITCH_TYPE,
        [](auto& h) { return h.template find<UserRollup>(); }},
+  };
+  auto countOf = [this](int type) {
+    int n = 0;
+    for (const auto& c : go().components()) n += c->type() == type;
+    return n;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,11 +129,12 @@ TEST_F(ComponentRemovalTest, EachKindGoesAndLeavesNoObserverBehind) {
     host.refreshEditingObject(&go());
     ComponentRollup* r = c.rollup(host);
     ASSERT_NE(r, nullptr);
-    const size_t before = go().components().size();
+    const Handle<Component> own(r->component());
+    const int before = countOf(c.type);
     const int rebuilds = host.rebuilds;
     clickRemove(*r);
-    EXPECT_EQ(go().find(c.type), nullptr);
-    EXPECT_EQ(go().components().size(), before - 1);
+    EXPECT_FALSE(own);  // that very component is gone
+    EXPECT_EQ(countOf(c.type), before - 1);
     EXPECT_EQ(host.rebuilds, rebuilds + 1);
     EXPECT_EQ(host.inspected, &go());
     // The pane shows what is left, with exactly the observers a fresh pane would register.
