@@ -96,38 +96,32 @@ place 300 350
 add_component 512
 add_component 662
 pane_down
-# The fixture's type input sits at (810, 430) once the pane is scrolled down; the shape is
-# looked at with the object deselected, so that its frame does not cover it.
+# The fixture's type input sits at (810, 430) once the pane is scrolled down; the shapes are
+# looked at with the object deselected, so that its frame does not cover them. Each is found
+# by a short column of pixels ("X Y0 Y1") across its outline: the box's top side, the edge
+# through the middle, the circle's top (radius (100 + 37.5) / 2 = 68.75 about (300, 350)).
+box_top="250 309 315"
+edge_line="250 347 353"
+circle_top="300 278 284"
 click 500 200
 shot box_first
-any is_shape shapes_box_first.png $(column 250 309 315) && pass "fixture: a box from the hit box" ||
+any is_shape shapes_box_first.png $(column $box_top) && pass "fixture: a box from the hit box" ||
   flunk "fixture: no box on the hit box's top side"
-
-step_type() {  # step_type NAME: the object selected again, its type stepped up (the pane
-  click 300 350  # shot as NAME_rollup), deselected
+# shape NAME SEEN GONE: the object selected again, its type stepped up (the pane kept as
+# NAME_rollup), deselected; the new shape is drawn at SEEN and the old one no more at GONE.
+shape() {
+  click 300 350
   click 810 430
   shot "$1_rollup"
   click 500 200
+  shot "$1"
+  any is_shape "shapes_$1.png" $(column $2) && pass "$1: drawn" || flunk "$1: nothing at $2"
+  none is_shape "shapes_$1.png" $(column $3) && pass "$1: the old shape is gone" ||
+    flunk "$1: the old shape is still drawn at $3"
 }
-step_type edge
-shot edge
-any is_shape shapes_edge.png $(column 250 347 353) && pass "edge: a line through the middle" ||
-  flunk "edge: no line at y 350"
-none is_shape shapes_edge.png $(column 250 309 315) && pass "edge: the box is gone" ||
-  flunk "edge: the box's top side is still drawn"
-step_type circle
-shot circle
-# Radius (100 + 37.5) / 2 = 68.75 about (300, 350).
-any is_shape shapes_circle.png $(column 300 278 284) && pass "circle: its top at y 281" ||
-  flunk "circle: nothing at the top"
-none is_shape shapes_circle.png $(column 250 347 353) && pass "circle: the edge is gone" ||
-  flunk "circle: the edge is still drawn"
-step_type box
-shot box
-any is_shape shapes_box.png $(column 250 309 315) && pass "box: back to the hit box" ||
-  flunk "box: no box"
-none is_shape shapes_box.png $(column 300 278 284) && pass "box: the circle is gone" ||
-  flunk "box: the circle is still drawn"
+shape edge "$edge_line" "$box_top"
+shape circle "$circle_top" "$edge_line"
+shape box "$box_top" "$circle_top"
 
 # 2. A second object with a body and a fixture at (550, 350); a third at (430, 200) with a
 # joint, its bodies dragged from the reference buttons onto the first two.
