@@ -223,6 +223,8 @@ std::vector<TimelineMark> Timeline::marks(int z) const {
 
 void Timeline::render(RenderContext& ctx) const {
   Node* n = node();
+  // One-pixel lines are drawn through the middle of the pixels, so that they stay sharp.
+  constexpr double h = 0.5;
   for (const TimelineMark& m : marks(n ? n->zOrder() : 0)) {
     ctx.depth = m.depth;
     switch (m.kind) {
@@ -233,13 +235,13 @@ void Timeline::render(RenderContext& ctx) const {
         if (font_) ctx.drawText(*font_, m.color, m.x1, m.y1, TEXT_ALIGN_LEFT, m.text);
         break;
       case TimelineMark::CELL:
-        ctx.rect(m.x1, m.y1, m.x2, m.y2, m.color, 1);
+        ctx.rect(m.x1 + h, m.y1 + h, m.x2 + h, m.y2 + h, m.color, 1);
         break;
       case TimelineMark::CIRCLE:
         ctx.circle(m.x1, m.y1, m.x2, m.color, 1);
         break;
       case TimelineMark::LINE:
-        ctx.line(m.x1, m.y1, m.x2, m.y2, m.color, 1);
+        ctx.line(m.x1 + h, m.y1, m.x2 + h, m.y2, m.color, 1);
         break;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "core/property_observers.h"
 #include "editor/bitmap_chooser.h"
+#include "editor/editor_pane.h"
 #include "editor/inspector_rollup.h"
 #include "editor/particle_rollup.h"
 #include "engine/gfx/particle_emitter.h"
@@ -237,6 +238,37 @@ TEST_F(ParticleRollupTest, CleanupDestroysTheDetachedSizeInputsAndLetsTheObserve
   host.drop();
   EXPECT_EQ(radius->node(), nullptr);
   EXPECT_EQ(radius->upButton->node(), nullptr);
+  EXPECT_EQ(observedObjectCount(), 0u);
+}
+
+// In the editor's own pane: the texts the designer sees, and a texture chosen through the
+// chooser shown by the pane built when the editor comes back.
+TEST_F(ParticleRollupTest, InTheEditorThePaneShowsTheEmitterAndTheTextureChosenForIt) {
+  host.object = nullptr;
+  Node* level = open();
+  Node* n = EditorTest::object(*level, {300, 300});
+  auto* e = n->gameObject()->add<ParticleEmitter>();
+  e->setShape(PARTICLE_SHAPE_CIRCLE_EDGE);
+  e->setRadius(12.5);
+  EditorSelection::set(n);
+  const auto rollup = [] {
+    auto* pane = dynamic_cast<EditorPane*>(editorControls()->pane.get());
+    return pane ? pane->findRollup<ParticleEmitterRollup>() : nullptr;
+  };
+  ASSERT_NE(rollup(), nullptr);
+  EXPECT_EQ(text(*rollup()->typeInput), "TYPE: CIRCLE EDGE");
+  EXPECT_EQ(text(*rollup()->radiusInput), "Radius: 12.5");
+  EXPECT_EQ(text(*rollup()->maxLifeInput), "Max Life: 1");
+  rollup()->chooseBitmapButton->press();
+  steps(1);
+  ASSERT_TRUE(bitmapChooserWidgets().centerThumb);
+  click(bitmapChooserWidgets().rightThumb->node()->worldPosition());
+  steps(1);
+  ASSERT_EQ(director().currentScene(), level);
+  EXPECT_EQ(e->textureFilename(), "particle/generic_fracture.png");
+  ASSERT_NE(rollup(), nullptr);
+  EXPECT_EQ(rollup()->filenameLabel->textDrawer()->text(), "particle/generic_fracture.png");
+  EditorSelection::set(nullptr);
   EXPECT_EQ(observedObjectCount(), 0u);
 }
 
