@@ -14,6 +14,7 @@
 #include "level/level_specials.h"
 #include "persist/economy.h"
 #include "tests/data/tree.h"
+#include "tests/support/engine_fixture.h"
 #include "tools/levels/level_source.h"
 
 namespace quop::levels {
@@ -38,7 +39,11 @@ std::string itemName(int category) {
   return "?";
 }
 
-TEST(ShippedLevelsTest, SpecialItemsStandExactlyWhereTheTableSaysAndChestsOfferNewCostumes) {
+// On a fresh engine, so that the costumes asked about are a new player's, not those a level
+// played earlier in this process has booked.
+class ShippedLevelsTest : public EngineTest {};
+
+TEST_F(ShippedLevelsTest, SpecialItemsStandExactlyWhereTheTableSaysAndChestsOfferNewCostumes) {
   auto levels = shippedLevels();
   ASSERT_GE(levels.size(), 120u) << "content/levels under " << sourceDir();
   std::set<std::string> seen;
