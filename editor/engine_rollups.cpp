@@ -91,11 +91,17 @@ void TransformRollup::registerObservers() {
 
 // ---------------------------------------------------------------- BitmapSourceRollup
 
+namespace {
+
+BitmapSource* bitmapSourceOf(Node* node, BitmapSource* own) {
+  if (own) return own;
+  return node && node->gameObject() ? node->gameObject()->get<BitmapSource>() : nullptr;
+}
+
+}  // namespace
+
 BitmapSourceRollup::BitmapSourceRollup(Node* node, BitmapSource* own)
-    : ComponentRollup("Bitmap source", own ? own
-                                       : node && node->gameObject()
-                                           ? node->gameObject()->get<BitmapSource>()
-                                           : nullptr) {
+    : ComponentRollup("Bitmap source", bitmapSourceOf(node, own)) {
   const std::vector<std::string>& list = bitmapSourceList();
   if (BitmapSource* s = source()) {
     const std::string& folder = displayConstants().BITMAP_FOLDER;
