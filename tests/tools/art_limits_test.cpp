@@ -72,7 +72,8 @@ TEST(ArtRecipeLimits, AliasesRepeatingAliasesAreRefusedAtOnce) {
 
 // What an entry stands for is counted before it is copied, its foreach copies included: an
 // entry of 90,000 values repeated for 9,999 values took minutes, and a list holding itself
-// recursed until the stack ran out.
+// recursed until the stack ran out. The recipe's entries are counted together too: each under
+// its own limit, a few of them made tens of thousands of pictures (or millions of frames).
 TEST(ArtRecipeLimits, EntriesStandingForTooMuchOrHoldingThemselvesAreRefusedAtOnce) {
   const std::string lists =
       "atlas: a\ndefs:\n"
@@ -88,6 +89,16 @@ TEST(ArtRecipeLimits, EntriesStandingForTooMuchOrHoldingThemselvesAreRefusedAtOn
        "aliases repeating aliases"},
       {"pictures:\n  - &p {name: 'p{k}', foreach: {k: [1, 2]}, draw: [*p]}\n", "nests deeper"},
       {"pictures:\n  - {name: 'p{k}', foreach: {k: [1, 2]}, draw: &d [[*d]]}\n", "nests deeper"},
+      {lists + "pictures:\n" +
+           "  - {name: 'a{k}', foreach: {k: 1..2}, draw: [*l3]}\n"
+           "  - {name: 'b{k}', foreach: {k: 1..2}, draw: [*l3]}\n",
+       "values together"},
+      {"pictures:\n  - {name: 'a{k}', foreach: {k: 1..999}, draw: []}\n  - {name: b, draw: []}\n"
+       "  - {name: 'c{k}', foreach: {k: 1..999}, draw: []}\n"
+       "  - {name: 'd{k}', foreach: {k: 1..9}, draw: []}\n",
+       "more than 2000 pictures"},
+      {"pictures:\n  - {name: 'p{k}', foreach: {k: 1..17}, frames: 1000, draw: []}\n",
+       "more than 16384 frames"},
   };
   for (const Case& c : cases)
     EXPECT_NE(errorOf<art::RecipeError>([&] {

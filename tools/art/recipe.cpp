@@ -19,6 +19,12 @@ constexpr int kMaxForeach = 10000;
 constexpr long kMaxSubstitutedNodes = 100000;
 // Lists and records nested in one entry (the game's recipes nest a few deep).
 constexpr int kMaxNesting = 64;
+// What one recipe may make, all its entries, foreach copies and parts together: far above the
+// game's largest recipe (109 pictures, 3,462 values copied out by foreach). Each entry kept
+// under its own limit, many entries of 10,000 copies each once kept the tool busy for minutes.
+constexpr size_t kMaxPictures = 2000;
+constexpr long kMaxCopiedNodes = 25000;
+constexpr size_t kMaxRecipeFrames = 16384;  // the game's largest recipe: under 1,400
 
 // A size in design pixels: above 0 and at most kMaxSide (a picture 100,000 pixels wide once
 // made the atlas packer loop for good).
@@ -242,6 +248,26 @@ void loadPoses(Recipe& r, const std::filesystem::path& file) {
                     " values (aliases repeating aliases?)");
 }
 
+// What a recipe's entries have made so far, against the recipe's limits.
+struct Made {
+  long copiesLeft = kMaxCopiedNodes;  // what foreach copies may still stand for
+  size_t frames = 0;
+};
+
+// Room in the recipe for `count` more pictures; a RecipeError past kMaxPictures.
+void roomForPictures(const Recipe& r, size_t count) {
+  if (count > kMaxPictures - r.pictures.size())
+    throw RecipeError("the recipe makes more than " + std::to_string(kMaxPictures) + " pictures");
+}
+
+void keep(Recipe& r, Picture p, Made& made) {
+  made.frames += p.frames.size();
+  if (made.frames > kMaxRecipeFrames)
+    throw RecipeError("the recipe's pictures have more than " + std::to_string(kMaxRecipeFrames) +
+                      " frames");
+  r.pictures.push_back(std::move(p));
+}
+
 // Counts the nodes `node` stands for, aliases expanded, against `budget`: a RecipeError past
 // it, or past kMaxNesting (a list or record that holds itself, `&a [*a]`, once recursed
 // until the stack ran out). Counted before anything is copied: copying the nodes is what
@@ -277,7 +303,7 @@ YAML::Node substituted(const YAML::Node& node, const std::map<std::string, std::
 }
 
 // Adds a picture entry, repeated over its foreach values.
-void addPicture(Recipe& r, const YAML::Node& e) {
+void addPicture(Recipe& r, const YAML::Node& e, Made& made) {
   if (const YAML::Node fe = e["foreach"]) {
     if (!fe.IsMap() || fe.size() != 1) throw RecipeError("foreach takes one variable");
     std::string var = fe.begin()->first.Scalar();
@@ -286,8 +312,14 @@ void addPicture(Recipe& r, const YAML::Node& e) {
     // once took minutes.
     long budget = kMaxSubstitutedNodes;
     countNodes(e, budget, 0);
-    if (static_cast<double>(kMaxSubstitutedNodes - budget) * values.size() > kMaxSubstitutedNodes)
-      tooManyNodes();
+    const double copies = static_cast<double>(kMaxSubstitutedNodes - budget) * values.size();
+    if (copies > kMaxSubstitutedNodes) tooManyNodes();
+    if (copies > made.copiesLeft)
+      throw RecipeError("the recipe's foreach entries stand for more than " +
+                        std::to_string(kMaxCopiedNodes) +
+                        " values together (aliases repeating aliases?)");
+    made.copiesLeft -= static_cast<long>(copies);
+    roomForPictures(r, values.size());
     for (const std::string& v : values) {
       YAML::Node one = substituted(e, {{var, v}});
       one.remove("foreach");
@@ -295,10 +327,11 @@ void addPicture(Recipe& r, const YAML::Node& e) {
       char* end = nullptr;
       double num = std::strtod(v.c_str(), &end);
       if (end != v.c_str() && *end == '\0') p.vars[var] = num;
-      r.pictures.push_back(std::move(p));
+      keep(r, std::move(p), made);
     }
   } else {
-    r.pictures.push_back(readPicture(e, r));
+    roomForPictures(r, 1);
+    keep(r, readPicture(e, r), made);
   }
 }
 
@@ -364,8 +397,9 @@ Recipe parseRecipe(const std::string& text, const std::filesystem::path& artRoot
     loadLibrary(r, file);
     lists.push_back(YAML::Load(readText(file))["pictures"]);
   }
+  Made made;
   for (const YAML::Node& list : lists)
-    for (const auto& e : list) addPicture(r, e);
+    for (const auto& e : list) addPicture(r, e, made);
   if (const YAML::Node al = root["aliases"])
     for (const auto& kv : al) r.aliases[dataName(kv.first.Scalar(), "alias")] = kv.second.Scalar();
   if (const YAML::Node copies = root["copies"])

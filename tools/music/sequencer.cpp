@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <sstream>
 
 #include "tools/sfx/synth.h"
@@ -177,6 +176,9 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
   };
   std::vector<float> mix;
   sfx::VoiceBudget budget;
+  // Each instrument's settings, read at its first note and kept for the rest of the song
+  // (a song of many parts read them again for every part).
+  std::map<std::string, Instrument> played;
   double t = 0;
   for (const auto& part : track["song"]) {
     const std::string pname = part.Scalar();
@@ -191,7 +193,7 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
       const bool drums = def["kit"] && def["kit"].as<bool>();
       size_t n = 0;
       std::vector<float> partMix;
-      std::optional<Instrument> notes;  // read at the first note, as each note was read
+      const Instrument* notes = nullptr;  // read at the first note, as each note was read
       for (const NoteEvent& e : parseLine(kv.second.Scalar(), t, step, drums, &n)) {
         if (drums) {
           for (const sfx::Voice& v : drumVoices(e.drum, e.start)) {
@@ -201,7 +203,7 @@ std::vector<float> renderTrack(const YAML::Node& track, const YAML::Node& lib, i
           continue;
         }
         for (double f : e.freqs) {
-          if (!notes) notes.emplace(def);
+          if (!notes) notes = &played.try_emplace(inst, def).first->second;
           const sfx::Voice voice = notes->note(f, e);
           budget.spend(voice);
           sfx::renderVoice(voice, rate, partMix, base);
