@@ -6,6 +6,7 @@
 
 #include "core/module_state.h"
 #include "core/user_component_types.h"
+#include "editor/chooser_screen.h"
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
 #include "engine/audio/audio_components.h"
@@ -225,17 +226,6 @@ void pick(int slot) {
   close();
 }
 
-// A button centred on (x, y).
-std::shared_ptr<Button> makeButton(const char* picture, double x, double y, bool repeat,
-                                   std::function<void()> onClick) {
-  auto b = std::make_shared<Button>(std::nullopt, picture, repeat);
-  const Vec2 size = b->getRect();
-  b->setPos(x - size.x / 2, y - size.y / 2);
-  b->clickHandler = std::move(onClick);
-  UIManager::addWidget(b);
-  return b;
-}
-
 std::shared_ptr<AnimationWidget> makeSlot(int slot) {
   auto t = std::make_shared<AnimationWidget>(std::nullopt, "", kIconSize, kIconSize);
   t->setPos(512 + (slot - 2) * kSlotSpacing, kRowY);
@@ -253,13 +243,13 @@ void chooserOnEnter(Node&) {
   State& s = state();
   s.closing = false;
   ChooserWidgets& w = s.widgets;
-  w.up =
-      makeButton("up_arrow.yaml", 512, kRowY - 150, false, [] { showPage(state().pageIndex - 1); });
-  w.down = makeButton("down_arrow.yaml", 512, kRowY + 150, false,
-                      [] { showPage(state().pageIndex + 1); });
-  w.left = makeButton("left_arrow.yaml", 100, kRowY, true, scrollLeft);
-  w.right = makeButton("right_arrow.yaml", 924, kRowY, true, scrollRight);
-  w.exit = makeButton("exit_button.yaml", 512, kRowY + 260, false, [] {
+  w.up = makeCentredButton("up_arrow.yaml", 512, kRowY - 150, false,
+                           [] { showPage(state().pageIndex - 1); });
+  w.down = makeCentredButton("down_arrow.yaml", 512, kRowY + 150, false,
+                             [] { showPage(state().pageIndex + 1); });
+  w.left = makeCentredButton("left_arrow.yaml", 100, kRowY, true, scrollLeft);
+  w.right = makeCentredButton("right_arrow.yaml", 924, kRowY, true, scrollRight);
+  w.exit = makeCentredButton("exit_button.yaml", 512, kRowY + 260, false, [] {
     if (!state().closing) close();  // nothing is added; the editor comes back free
   });
   w.caption = std::make_shared<Label>();
@@ -271,20 +261,14 @@ void chooserOnEnter(Node&) {
 void chooserOnExit(Node&) {
   ChooserWidgets w = std::move(state().widgets);
   state().widgets = {};
-  if (w.caption) UIManager::removeWidgetPurge(*w.caption);
-  for (const auto& b : {w.up, w.down, w.left, w.right, w.exit})
-    if (b) UIManager::removeWidgetPurge(*b);
-  for (const auto& t : w.slots)
-    if (t) UIManager::removeWidgetPurge(*t);
+  purgeWidgets({w.caption, w.up, w.down, w.left, w.right, w.exit});
+  for (const auto& t : w.slots) purgeWidgets({t});
 }
 
 }  // namespace
 
 void openComponentSelection() {
-  auto scene = Node::create("component chooser");
-  scene->onEnter = chooserOnEnter;
-  scene->onExit = chooserOnExit;
-  director().pushScene(std::move(scene));
+  pushChooserScene("component chooser", chooserOnEnter, chooserOnExit);
 }
 
 int chooserPageIndex() { return state().pageIndex; }

@@ -5,6 +5,7 @@
 
 #include "core/constants.h"
 #include "core/module_state.h"
+#include "editor/chooser_screen.h"
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
 #include "editor/palette_lists.h"
@@ -75,17 +76,6 @@ void showEntry(int k) {
   refresh();
 }
 
-// A button centred on (x, y).
-std::shared_ptr<Button> makeButton(const char* picture, double x, double y, bool repeat,
-                                   std::function<void()> onClick) {
-  auto b = std::make_shared<Button>(std::nullopt, picture, repeat);
-  const Vec2 size = b->getRect();
-  b->setPos(x - size.x / 2, y - size.y / 2);
-  b->clickHandler = std::move(onClick);
-  UIManager::addWidget(b);
-  return b;
-}
-
 void pick(int k) {
   State& s = state();
   if (s.closing || paletteThumbnail(s.pageIndex, k).empty()) return;
@@ -118,15 +108,15 @@ void paletteOnEnter(Node&) {
   State& s = state();
   s.closing = false;
   PaletteWidgets& w = s.widgets;
-  w.up =
-      makeButton("up_arrow.yaml", 512, kRowY - 150, false, [] { showPage(state().pageIndex - 1); });
-  w.down = makeButton("down_arrow.yaml", 512, kRowY + 150, false,
-                      [] { showPage(state().pageIndex + 1); });
-  w.left = makeButton("left_arrow.yaml", 100, kRowY, true,
-                      [] { showEntry(state().thumbnailIndex - 1); });
-  w.right = makeButton("right_arrow.yaml", 924, kRowY, true,
-                       [] { showEntry(state().thumbnailIndex + 1); });
-  w.exit = makeButton("exit_button.yaml", 512, kRowY + 260, false, [] {
+  w.up = makeCentredButton("up_arrow.yaml", 512, kRowY - 150, false,
+                           [] { showPage(state().pageIndex - 1); });
+  w.down = makeCentredButton("down_arrow.yaml", 512, kRowY + 150, false,
+                             [] { showPage(state().pageIndex + 1); });
+  w.left = makeCentredButton("left_arrow.yaml", 100, kRowY, true,
+                             [] { showEntry(state().thumbnailIndex - 1); });
+  w.right = makeCentredButton("right_arrow.yaml", 924, kRowY, true,
+                              [] { showEntry(state().thumbnailIndex + 1); });
+  w.exit = makeCentredButton("exit_button.yaml", 512, kRowY + 260, false, [] {
     if (state().closing) return;
     state().closing = true;
     director().popScene();  // nothing is made; the editor comes back free
@@ -142,21 +132,13 @@ void paletteOnEnter(Node&) {
 void paletteOnExit(Node&) {
   PaletteWidgets w = std::move(state().widgets);
   state().widgets = {};
-  if (w.caption) UIManager::removeWidgetPurge(*w.caption);
-  for (const auto& t : {w.leftThumb, w.centerThumb, w.rightThumb})
-    if (t) UIManager::removeWidgetPurge(*t);
-  for (const auto& b : {w.up, w.down, w.left, w.right, w.exit})
-    if (b) UIManager::removeWidgetPurge(*b);
+  purgeWidgets({w.caption, w.leftThumb, w.centerThumb, w.rightThumb});
+  purgeWidgets({w.up, w.down, w.left, w.right, w.exit});
 }
 
 }  // namespace
 
-void openObjectSelection() {
-  auto scene = Node::create("object palette");
-  scene->onEnter = paletteOnEnter;
-  scene->onExit = paletteOnExit;
-  director().pushScene(std::move(scene));
-}
+void openObjectSelection() { pushChooserScene("object palette", paletteOnEnter, paletteOnExit); }
 
 int palettePageIndex() { return state().pageIndex; }
 int paletteThumbnailIndex() { return state().thumbnailIndex; }

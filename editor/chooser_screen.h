@@ -1,0 +1,25 @@
+// What the editor's chooser screens (object palette, component chooser) are built of: a
+// scene pushed over the editor's, buttons centred on their places, and the widgets purged
+// again when the scene exits.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace quop {
+
+class Button;
+class Node;
+class UIWidget;
+
+// Pushes a new scene named `name` whose enter and exit are the given functions.
+void pushChooserScene(const char* name, std::function<void(Node&)> onEnter,
+                      std::function<void(Node&)> onExit);
+// A button of `picture` centred on (x, y), clicking `onClick`, attached to the screen.
+std::shared_ptr<Button> makeCentredButton(const char* picture, double x, double y, bool repeat,
+                                          std::function<void()> onClick);
+// Removes and cleans up each widget that is there (null ones are passed over).
+void purgeWidgets(std::initializer_list<std::shared_ptr<UIWidget>> widgets);
+
+}  // namespace quop
