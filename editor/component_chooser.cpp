@@ -7,15 +7,10 @@
 #include "core/module_state.h"
 #include "core/user_component_types.h"
 #include "editor/chooser_screen.h"
+#include "editor/component_removal.h"
 #include "editor/editor_selection.h"
 #include "editor/editor_state.h"
-#include "engine/audio/audio_components.h"
 #include "engine/base/log.h"
-#include "engine/gfx/bitmap_source.h"
-#include "engine/gfx/keyframe_animation.h"
-#include "engine/gfx/particle_emitter.h"
-#include "engine/gfx/sprite.h"
-#include "engine/gfx/text_drawer.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_joint.h"
@@ -71,22 +66,17 @@ constexpr double kIconSize = 128;
 // A fixture on an object without an event receiver: 100 x 100.
 constexpr double kDefaultFixtureHalfSize = 50;
 
-template <class T>
-void addPlain(GameObject& object) {
-  object.add<T>();
-}
-
 const ChooserEntry kBuiltIn[] = {
-    {"icon_sprite.yaml", GC_SPRITE_TYPE, addPlain<Sprite>, nullptr, nullptr},
-    {"icon_bitmapsource.yaml", GC_BITMAPSOURCE_TYPE, addPlain<BitmapSource>, nullptr, nullptr},
+    {"icon_sprite.yaml", GC_SPRITE_TYPE, nullptr, nullptr, nullptr},
+    {"icon_bitmapsource.yaml", GC_BITMAPSOURCE_TYPE, nullptr, nullptr, nullptr},
     {"icon_rigidbody.yaml", GC_BODY_TYPE, initBody, nullptr, nullptr},
     {"icon_shape.yaml", GC_FIXTURE_TYPE, initFixture, nullptr, nullptr},
     {"icon_constraint.yaml", GC_JOINT_TYPE, initJoint, nullptr, nullptr},
-    {"icon_sound.yaml", GC_AUDIO_SOURCE_TYPE, addPlain<AudioSource>, nullptr, nullptr},
-    {"icon_listener.yaml", GC_AUDIO_LISTENER_TYPE, addPlain<AudioListener>, nullptr, nullptr},
-    {"icon_emitter.yaml", GC_PARTICLE_EMITTER_TYPE, addPlain<ParticleEmitter>, nullptr, nullptr},
-    {"icon_animation.yaml", GC_ANIMATION_TYPE, addPlain<KeyframeAnimation>, nullptr, nullptr},
-    {"icon_textdrawer.yaml", GC_TEXT_DRAWER_TYPE, addPlain<TextDrawer>, nullptr, nullptr},
+    {"icon_sound.yaml", GC_AUDIO_SOURCE_TYPE, nullptr, nullptr, nullptr},
+    {"icon_listener.yaml", GC_AUDIO_LISTENER_TYPE, nullptr, nullptr, nullptr},
+    {"icon_emitter.yaml", GC_PARTICLE_EMITTER_TYPE, nullptr, nullptr, nullptr},
+    {"icon_animation.yaml", GC_ANIMATION_TYPE, nullptr, nullptr, nullptr},
+    {"icon_textdrawer.yaml", GC_TEXT_DRAWER_TYPE, nullptr, nullptr, nullptr},
 };
 
 const ChooserEntry kUserscript[] = {
@@ -298,9 +288,8 @@ bool addChosenComponent(const ChooserEntry& entry, GameObject& object) {
   const size_t before = object.components().size();
   if (entry.add) {
     entry.add(object);
-  } else if (entry.type >= GC_USER_TYPE) {
-    UserComponent* comp = addUserComponent(object, entry.type);
-    if (comp && entry.init) entry.init(*comp);
+  } else if (Component* c = addComponentOfType(object, entry.type)) {
+    if (entry.init && c->isUser()) entry.init(static_cast<UserComponent&>(*c));
   }
   return object.components().size() > before;
 }

@@ -23,7 +23,7 @@ void openComponentSelection();
 struct ChooserEntry {
   const char* icon;
   int type;
-  // Adds the component to the object; null: a plain component of the type.
+  // Adds the component to the object; null: a component of the type with no data.
   void (*add)(GameObject& object);
   // User components: set up after the add (null: none), and undone before a removal.
   void (*init)(UserComponent& comp);
