@@ -43,9 +43,10 @@ std::filesystem::path persistWritePath(const std::string& filename) {
 }
 
 void mountSavedDataFolders() {
+  const std::filesystem::path documents = device().documentsFolder();
   for (const char* folder : SAVED_DATA_FOLDERS) {
     std::error_code ec;
-    const std::filesystem::path dir = device().documentsFolder() / folder;
+    const std::filesystem::path dir = documents / folder;
     if (std::filesystem::is_directory(dir, ec)) mountDataFolder(dir, folder, true);
   }
 }

@@ -193,8 +193,9 @@ TablePtr takeRecordFrom(std::initializer_list<std::filesystem::path> sources) {
 // none. An unreadable file is kept aside, or left in place with the saves going beside it.
 TablePtr loadSaveFile() {
   // Temporary files of writes that a crash cut short, the save's and the services' alike.
-  removeWriteLeftovers(device().documentsFolder());
-  std::filesystem::path file = saveFilePath();
+  const std::filesystem::path folder = device().documentsFolder();
+  removeWriteLeftovers(folder);
+  std::filesystem::path file = folder / SAVE_FILE_NAME;
   state().writeTo = file;
   FileBytes bytes = readPersistFile(file.string());
   // A record saved beside a broken file that has gone since.
