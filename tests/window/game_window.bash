@@ -74,3 +74,56 @@ click() {
   sleep 0.1
   xdotool mouseup "${3:-1}"
 }
+
+# probe SHOT X Y [X Y ...]: the colour "R G B" of each point of $work/SHOT, a line each.
+probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
+
+# near SHOT X Y TEST [RADIUS]: true when a point of the box of RADIUS pixels (12 by default)
+# around (X, Y), taken every third pixel, passes `TEST R G B`.
+near() {
+  local rad=${5:-12} dx dy pts=() r g b
+  for ((dy = -rad; dy <= rad; dy += 3)); do
+    for ((dx = -rad; dx <= rad; dx += 3)); do pts+=($(($2 + dx)) $(($3 + dy))); done
+  done
+  while read -r r g b; do "$4" "$r" "$g" "$b" && return 0; done < <(probe "$1" "${pts[@]}")
+  return 1
+}
+
+# shot_until NAME TEST [ARGS...]: screenshots NAME until `TEST NAME.png ARGS...` holds, for
+# 10 s at most; false when it never does (the last screenshot is kept).
+shot_until() {
+  local name=$1 i
+  shift
+  for i in $(seq 40); do
+    shot "$name"
+    "$1" "$name.png" "${@:2}" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+# until_log TEXT N ACTION...: does ACTION until the log holds N lines of TEXT. A key or a click
+# during a screen's arrival is not taken: ACTION is done again, up to five times, while within
+# two seconds neither TEXT comes nor the key-handler stack changes; once the stack has changed
+# (the screen took it) TEXT is awaited for 30 s and ACTION is not repeated, so that a second
+# press never reaches the next screen.
+until_log() {
+  local text=$1 n=$2 try i before
+  shift 2
+  for try in 1 2 3 4 5; do
+    before=$(log_count "Key handlers: ")
+    "$@"
+    for i in $(seq 20); do
+      [ "$(log_count "$text")" -ge "$n" ] && return 0
+      if [ "$(log_count "Key handlers: ")" -gt "$before" ]; then
+        wait_count "$text" "$n" 300
+        return
+      fi
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
+# depth: the key-handler stack's depth in the game's last log line that tells it.
+depth() { grep -o "Key handlers: [0-9]*" "$work/log" | tail -1 | grep -o "[0-9]*$"; }
