@@ -15,49 +15,20 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
 fail=0
 pass() { echo "ok   $*"; }
 flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/credits"
 rm -rf "$art" && mkdir -p "$art"
 
-wait_log() {  # wait_log TEXT [TENTHS] [COUNT]: true once the log holds the text COUNT times
-  for _ in $(seq "${2:-150}"); do
-    [ "$(grep -c "$1" "$work/log" 2>/dev/null)" -ge "${3:-1}" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-shot() {  # shot NAME: the window as it shows now, kept as an artifact
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
-}
-click() {  # click X Y (window coordinates)
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
-# Whether a point within 24 pixels of (x, y) has the colour named.
-near() {  # near SHOT X Y COLOUR
-  local dx dy r g b
-  for ((dy = -24; dy <= 24; dy += 6)); do
-    for ((dx = -24; dx <= 24; dx += 6)); do
-      read -r r g b < <(probe "$1" $(($2 + dx)) $(($3 + dy)))
-      case $4 in
-        sky) [ "$b" -gt 200 ] && [ "$r" -lt 120 ] && return 0 ;;
-        dusk) [ "$r" -gt 200 ] && [ "$g" -gt 100 ] && [ "$b" -lt 140 ] && [ $((r - b)) -gt 90 ] && return 0 ;;
-        orange) [ "$r" -gt 220 ] && [ "$g" -gt 120 ] && [ "$g" -lt 200 ] && [ "$b" -lt 90 ] && return 0 ;;
-        white) [ "$r" -gt 220 ] && [ "$g" -gt 220 ] && [ "$b" -gt 220 ] && return 0 ;;
-        apple) [ "$r" -gt 180 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] && return 0 ;;
-      esac
-    done
-  done
-  return 1
-}
+# The colours that the probes look for within 24 pixels of a point (near SHOT X Y is_... 24).
+is_sky() { [ "$3" -gt 200 ] && [ "$1" -lt 120 ]; }
+is_dusk() { [ "$1" -gt 200 ] && [ "$2" -gt 100 ] && [ "$3" -lt 140 ] && [ $(($1 - $3)) -gt 90 ]; }
+is_orange() { [ "$1" -gt 220 ] && [ "$2" -gt 120 ] && [ "$2" -lt 200 ] && [ "$3" -lt 90 ]; }
+is_white() { [ "$1" -gt 220 ] && [ "$2" -gt 220 ] && [ "$3" -gt 220 ]; }
+is_apple() { [ "$1" -gt 180 ] && [ "$2" -lt 80 ] && [ "$3" -lt 80 ]; }
 # The points of a 16 x 4 grid over the strip at the top that are not black.
 strip() {  # strip SHOT
   local n=0 x y
@@ -79,22 +50,7 @@ same() {  # same SHOT1 SHOT2 X Y
   return 0
 }
 
-"$quop" --windowed --device "documents=$work/d1" --log-level info >"$work/log" 2>&1 &
-pid=$!
-window=""
-if wait_log "Title: entered" 300; then
-  for _ in $(seq 50); do
-    window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-fi
-if [ -z "$window" ]; then
-  echo "FAIL: the title did not come up"
-  tail -20 "$work/log"
-  exit 1
-fi
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+start_game "Title: entered" --windowed --device "documents=$work/d1" --log-level info
 sleep 1.5 # the logo's drop
 shot title
 
@@ -108,28 +64,27 @@ sleep 3
 shot roll
 n=$(strip roll.png)
 [ "$n" -ge 60 ] && pass "the background's strip spans the top ($n of 64 points)" || flunk "strip: $n of 64"
-near roll.png 512 40 sky && pass "the first background's blue sky" || flunk "no blue sky at the top"
-near roll.png 150 697 orange && pass "the Back button at the bottom left" || flunk "no Back button"
-near roll.png 980 755 white && pass "the version in the bottom right corner" || flunk "no version label"
-near roll.png 885 180 apple && pass "the red apple at the hold switch" || flunk "no red apple at the switch"
+near roll.png 512 40 is_sky 24 && pass "the first background's blue sky" || flunk "no blue sky at the top"
+near roll.png 150 697 is_orange 24 && pass "the Back button at the bottom left" || flunk "no Back button"
+near roll.png 980 755 is_white 24 && pass "the version in the bottom right corner" || flunk "no version label"
+near roll.png 885 180 is_apple 24 && pass "the red apple at the hold switch" || flunk "no red apple at the switch"
 
 # Left to play: the first cross-fade comes 32.5 s after the build.
 wait_log "background 2 fades in" 400 && pass "the second background fades in" || flunk "no cross-fade"
 sleep 1
 shot crossfaded
-near crossfaded.png 512 40 dusk && pass "the second background's evening sky" ||
+near crossfaded.png 512 40 is_dusk 24 && pass "the second background's evening sky" ||
   flunk "no evening sky after the cross-fade"
 n=$(strip crossfaded.png)
 [ "$n" -ge 60 ] && pass "the strip still spans the top ($n of 64 points)" || flunk "strip: $n of 64"
 
 click 150 697
 wait_log "Credits: Back" 50 && pass "a click on Back ends the credits" || flunk "Back did nothing"
-wait_log "Title: entered" 300 2 && pass "the title comes back" || flunk "no title after Back"
+wait_count "Title: entered" 2 300 && pass "the title comes back" || flunk "no title after Back"
 sleep 1.5
 shot back
 same title.png back.png 512 170 && pass "the title's logo as before" || flunk "the logo differs after Back"
 
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
+stop_game
 [ $fail -eq 0 ] && echo "credits window test passed" || grep -a "Credits\|Title" "$work/log"
 exit $fail

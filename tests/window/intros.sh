@@ -22,6 +22,7 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
 fail=0
 pass() { echo "ok   $*"; }
@@ -29,51 +30,12 @@ flunk() { echo "FAIL $*"; fail=1; }
 art="$build/artifacts/intros"
 mkdir -p "$art"
 
-wait_log() {  # wait_log TEXT [TENTHS]: true once the game's log holds the text
-  for _ in $(seq "${2:-150}"); do
-    grep -q "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # start DOCS [ARGS...]: the game on a fresh documents folder, up to the title at rest.
 start() {
   local docs=$1
   shift
-  "$quop" --device "documents=$work/$docs" --log-level info "$@" >"$work/log" 2>&1 &
-  pid=$!
-  window=""
-  if wait_log "Title: entered" 300; then
-    for _ in $(seq 50); do
-      window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-      sleep 0.1
-    done
-  fi
-  if [ -z "$window" ]; then
-    echo "FAIL: the title did not come up"
-    tail -20 "$work/log"
-    exit 1
-  fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  start_game "Title: entered" --device "documents=$work/$docs" --log-level info "$@"
   sleep 1.5
-}
-stop() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-shot() {  # shot NAME
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
-}
-press() { xdotool key --window "$window" "$1"; }
-click() {  # click X Y (window coordinates)
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
 }
 # The points of a 16 x 12 grid over the window that are not black.
 lit() {  # lit SHOT WIDTH HEIGHT
@@ -108,7 +70,7 @@ if [ "$INTROS_PHASE" = window ]; then
   sleep 4
   shot level
   [ "$(lit level.png 1024 768)" -ge 150 ] && pass "the level is on screen" || flunk "no level on screen"
-  stop
+  stop_game
 else
   start d2 --fullscreen
   size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
@@ -124,7 +86,7 @@ else
   click 2 2
   wait_log "Load next level: 1-1" && pass "a click in the other far corner starts level 1-1" ||
     flunk "the corner click did not leave the intro"
-  stop
+  stop_game
 fi
 
 [ $fail -eq 0 ] && echo "intros window test ($INTROS_PHASE) passed" || grep -a "Cutscene\|Title\|Load next" "$work/log"
