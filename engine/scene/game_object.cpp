@@ -32,6 +32,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  updateComponentJoined(*raw);
   raw->onAttached();
   return raw;
 }
@@ -41,6 +42,7 @@ std::unique_ptr<Component> GameObject::removeComponent(Component* c) {
                          [c](const auto& p) { return p.get() == c; });
   if (it == components_.end()) return nullptr;
   updateTreeWillChange(node());
+  updateComponentLeaving(*c);
   c->onDetaching();
   std::unique_ptr<Component> out = std::move(*it);
   components_.erase(it);

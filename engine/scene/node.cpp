@@ -15,6 +15,7 @@ Node::Node() : EngineObject(Kind::Node) {}
 
 Node::~Node() {
   updateTreeWillChange(this);
+  updateNodeGone(*this);
   // Children first, then this node's own components.
   while (!children_.empty()) children_.pop_back();
   gameObject_.reset();
@@ -58,6 +59,7 @@ Node* Node::insertChild(size_t index, std::unique_ptr<Node> child) {
   raw->parent_ = this;
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  updateSubtreeJoined(*raw);
   raw->notifyTransformChangedInTree();
   return raw;
 }
@@ -67,6 +69,7 @@ std::unique_ptr<Node> Node::removeChild(Node* child) {
                          [child](const auto& p) { return p.get() == child; });
   if (it == children_.end()) return nullptr;
   updateTreeWillChange(this);
+  updateSubtreeLeaving(*child);
   std::unique_ptr<Node> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
@@ -113,7 +116,9 @@ void Node::release() {
 void Node::setEnabled(bool on) {
   if (enabled_ == on) return;
   updateTreeWillChange(this);
+  if (!on) updateSubtreeLeaving(*this);
   enabled_ = on;
+  if (on) updateSubtreeJoined(*this);
   // Tell the components of the subtree whose effective state changed.
   bool effective = enabledInTree();
   if (!effective && on) return;  // an ancestor is still disabled
@@ -136,10 +141,14 @@ bool Node::enabledInTree() const {
 
 void Node::setGameObject(std::unique_ptr<GameObject> go) {
   updateTreeWillChange(this);
-  if (gameObject_) gameObject_->setNode(nullptr);
+  if (gameObject_) {
+    updateOwnComponentsLeaving(*this);
+    gameObject_->setNode(nullptr);
+  }
   gameObject_ = std::move(go);
   if (gameObject_) {
     gameObject_->setNode(this);
+    updateOwnComponentsJoined(*this);
     notifyTransformChangedInTree();
   }
 }
@@ -157,7 +166,10 @@ void Node::notifyTransformChangedInTree() {
 
 std::unique_ptr<GameObject> Node::takeGameObject() {
   updateTreeWillChange(this);
-  if (gameObject_) gameObject_->setNode(nullptr);
+  if (gameObject_) {
+    updateOwnComponentsLeaving(*this);
+    gameObject_->setNode(nullptr);
+  }
   return std::move(gameObject_);
 }
 

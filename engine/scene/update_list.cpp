@@ -24,24 +24,31 @@ struct Walk {
   void finish(bool worldPaused);
 };
 
-// Counts every change of a tree; a list made at another count is made again before it runs.
+// Counts the changes that may concern every tree; a list made at another count is made
+// again before it runs.
 constinit uint64_t g_epoch = 1;
 constinit Walk* g_walk = nullptr;
 
-// The components whose work changed since the last change of a tree, each noted once per
-// change: a list brings itself up to date by moving just those in or out of itself. Sequence
-// numbers count them; g_workBase is the number of the first one kept.
+// The components whose work changed, in the order they were noted: a list brings itself up
+// to date by moving just those in or out of itself at its next run. Sequence numbers count
+// them; g_workBase is the number of the first one kept (what every list took in is dropped).
 constinit uint64_t g_workSeq = 0;
 constinit uint64_t g_workBase = 0;
-constexpr size_t kMaxWorkChanges = 4096;  // past this a tree change is cheaper to note
+constexpr size_t kMaxWorkChanges = 4096;  // past this every list is made again instead
 
 std::vector<Handle<Component>>& workChanges() {
   static std::vector<Handle<Component>> changes;
   return changes;
 }
 
-// A change of a tree: every list is made again, so the work changes noted so far are done.
-void treeChanged() {
+// Every list alive, so that a change of a tree reaches each list made on it.
+std::vector<UpdateList*>& allLists() {
+  static std::vector<UpdateList*> lists;
+  return lists;
+}
+
+// Every list is made again at its next run, so the work changes noted so far are done.
+void everyListStale() {
   ++g_epoch;
   workChanges().clear();
   g_workBase = g_workSeq;
@@ -140,11 +147,15 @@ struct WalkKey {
   }
 };
 
+std::vector<int> pathOf(const Node* n) {
+  std::vector<int> path;
+  for (; n && n->parent(); n = n->parent()) path.push_back(n->indexInParent());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
 WalkKey walkKeyOf(const Component& c) {
-  WalkKey k;
-  for (const Node* n = c.node(); n && n->parent(); n = n->parent())
-    k.path.push_back(n->indexInParent());
-  std::reverse(k.path.begin(), k.path.end());
+  WalkKey k{pathOf(c.node())};
   if (GameObject* go = c.node() ? c.node()->gameObject() : nullptr) {
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i)
@@ -153,11 +164,9 @@ WalkKey walkKeyOf(const Component& c) {
   return k;
 }
 
-// Whether a walk from `root` reaches the component: its node is under `root` and enabled,
-// with every node above it.
-bool walkedFrom(const Node& root, const Component& c) {
-  const Node* n = c.node();
-  if (!n || n->gameObject() == nullptr) return false;
+// Whether a walk from `root` reaches the node: it is under `root` and enabled, with every
+// node above it.
+bool walkedFrom(const Node& root, const Node* n) {
   for (; n; n = n->parent()) {
     if (!n->enabled()) return false;
     if (n == &root) return true;
@@ -165,7 +174,72 @@ bool walkedFrom(const Node& root, const Component& c) {
   return false;
 }
 
+// Whether a walk from `root` reaches the component.
+bool walkedFrom(const Node& root, const Component& c) {
+  const Node* n = c.node();
+  return n && n->gameObject() && walkedFrom(root, n);
+}
+
+bool isWithin(const Node* n, const Node& top) {
+  for (; n; n = n->parent())
+    if (n == &top) return true;
+  return false;
+}
+
+// What of a game object has work, in order.
+void appendWork(const GameObject& go, std::vector<UpdateList::Entry>& out,
+                UpdateList::Entry (*entryOf)(Component&)) {
+  for (const auto& c : go.components())
+    if (c->hasUpdateWork()) out.push_back(entryOf(*c));
+}
+
 }  // namespace
+
+// The edits of a tree change, made on every list that holds the changed node.
+struct ListEdits {
+  template <typename Edit>
+  static void onEach(Edit edit) {
+    for (UpdateList* l : allLists()) edit(*l);
+  }
+  static void nodeGone(const Node& n) {
+    onEach([&](UpdateList& l) {
+      if (l.root_ != &n) return l.eraseSubtree(n);
+      // The list's own tree goes: nothing of it may be read again.
+      l.root_ = nullptr;
+      l.stale_ = true;
+      if (!l.running_) l.entries_.clear();
+    });
+  }
+  // Drops the work changes that every list kept up to date has taken in.
+  static void dropWorkChangesTakenIn() {
+    uint64_t upTo = g_workSeq;
+    for (const UpdateList* l : allLists())
+      if (l->root_ && !l->stale_ && l->epoch_ == g_epoch) upTo = std::min(upTo, l->workSeq_);
+    if (upTo <= g_workBase) return;
+    auto& changes = workChanges();
+    changes.erase(changes.begin(),
+                  changes.begin() + static_cast<std::ptrdiff_t>(upTo - g_workBase));
+    g_workBase = upTo;
+  }
+  static void subtreeLeaving(const Node& n) {
+    onEach([&](UpdateList& l) { l.eraseSubtree(n); });
+  }
+  static void subtreeJoined(const Node& n) {
+    onEach([&](UpdateList& l) { l.insertSubtree(n); });
+  }
+  static void ownComponentsLeaving(const Node& n) {
+    onEach([&](UpdateList& l) { l.eraseOwnComponents(n); });
+  }
+  static void ownComponentsJoined(const Node& n) {
+    onEach([&](UpdateList& l) { l.insertOwnComponents(n); });
+  }
+  static void componentLeaving(const Component& c) {
+    onEach([&](UpdateList& l) { l.eraseComponent(c); });
+  }
+  static void componentJoined(Component& c) {
+    onEach([&](UpdateList& l) { l.insertComponent(c); });
+  }
+};
 
 std::set<int>& pauseExemptTypes() {
   static std::set<int> types;
@@ -173,13 +247,21 @@ std::set<int>& pauseExemptTypes() {
 }
 
 void updateTreeWillChange(const Node* n) {
-  treeChanged();
   if (Walk* w = unchangedWalkOf(n)) w->noteChange();
+}
+void updateSubtreeLeaving(const Node& n) { ListEdits::subtreeLeaving(n); }
+void updateSubtreeJoined(const Node& n) { ListEdits::subtreeJoined(n); }
+void updateNodeGone(const Node& n) { ListEdits::nodeGone(n); }
+void updateOwnComponentsLeaving(const Node& n) { ListEdits::ownComponentsLeaving(n); }
+void updateOwnComponentsJoined(const Node& n) { ListEdits::ownComponentsJoined(n); }
+void updateComponentLeaving(const Component& c) { ListEdits::componentLeaving(c); }
+void updateComponentJoined(const Component& c) {
+  ListEdits::componentJoined(const_cast<Component&>(c));
 }
 
 void updateWorkChanged(const Component& c) {
   if (workChanges().size() >= kMaxWorkChanges) {
-    treeChanged();
+    everyListStale();
   } else {
     workChanges().emplace_back(const_cast<Component*>(&c));
     ++g_workSeq;
@@ -188,13 +270,21 @@ void updateWorkChanged(const Component& c) {
 }
 
 void updatesChanged() {
-  treeChanged();
+  everyListStale();
   if (g_walk && !g_walk->changed) g_walk->noteChange();
+}
+
+UpdateList::UpdateList() { allLists().push_back(this); }
+
+UpdateList::~UpdateList() {
+  auto& lists = allLists();
+  lists.erase(std::find(lists.begin(), lists.end(), this));
 }
 
 void UpdateList::clear() {
   entries_.clear();
   root_ = nullptr;
+  stale_ = false;
   epoch_ = 0;
 }
 
@@ -210,16 +300,97 @@ UpdateList::Entry UpdateList::entryOf(Component& c) {
   return e;
 }
 
+bool UpdateList::editable(const Node& n) {
+  if (!root_ || stale_ || epoch_ != g_epoch || !isWithin(&n, *root_)) return false;
+  if (running_) {
+    // The list is being gone through: the rest of this step walks the tree instead, and
+    // the list is made again for the next one.
+    stale_ = true;
+    return false;
+  }
+  return true;
+}
+
+size_t UpdateList::firstAtOrAfter(const Node& n, int component) const {
+  const WalkKey key{pathOf(&n), component};
+  auto at = std::lower_bound(
+      entries_.begin(), entries_.end(), key,
+      [](const Entry& e, const WalkKey& k) { return walkKeyOf(*e.component) < k; });
+  return static_cast<size_t>(at - entries_.begin());
+}
+
+// A subtree of the walk is one run of the list: from the first entry at or after its top
+// node, as long as the entries' nodes lie within it.
+void UpdateList::eraseSubtree(const Node& n) {
+  if (!editable(n) || !walkedFrom(*root_, &n)) return;
+  size_t first = firstAtOrAfter(n, 0), last = first;
+  while (last < entries_.size() && isWithin(entries_[last].component->node(), n)) ++last;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first),
+                 entries_.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+void UpdateList::insertSubtree(const Node& n) {
+  if (!editable(n) || !walkedFrom(*root_, &n)) return;
+  std::vector<Entry> run;
+  std::vector<const Node*> stack{&n};
+  while (!stack.empty()) {
+    const Node* at = stack.back();
+    stack.pop_back();
+    if (!at->enabled()) continue;
+    if (const GameObject* go = at->gameObject()) appendWork(*go, run, &entryOf);
+    for (size_t i = at->childCount(); i-- > 0;) stack.push_back(at->child(i));
+  }
+  if (run.empty()) return;
+  const size_t first = firstAtOrAfter(n, 0);
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(first),
+                  std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+}
+
+void UpdateList::eraseOwnComponents(const Node& n) {
+  if (!editable(n) || !walkedFrom(*root_, &n)) return;
+  size_t first = firstAtOrAfter(n, 0), last = first;
+  while (last < entries_.size() && entries_[last].component->node() == &n) ++last;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first),
+                 entries_.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+void UpdateList::insertOwnComponents(const Node& n) {
+  if (!n.gameObject() || !editable(n) || !walkedFrom(*root_, &n)) return;
+  std::vector<Entry> own;
+  appendWork(*n.gameObject(), own, &entryOf);
+  if (own.empty()) return;
+  const size_t first = firstAtOrAfter(n, 0);
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(first),
+                  std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+}
+
+void UpdateList::eraseComponent(const Component& c) {
+  const Node* n = c.node();
+  if (!n || !editable(*n) || !walkedFrom(*root_, c)) return;
+  const WalkKey key = walkKeyOf(c);
+  const size_t at = firstAtOrAfter(*n, key.component);
+  if (at < entries_.size() && entries_[at].component == &c)
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void UpdateList::insertComponent(Component& c) {
+  const Node* n = c.node();
+  if (!n || !c.hasUpdateWork() || !editable(*n) || !walkedFrom(*root_, c)) return;
+  const WalkKey key = walkKeyOf(c);
+  const size_t at = firstAtOrAfter(*n, key.component);
+  if (at < entries_.size() && entries_[at].component == &c) return;
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), entryOf(c));
+}
+
 void UpdateList::applyWorkChanges(Node& root) {
   const auto& changes = workChanges();
   for (uint64_t seq = workSeq_; seq < g_workSeq; ++seq) {
     Component* c = changes[seq - g_workBase].get();
     if (!c || !walkedFrom(root, *c)) continue;
     const WalkKey key = walkKeyOf(*c);
-    auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, const WalkKey& k) {
-                                 return walkKeyOf(*e.component) < k;
-                               });
+    auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), key,
+        [](const Entry& e, const WalkKey& k) { return walkKeyOf(*e.component) < k; });
     const bool listed = at != entries_.end() && at->component == c;
     if (c->hasUpdateWork()) {
       if (listed)
@@ -231,14 +402,17 @@ void UpdateList::applyWorkChanges(Node& root) {
     }
   }
   workSeq_ = g_workSeq;
+  ListEdits::dropWorkChangesTakenIn();
 }
 
 void UpdateList::rebuild(Node& root) {
   entries_.clear();
   root_ = &root;
+  stale_ = false;
   epoch_ = g_epoch;
   workSeq_ = g_workSeq;
   ++builds_;
+  ListEdits::dropWorkChangesTakenIn();
   std::vector<Node*> stack{&root};
   while (!stack.empty()) {
     Node* n = stack.back();
@@ -254,7 +428,7 @@ void UpdateList::rebuild(Node& root) {
 }
 
 void UpdateList::run(Node& root, bool worldPaused) {
-  if (root_ != &root || epoch_ != g_epoch)
+  if (root_ != &root || stale_ || epoch_ != g_epoch)
     rebuild(root);
   else if (workSeq_ != g_workSeq)
     applyWorkChanges(root);
@@ -265,6 +439,11 @@ void UpdateList::run(Node& root, bool worldPaused) {
     explicit Active(Walk* w) : outer(std::exchange(g_walk, w)) {}
     ~Active() { g_walk = outer; }
   } active(&walk);
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(running_);
   for (const Entry& e : entries_) {
     walk.current = &e;
     runEntry(e, worldPaused, walk);

@@ -70,12 +70,15 @@ enum class Change {
   TakeUpdate,       // the target component loses its update function
   GiveOnUpdate,     // the target component gets a named "onUpdate"
   Reparent,         // the target node moved under the root, as its first child
+  NewGameObject,    // the target node given a new game object with a working component
+  TakeGameObject,   // the target node's game object taken and freed
 };
-constexpr int kChangeKinds = 11;
+constexpr int kChangeKinds = 13;
 
 struct ScriptLine {
   int step;
-  std::string when;  // the label of the component whose update makes the change
+  std::string when;  // the label of the component whose update makes the change; empty:
+                     // made between this step and the next
   Change change;
   std::string target;  // a node name or a component label
 };
@@ -109,7 +112,22 @@ UserComponent* findComponent(Node& n, const std::string& label) {
 const Function* updateFn();
 const Function* onUpdateFn();
 
+// An engine kind that has work from the moment it exists (as a particle emitter has).
+class Ticker : public Component {
+ public:
+  explicit Ticker(std::string label) : Component(kTicker), label_(std::move(label)) {}
+  bool hasUpdateWork() const override { return true; }
+  void fixedUpdate() override {
+    if (g_world) g_world->trace.push_back(label_ + ":tick");
+  }
+
+ private:
+  static constexpr int kTicker = GC_USER_TYPE - 1;
+  std::string label_;
+};
+
 UserComponent* addLabelled(Node& n, const std::string& label, bool update) {
+  if (!n.gameObject()) n.setGameObject(std::make_unique<GameObject>());
   UserComponent* uc = addUserComponent(*n.gameObject(), kProbe);
   uc->extraData()->set("label", label);
   if (update) uc->setUpdateFunction(updateFn());
@@ -138,7 +156,10 @@ void apply(const ScriptLine& line) {
       if (node) node->setEnabled(true);
       break;
     case Change::AddComponent:
-      if (node) addLabelled(*node, made, true);
+      if (node && w.made % 2)
+        addLabelled(*node, made, true);
+      else if (node && node->gameObject())
+        node->gameObject()->addComponent(std::make_unique<Ticker>(made));
       break;
     case Change::RemoveComponent:
       if (comp) comp->gameObject()->removeComponent(comp);
@@ -154,6 +175,15 @@ void apply(const ScriptLine& line) {
       break;
     case Change::Reparent:
       if (node && node != w.root && node->parent()) node->reparent(w.root, 0);
+      break;
+    case Change::NewGameObject:
+      if (node) {
+        node->setGameObject(std::make_unique<GameObject>());
+        addLabelled(*node, made, true);
+      }
+      break;
+    case Change::TakeGameObject:
+      if (node) node->takeGameObject();
       break;
   }
 }
@@ -220,6 +250,7 @@ std::vector<ScriptLine> randomScript(std::mt19937& rng, const std::vector<std::s
     for (int i = 0; i < k; ++i) {
       ScriptLine line{step, comps[rng() % comps.size()], static_cast<Change>(rng() % kChangeKinds),
                       ""};
+      if (rng() % 3 == 0) line.when.clear();  // between two steps
       const bool onComponent =
           line.change == Change::RemoveComponent || line.change == Change::GiveUpdate ||
           line.change == Change::TakeUpdate || line.change == Change::GiveOnUpdate;
@@ -253,12 +284,15 @@ class UpdateListTest : public DataTest {
       else
         plainWalk(*root, false);
       director().commitReleases();
+      for (const ScriptLine& line : world.script)
+        if (line.step == world.step && line.when.empty()) apply(line);
     }
     g_world = nullptr;
     return world.trace;
   }
 };
 
+// Changes made by updates and changes made between steps (where the list takes them in place).
 TEST_F(UpdateListTest, ChangesDuringAStepGoAsThePlainWalkOfTheTreeWould) {
   for (uint32_t seed = 1; seed <= 2000; ++seed) {
     auto plain = play(seed, false);
@@ -294,7 +328,7 @@ TEST_F(UpdateListTest, OnlyWhatHasWorkIsListedInWalkOrder) {
   world.trace.clear();
   list.run(*root, false);
   EXPECT_EQ(world.trace, (std::vector<std::string>{"root", "a", "a1", "under-off", "b-named:on"}));
-  EXPECT_EQ(list.builds(), 2u);
+  EXPECT_EQ(list.builds(), 1u) << "the enabled subtree joins the list in place";
 }
 
 // A component that gains or loses work between steps is moved into or out of the list at its
@@ -321,15 +355,20 @@ TEST_F(UpdateListTest, WorkGainedOrLostBetweenStepsTakesItsPlaceWithoutARebuild)
     std::vector<std::string> trace;
   };
   const std::vector<Case> cases = {
-      {"the last one gains work", [&] { bIdle->setUpdateFunction(updateFn()); },
+      {"the last one gains work",
+       [&] { bIdle->setUpdateFunction(updateFn()); },
        {"a", "a1", "b-idle"}},
-      {"the first one gains work", [&] { rootIdle->setUpdateFunction(updateFn()); },
+      {"the first one gains work",
+       [&] { rootIdle->setUpdateFunction(updateFn()); },
        {"root-idle", "a", "a1", "b-idle"}},
-      {"one before another of its node", [&] { aIdle->setUpdateFunction(updateFn()); },
+      {"one before another of its node",
+       [&] { aIdle->setUpdateFunction(updateFn()); },
        {"root-idle", "a-idle", "a", "a1", "b-idle"}},
-      {"one in the middle loses work", [&] { aWorks->setUpdateFunction(nullptr); },
+      {"one in the middle loses work",
+       [&] { aWorks->setUpdateFunction(nullptr); },
        {"root-idle", "a-idle", "a1", "b-idle"}},
-      {"gains a named onUpdate", [&] { aWorks->setFunction("onUpdate", onUpdateFn()); },
+      {"gains a named onUpdate",
+       [&] { aWorks->setFunction("onUpdate", onUpdateFn()); },
        {"root-idle", "a-idle", "a:on", "a1", "b-idle"}},
       {"loses and gains again before the step",
        [&] {
@@ -350,7 +389,117 @@ TEST_F(UpdateListTest, WorkGainedOrLostBetweenStepsTakesItsPlaceWithoutARebuild)
   world.trace.clear();
   list.run(*root, false);
   EXPECT_EQ(world.trace, (std::vector<std::string>{"a-idle", "a:on", "b-idle"}));
-  EXPECT_EQ(list.builds(), 2u) << "a change of the tree makes the list again";
+  EXPECT_EQ(list.builds(), 1u) << "the disabled subtree leaves the list in place";
+}
+
+// Between steps each change of the tree is one run of the list put in or taken out where a
+// walk reaches it; the list is never made again for it. A change made while the list runs
+// is made whole once for the next step.
+TEST_F(UpdateListTest, TreeChangesBetweenStepsAreMadeInPlace) {
+  auto root = Node::create("root");
+  World world;
+  world.root = root.get();
+  g_world = &world;
+  Node* a = root->addChild(Node::create("a"));
+  Node* a1 = a->addChild(Node::create("a1"));
+  Node* a2 = a->addChild(Node::create("a2"));
+  Node* b = root->addChild(Node::create("b"));
+  addLabelled(*root, "root", true);
+  addLabelled(*a, "a", true);
+  addLabelled(*a1, "a1", true);
+  addLabelled(*a1->addChild(Node::create("a1x")), "a1x", true);
+  addLabelled(*a2, "a2", true);
+  addLabelled(*b, "b", true);
+  UpdateList list;
+  list.run(*root, false);
+  ASSERT_EQ(world.trace, (std::vector<std::string>{"root", "a", "a1", "a1x", "a2", "b"}));
+  std::unique_ptr<Node> taken;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> trace;
+  };
+  const std::vector<Case> cases = {
+      {"a subtree in the middle taken out",
+       [&] { taken = a->removeChild(a1); },
+       {"root", "a", "a2", "b"}},
+      {"put back as the first child of the last node",
+       [&] { b->insertChild(0, std::move(taken)); },
+       {"root", "a", "a2", "b", "a1", "a1x"}},
+      {"a subtree disabled", [&] { a->setEnabled(false); }, {"root", "b", "a1", "a1x"}},
+      {"a node under it changed while it is off",
+       [&] { addLabelled(*a2->addChild(Node::create("a2x")), "a2x", true); },
+       {"root", "b", "a1", "a1x"}},
+      {"enabled again, with what changed under it",
+       [&] { a->setEnabled(true); },
+       {"root", "a", "a2", "a2x", "b", "a1", "a1x"}},
+      {"moved to the front",
+       [&] { b->reparent(root.get(), 0); },
+       {"root", "b", "a1", "a1x", "a", "a2", "a2x"}},
+      {"a component added before a node's children",
+       [&] { addLabelled(*b, "b2", true); },
+       {"root", "b", "b2", "a1", "a1x", "a", "a2", "a2x"}},
+      {"an engine kind that works from the start added",
+       [&] { b->gameObject()->addComponent(std::make_unique<Ticker>("t")); },
+       {"root", "b", "b2", "t:tick", "a1", "a1x", "a", "a2", "a2x"}},
+      {"a component removed",
+       [&] {
+         UserComponent* first = b->gameObject()->userComponents().front();
+         b->gameObject()->removeComponent(first);
+       },
+       {"root", "b2", "t:tick", "a1", "a1x", "a", "a2", "a2x"}},
+      {"a game object swapped",
+       [&] {
+         a->setGameObject(std::make_unique<GameObject>());
+         addLabelled(*a, "a-new", true);
+       },
+       {"root", "b2", "t:tick", "a1", "a1x", "a-new", "a2", "a2x"}},
+      {"a game object taken",
+       [&] { auto go = a1->takeGameObject(); },
+       {"root", "b2", "t:tick", "a1x", "a-new", "a2", "a2x"}},
+      {"a released node freed at the step's end",
+       [&] {
+         b->release();
+         director().commitReleases();
+       },
+       {"root", "a-new", "a2", "a2x"}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    world.trace.clear();
+    list.run(*root, false);
+    EXPECT_EQ(world.trace, c.trace) << c.what;
+    EXPECT_EQ(list.builds(), 1u) << c.what;
+  }
+  // Freed by an update while the list runs: the step goes on as the walk would, and the
+  // list is made again once for the next step.
+  world.step = 1;
+  world.script = {{1, "root", Change::FreeNode, "a2"}};
+  world.trace.clear();
+  list.run(*root, false);
+  EXPECT_EQ(world.trace, (std::vector<std::string>{"root", "a-new"}));
+  world.step = 2;
+  world.trace.clear();
+  list.run(*root, false);
+  list.run(*root, false);
+  EXPECT_EQ(world.trace, (std::vector<std::string>{"root", "a-new", "root", "a-new"}));
+  EXPECT_EQ(list.builds(), 2u);
+}
+
+// A list made on a tree that is freed reads nothing of it again, and is made on the next.
+TEST_F(UpdateListTest, AListOutlivesTheTreeItWasMadeOn) {
+  World world;
+  g_world = &world;
+  UpdateList list;
+  for (const char* name : {"first", "second"}) {
+    auto root = Node::create(name);
+    world.root = root.get();
+    addLabelled(*root->addChild(Node::create("child")), name, true);
+    world.trace.clear();
+    list.run(*root, false);
+    EXPECT_EQ(world.trace, (std::vector<std::string>{name}));
+  }
+  EXPECT_EQ(list.builds(), 2u);
 }
 
 TEST_F(UpdateListTest, AnUpdateThatFreesItsComponentSkipsItsOnUpdate) {
