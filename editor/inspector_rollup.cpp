@@ -39,7 +39,12 @@ std::vector<BuilderRow>& builderRows() {
 }  // namespace
 
 void registerRollupBuilder(int firstType, int lastType, RollupBuilder builder) {
-  builderRows().push_back({firstType, lastType, std::move(builder)});
+  // A set-up run again registers the same ranges again: the row is replaced, not repeated.
+  std::vector<BuilderRow>& rows = builderRows();
+  std::erase_if(rows, [&](const BuilderRow& r) {
+    return r.firstType == firstType && r.lastType == lastType;
+  });
+  rows.push_back({firstType, lastType, std::move(builder)});
 }
 
 const RollupBuilder* findRollupBuilder(int type) {
@@ -48,6 +53,8 @@ const RollupBuilder* findRollupBuilder(int type) {
     if (type >= it->firstType && type <= it->lastType && it->builder) return &it->builder;
   return nullptr;
 }
+
+size_t rollupBuilderCount() { return builderRows().size(); }
 
 void clearRollupBuilders() { builderRows().clear(); }
 

@@ -65,11 +65,14 @@ using RollupBuilder =
     std::function<std::shared_ptr<InspectorRollup>(GameObject& object, Component& component)>;
 
 // Registers the builder for component types firstType to lastType (both included); a later
-// registration for an overlapping range takes over those types. Each roll-up's file registers
+// registration for an overlapping range takes over those types, and one for the same range
+// replaces the earlier row. Each roll-up's file registers
 // its kinds from `setupEditor`.
 void registerRollupBuilder(int firstType, int lastType, RollupBuilder builder);
 // The builder for a component type, or null when no roll-up shows that kind.
 const RollupBuilder* findRollupBuilder(int type);
+// How many builder rows the table holds (checks).
+size_t rollupBuilderCount();
 // Forgets every builder (tests).
 void clearRollupBuilders();
 
