@@ -45,7 +45,7 @@ class EditorPane : public InspectorPane, public RollupHost {
   // Stack the buttons, then the roll-ups, from the scroll offset down; `layout` restacks
   // each roll-up's children first.
   void refresh();
-  void layout();
+  void layout() override;
 
   // Drops the roll-ups and builds those of `object` (null: none).
   void refreshEditingObject(GameObject* object) override;

@@ -201,6 +201,8 @@ void FixtureRollup::stepType(int direction) {
                  std::max(receiver->height * 0.5, kMinSize));
   triggerValueChange(*f, "type", Value(next));
   showSizeInputs();
+  // A box shows two size inputs, an edge or a circle one: what stands below moves with it.
+  if (editorPane) editorPane->layout();
 }
 
 void FixtureRollup::stepCollisionId(int direction) {

@@ -27,6 +27,8 @@ class RollupHost {
   // Drops every roll-up and builds those of `object` (null: none), as after a component of
   // the inspected object was removed.
   virtual void refreshEditingObject(GameObject* object) = 0;
+  // Restacks the roll-ups, as after one of them grew or shrank.
+  virtual void layout() {}
 };
 
 class InspectorRollup : public Rollup {

@@ -12,6 +12,7 @@
 #include "core/property_observers.h"
 #include "editor/editor_pane.h"
 #include "editor/editor_scene.h"
+#include "editor/fixture_rollup.h"
 #include "editor/joint_rollup.h"
 #include "engine/base/log.h"
 #include "engine/gfx/text_drawer.h"
@@ -273,6 +274,34 @@ TEST_F(JointRollupTest, CleanupLetsTheObserversGoAndALateAssignmentStillReachesT
   steps(1);
   EXPECT_EQ(joint->bodyA(), bodyOf(a)) << "the selected object's joint";
   EXPECT_FALSE(r->body1RefButton->referenced()) << "a button that is gone is left alone";
+}
+
+// A fixture's type step changes how many size inputs its roll-up shows; the joint's roll-up
+// below it follows, with neither a gap nor an overlap.
+TEST_F(JointRollupTest, ARollUpBelowAFixtureFollowsItsTypeStep) {
+  Node* shape = withBody(object(*level, {300, 600}, 60, 40, "shape"), BodyType::Static);
+  shape->gameObject()->add<Joint>();
+  EditorSelection::set(shape);
+  auto pane = std::dynamic_pointer_cast<EditorPane>(editorControls()->pane);
+  ASSERT_TRUE(pane);
+  std::shared_ptr<FixtureRollup> fixture;
+  std::shared_ptr<JointRollup> below;
+  for (const auto& r : pane->rollupList) {
+    if (auto f = std::dynamic_pointer_cast<FixtureRollup>(r)) fixture = f;
+    if (auto j = std::dynamic_pointer_cast<JointRollup>(r)) below = j;
+  }
+  ASSERT_TRUE(fixture && below);
+  auto gap = [&] {
+    return below->getPos().y - (fixture->getPos().y + fixture->getRect().y);
+  };
+  EXPECT_DOUBLE_EQ(gap(), 0);
+  for (int step = 0; step < 3; ++step) {  // box, edge, circle and back to box
+    SCOPED_TRACE(step);
+    const double height = fixture->getRect().y;
+    fixture->typeInput->upButton->clickHandler();
+    if (step != 1) EXPECT_NE(fixture->getRect().y, height);  // edge to circle: one input each
+    EXPECT_DOUBLE_EQ(gap(), 0);
+  }
 }
 
 }  // namespace
