@@ -16,11 +16,11 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
 fail=0
 pass() { echo "ok   $*"; }
 flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/title"
 rm -rf "$art" && mkdir -p "$art"
 
@@ -28,63 +28,23 @@ rm -rf "$art" && mkdir -p "$art"
 start() {
   local docs=$1
   shift
-  : >"$work/log"
-  "$quop" --windowed --device "documents=$work/$docs" --log-level info "$@" >"$work/log" 2>&1 &
-  pid=$!
-  window=""
-  for _ in $(seq 300); do
-    if grep -q "Title: entered" "$work/log" 2>/dev/null; then
-      window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-    fi
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "FAIL: the title did not come up"
-    tail -20 "$work/log"
-    exit 1
-  fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  start_game "Title: entered" --windowed --device "documents=$work/$docs" --log-level info "$@"
   sleep 1.5  # the logo's drop
 }
-stop() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-shot() {  # shot NAME: the window as it shows now, kept as an artifact
+# look NAME: a screenshot once the screen has settled (its buttons pop for half a second).
+look() {
   sleep 0.6
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
+  shot "$1"
 }
-click() {  # click X Y
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
-press() { xdotool key --window "$window" "$1"; }
-# Whether a point near (x, y) has the colour named.
-near() {  # near SHOT X Y COLOUR
-  local dx dy r g b
-  for ((dy = -24; dy <= 24; dy += 6)); do
-    for ((dx = -24; dx <= 24; dx += 6)); do
-      read -r r g b < <(probe "$1" $(($2 + dx)) $(($3 + dy)))
-      case $4 in
-        boy) [ "$b" -gt 150 ] && [ $((b - r)) -gt 100 ] && [ $((b - g)) -gt 50 ] && return 0 ;;
-        grass) [ "$g" -gt 120 ] && [ $((g - r)) -gt 40 ] && [ $((g - b)) -gt 40 ] && return 0 ;;
-        on) [ "$g" -gt 160 ] && [ "$r" -lt 120 ] && [ "$b" -lt 110 ] && return 0 ;;
-        off) [ "$r" -gt 150 ] && [ $((b - r)) -gt 5 ] && [ $((b - r)) -lt 40 ] && [ $((g - r)) -lt 20 ] && return 0 ;;
-        purple) [ "$r" -gt 100 ] && [ "$b" -gt 150 ] && [ "$g" -lt 110 ] && return 0 ;;
-        pink) [ "$r" -gt 200 ] && [ "$g" -lt 130 ] && [ "$b" -gt 130 ] && return 0 ;;
-        orange) [ "$r" -gt 220 ] && [ "$g" -gt 100 ] && [ "$g" -lt 190 ] && [ "$b" -lt 90 ] && return 0 ;;
-        blue) [ "$b" -gt 180 ] && [ "$r" -lt 110 ] && return 0 ;;
-      esac
-    done
-  done
-  return 1
-}
+# The colours that the probes look for within 24 pixels of a point (near SHOT X Y is_... 24).
+is_boy() { [ "$3" -gt 150 ] && [ $(($3 - $1)) -gt 100 ] && [ $(($3 - $2)) -gt 50 ]; }
+is_grass() { [ "$2" -gt 120 ] && [ $(($2 - $1)) -gt 40 ] && [ $(($2 - $3)) -gt 40 ]; }
+is_on() { [ "$2" -gt 160 ] && [ "$1" -lt 120 ] && [ "$3" -lt 110 ]; }
+is_off() { [ "$1" -gt 150 ] && [ $(($3 - $1)) -gt 5 ] && [ $(($3 - $1)) -lt 40 ] && [ $(($2 - $1)) -lt 20 ]; }
+is_purple() { [ "$1" -gt 100 ] && [ "$3" -gt 150 ] && [ "$2" -lt 110 ]; }
+is_pink() { [ "$1" -gt 200 ] && [ "$2" -lt 130 ] && [ "$3" -gt 130 ]; }
+is_orange() { [ "$1" -gt 220 ] && [ "$2" -gt 100 ] && [ "$2" -lt 190 ] && [ "$3" -lt 90 ]; }
+is_blue() { [ "$3" -gt 180 ] && [ "$1" -lt 110 ]; }
 # The points of a 13 x 10 grid over the window that are not black.
 drawn() {  # drawn SHOT
   local n=0 x y
@@ -115,46 +75,46 @@ play="512 392" logo="512 170"
 
 # --- A first run: the title as a new player sees it.
 start d1
-shot title
+look title
 n=$(drawn title.png)
 [ "$n" -ge 125 ] && pass "the scene covers the window ($n of 130)" || flunk "only $n of 130 points drawn"
-near title.png 30 738 grass && near title.png 994 738 grass && pass "grass in both bottom corners" ||
+near title.png 30 738 is_grass 24 && near title.png 994 738 is_grass 24 && pass "grass in both bottom corners" ||
   flunk "no grass in a bottom corner"
-near title.png 350 620 boy && pass "the boy with his guitar" || flunk "no boy at (350, 620)"
-near title.png $play on && pass "the Play button" || flunk "no Play button at ($play)"
+near title.png 350 620 is_boy 24 && pass "the boy with his guitar" || flunk "no boy at (350, 620)"
+near title.png $play is_on 24 && pass "the Play button" || flunk "no Play button at ($play)"
 # Closed, the options lie under the gear: nothing of them shows beside it.
-near title.png $help purple && flunk "Help shows with the folder closed" || pass "the folder is closed"
+near title.png $help is_purple 24 && flunk "Help shows with the folder closed" || pass "the folder is closed"
 
 # The gear fans the seven options out.
 click $gear
-shot folder
-near folder.png $sfx on && pass "the sound switch, on" || flunk "no sound switch at ($sfx)"
-near folder.png $music on && pass "the music switch, on" || flunk "no music switch at ($music)"
-near folder.png $facebook blue && pass "the first social button" || flunk "no social button at ($facebook)"
-near folder.png $twitter blue && pass "the second social button" || flunk "no social button at ($twitter)"
-near folder.png $more orange && pass "more games" || flunk "no more-games button at ($more)"
-near folder.png $help purple && pass "Help beside the gear" || flunk "no Help at ($help)"
-near folder.png $credits pink && pass "Credits beside Help" || flunk "no Credits at ($credits)"
+look folder
+near folder.png $sfx is_on 24 && pass "the sound switch, on" || flunk "no sound switch at ($sfx)"
+near folder.png $music is_on 24 && pass "the music switch, on" || flunk "no music switch at ($music)"
+near folder.png $facebook is_blue 24 && pass "the first social button" || flunk "no social button at ($facebook)"
+near folder.png $twitter is_blue 24 && pass "the second social button" || flunk "no social button at ($twitter)"
+near folder.png $more is_orange 24 && pass "more games" || flunk "no more-games button at ($more)"
+near folder.png $help is_purple 24 && pass "Help beside the gear" || flunk "no Help at ($help)"
+near folder.png $credits is_pink 24 && pass "Credits beside Help" || flunk "no Credits at ($credits)"
 
 # The music switch: off, and kept.
 click $music
-shot music_off
-near music_off.png $music off && pass "the music switch shows off" || flunk "the music switch still shows on"
+look music_off
+near music_off.png $music is_off 24 && pass "the music switch shows off" || flunk "the music switch still shows on"
 
 # Help: the logo leaves for the help gallery (tests/window/cards.sh looks at the gallery).
 click $help
-shot help
+look help
 same folder.png help.png $logo && flunk "Help left the logo standing" ||
   pass "Help takes the logo away for the gallery"
-stop
+stop_game
 
 # --- The same documents again: the music switch shows off.
 start d1
 press a
-shot reopened
-near reopened.png $music off && pass "a new run shows the music off" || flunk "the music is on again"
-near reopened.png $sfx on && pass "and the sound effects still on" || flunk "the sound effects changed"
-stop
+look reopened
+near reopened.png $music is_off 24 && pass "a new run shows the music off" || flunk "the music is on again"
+near reopened.png $sfx is_on 24 && pass "and the sound effects still on" || flunk "the sound effects changed"
+stop_game
 
 # --- A fresh save: Enter plays, through the first world's intro.
 start d2
@@ -165,15 +125,15 @@ for _ in $(seq 100); do
 done
 grep -q "Cutscene: cutscene_1 entered" "$work/log" && pass "Enter on a fresh save starts the intro" ||
   flunk "Enter did not start the game"
-stop
+stop_game
 
 # --- A Chinese device: the Chinese logo, the same menu.
 start d3 --device language=zh-Hans
-shot title_zh
+look title_zh
 same title.png title_zh.png $logo && flunk "the Chinese logo looks like the English one" ||
   pass "the Chinese logo"
-near title_zh.png $play on && pass "the same Play button" || flunk "no Play button in Chinese"
-stop
+near title_zh.png $play is_on 24 && pass "the same Play button" || flunk "no Play button in Chinese"
+stop_game
 
 [ $fail -eq 0 ] && echo "title window test passed"
 exit $fail
