@@ -18,79 +18,27 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import xmessage
+source "$here/game_window.bash"
 other=""
 
 fail=0
 pass() { echo "ok   $*"; }
 flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/pause"
 mkdir -p "$art"
 
-# start_game NAME LEVEL ARGS...: the game in real time in level LEVEL, once it is in play.
-start_game() {
-  log=$work/$1.log
-  "$quop" --windowed --device "documents=$work/$1" --level "$2" --log-level info "${@:3}" \
-    >"$log" 2>&1 &
-  pid=$!
-  window=""
-  local i
-  for i in $(seq 300); do
-    if grep -q "Load next level: $2" "$log" 2>/dev/null; then
-      window=$(xdotool search --onlyvisible --name '^quop$' 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-    fi
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "FAIL: the game did not come up in level $2"
-    tail -20 "$log"
-    exit 1
-  fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+# start NAME LEVEL ARGS...: the game in real time in level LEVEL, once it is in play, on
+# the documents folder NAME.
+start() {
+  start_game "Load next level: $2" --windowed --device "documents=$work/$1" --level "$2" \
+    --log-level info "${@:3}"
   sleep 1.5
 }
-stop_game() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-shot() {  # shot NAME: the window as it shows now, kept as an artifact
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
-}
-shot_until() {  # shot_until NAME TEST...: shots until TEST NAME.png passes (5 s at most)
-  local name=$1 i
-  shift
-  for i in $(seq 20); do
-    shot "$name"
-    "$@" "$name.png" && return 0
-    sleep 0.25
-  done
-  return 1
-}
-click() {  # click X Y (window coordinates)
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
-press() { xdotool key --window "$window" "$1"; }
-count() { grep -c "$1" "$log" || true; }
 # Brightness (r + g + b) at a point.
 light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
 is_blue() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$b" -gt 150 ] && [ "$b" -gt $((r + 60)) ]; }
-near_red() {  # near_red SHOT X Y: a banner red within 12 pixels
-  local dx dy r g b
-  for ((dy = -12; dy <= 12; dy += 3)); do
-    for ((dx = -12; dx <= 12; dx += 3)); do
-      read -r r g b < <(probe "$1" $(($2 + dx)) $(($3 + dy)))
-      [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ] && return 0
-    done
-  done
-  return 1
-}
+# A banner red (near SHOT X Y is_banner_red 12).
+is_banner_red() { [ "$1" -gt 150 ] && [ "$2" -lt 90 ] && [ "$3" -lt 90 ]; }
 same_region() {  # same_region A B X0 Y0 X1 Y1: every 8th point of the box alike in both
   local x y pts=()
   for ((y = $4; y <= $6; y += 8)); do for ((x = $3; x <= $5; x += 8)); do pts+=("$x" "$y"); done; done
@@ -110,14 +58,6 @@ bright() {  # bright SHOT: the sky points lit
 panel() { is_blue "$1" 330 400; }
 opened() { panel "$1" && dimmed "$1"; }
 closed() { ! panel "$1" && bright "$1"; }
-wait_count() {  # wait_count PATTERN N [TENTHS]: until the log holds N such lines (5 s at most)
-  local i
-  for i in $(seq "${3:-50}"); do
-    [ "$(count "$1")" -ge "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # opens N CMD...: CMD opens the menu for the N-th time. The hero of 1-3 walks into the spikes
 # soon, and a press in the step of his death goes to a HUD that is going: up to three tries.
@@ -137,7 +77,7 @@ lose_focus() {
 }
 
 # --- Level 1-3 in English.
-start_game en 1-3
+start en 1-3
 shot play
 # The pause button stands at the top right; a click on it.
 opens 1 click 968 36 && pass "the click opened the menu" || flunk "the click opened no menu"
@@ -146,7 +86,7 @@ sleep 0.6  # the banner's slide
 shot open
 bright play.png && dimmed open.png && pass "open: the level is dimmed" || flunk "open: the level is not dimmed"
 panel open.png && pass "open: the panel's title in the middle" || flunk "open: no panel title"
-near_red open.png 512 27 && pass "open: the level's banner at the top" || flunk "open: no banner at the top"
+near open.png 512 27 is_banner_red 12 && pass "open: the level's banner at the top" || flunk "open: no banner at the top"
 sleep 0.6
 shot open_later
 same_region open.png open_later.png 0 80 1023 560 && pass "open: the level stands still" ||
@@ -165,7 +105,7 @@ sleep 0.3
 press BackSpace
 wait_count "Pause menu: resume" 1 && pass "Backspace resumed" || flunk "Backspace did not resume"
 shot_until resumed closed
-grep -q "MusicManager.restore" "$log" && pass "the music was restored" || flunk "no music restore"
+grep -q "MusicManager.restore" "$work/log" && pass "the music was restored" || flunk "no music restore"
 panel resumed.png && flunk "resumed: the panel is still there" || pass "resumed: the panel is gone"
 bright resumed.png && pass "resumed: the level is lit again" || flunk "resumed: the level is still dim"
 sleep 0.5
@@ -203,7 +143,7 @@ shot title
 stop_game
 
 # --- Level 1-15: SKIP, with the next level locked and no coins.
-start_game skip 1-15
+start skip 1-15
 opens 1 click 968 36 || flunk "1-15: no menu"
 shot_until skip_menu opened || flunk "1-15: no menu"
 click 638 637
@@ -212,7 +152,7 @@ dialog_up() { ! same_region "$2" "$1" 300 250 720 500; }
 shot_until unlock dialog_up skip_menu.png && pass "unlock: the dialog over the menu" ||
   flunk "unlock: no dialog"
 sleep 0.6  # its pop-in takes no keys
-grep -q "Load next level: 1-16" "$log" && flunk "SKIP went on to the locked level" || pass "SKIP stayed"
+grep -q "Load next level: 1-16" "$work/log" && flunk "SKIP went on to the locked level" || pass "SKIP stayed"
 press Left
 sleep 0.2
 press Return
@@ -229,7 +169,7 @@ done
 stop_game
 
 # --- The menu in Chinese.
-start_game zh 1-3 --device language=zh-Hans
+start zh 1-3 --device language=zh-Hans
 opens 1 click 968 36 && pass "zh: the menu opened" || flunk "zh: no menu"
 shot_until open_zh opened
 same_region open.png open_zh.png 300 300 720 440 && flunk "zh: the English title" || pass "zh: its own title"
