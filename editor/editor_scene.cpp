@@ -167,6 +167,9 @@ void purge(const std::shared_ptr<W>& w) {
 
 void removeControls() {
   closeEditorMenu();
+  // The outlines are the level's: a chooser or the title drawn next shows none of them.
+  // Entering the level switches them on again.
+  director().debugDraw = false;
   UndoProvider::removeNotifier(onUndoRedo);
   EditorSelection::resetNotifier();
   if (Node* grid = state().gridNode.get()) {

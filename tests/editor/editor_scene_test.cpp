@@ -127,6 +127,19 @@ TEST_F(EditorSceneTest, LeavingBringsTheTitleBackWithItsKeysAndTakesEveryControl
   EXPECT_EQ(titleSaw, std::vector<int>{KEY_ENTER});
 }
 
+// The level's outlines belong to the level: a chooser over it shows its own buttons only.
+TEST_F(EditorSceneTest, AChooserOverTheEditorDrawsNoOutlinesOfTheLevelBelow) {
+  open();
+  EXPECT_TRUE(director().debugDraw);
+  clickWidget(*editorControls()->scrollerButton);
+  steps(1);
+  ASSERT_EQ(director().currentScene()->name(), "backdrop chooser");
+  EXPECT_FALSE(director().debugDraw);
+  clickWidget(*scrollerSelectionWidgets().exitButton);
+  steps(1);
+  EXPECT_TRUE(director().debugDraw);
+}
+
 TEST_F(EditorSceneTest, AChooserOverTheEditorTakesItsControlsAndGivesThemBackAsTheSettingsStand) {
   open();
   const EditorControls* c = editorControls();
