@@ -26,9 +26,8 @@ std::unique_ptr<EngineObject> LoadArena::release(const EngineObject* object) {
 }
 
 void LoadArena::markBuilt(EngineObject* object) {
-  if (!object || built(object)) return;
-  built_.insert(object->liveness().get());
-  builtCells_.push_back(object->liveness());
+  if (object && built_.insert(object->liveness().get()).second)
+    builtCells_.push_back(object->liveness());
 }
 
 bool LoadArena::built(const EngineObject* object) const {
