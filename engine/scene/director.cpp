@@ -11,6 +11,22 @@
 #include "engine/scene/window_focus.h"
 
 namespace quop {
+namespace {
+
+// The receivers that take keys in a tree, in draw order. Keys have no place on the screen,
+// so no matrices are made.
+void collectKeyTakers(const Node& n, std::vector<EventReceiver*>& out) {
+  if (!n.enabled()) return;
+  if (GameObject* go = n.gameObject())
+    for (const auto& c : go->components())
+      if (c->type() == GC_EVENT_RECEIVER_TYPE) {
+        auto* r = static_cast<EventReceiver*>(c.get());
+        if (r->wantsKeys) out.push_back(r);
+      }
+  for (const Node* child : n.childrenInDrawOrder()) collectKeyTakers(*child, out);
+}
+
+}  // namespace
 
 Director::Director() : hud_(Node::create("hud")), overlay_(Node::create("world overlay")) {}
 Director::~Director() = default;
@@ -242,11 +258,13 @@ void Director::dispatchEvent(const Event& e) {
 }
 
 void Director::dispatchKey(const Event& e) {
-  std::vector<std::pair<EventReceiver*, Affine>> all;
-  collectAllReceivers(all);
+  // In draw order as the receivers under a pointer are; the topmost is asked first.
+  std::vector<EventReceiver*> all;
+  if (Node* scene = currentScene()) collectKeyTakers(*scene, all);
+  collectKeyTakers(*overlay_, all);
+  collectKeyTakers(*hud_, all);
   std::vector<Handle<EventReceiver>> takers;
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if (it->first->wantsKeys) takers.emplace_back(it->first);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) takers.emplace_back(*it);
   for (auto& h : takers) {
     EventReceiver* r = h.get();
     if (r && r->node() && r->node()->enabledInTree() && r->handleKey(e)) return;

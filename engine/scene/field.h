@@ -38,19 +38,19 @@ struct Field {
       auto r = t.getTable(name);
       return r ? r : fallback;
     } else {
-      Value v = t.get(Value(name));
-      return v.isNil() ? fallback : v;
+      const Value* v = t.lookup(name);
+      return v && !v->isNil() ? *v : fallback;
     }
   }
   T get(const TablePtr& t, T fallback = T{}) const { return t ? get(*t, fallback) : fallback; }
 
-  void set(Table& t, T v) const { t.set(Value(name), Value(std::move(v))); }
+  void set(Table& t, T v) const { t.setText(name, Value(std::move(v))); }
   void set(const TablePtr& t, T v) const {
     if (t) set(*t, std::move(v));
   }
 
   // True when the record holds the field (of any kind).
-  bool in(const Table& t) const { return t.has(Value(name)); }
+  bool in(const Table& t) const { return t.lookup(name) != nullptr; }
   bool in(const TablePtr& t) const { return t && in(*t); }
   // Removes the field.
   void clear(Table& t) const { t.remove(Value(name)); }
@@ -62,7 +62,10 @@ struct Field {
     return t.ensureTable(name);
   }
   // The field's value as it is stored, whatever its kind.
-  Value raw(const Table& t) const { return t.get(Value(name)); }
+  Value raw(const Table& t) const {
+    const Value* v = t.lookup(name);
+    return v ? *v : Value();
+  }
   Value raw(const TablePtr& t) const { return t ? raw(*t) : Value(); }
 };
 

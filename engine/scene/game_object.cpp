@@ -17,9 +17,11 @@ GameObject::GameObject() : EngineObject(Kind::GameObject) {}
 GameObject::~GameObject() {
   // Last component first, so that fixtures go before their body.
   while (!components_.empty()) {
-    components_.back()->onDetaching();
-    components_.back()->owner_ = nullptr;
+    Component* last = components_.back().get();
+    last->onDetaching();
+    last->owner_ = nullptr;
     components_.pop_back();
+    if (last == transform_) transform_ = get<Transform>();
   }
 }
 
@@ -32,6 +34,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  if (!transform_ && raw->type() == GC_TRANSFORM_TYPE) transform_ = static_cast<Transform*>(raw);
   updateComponentJoined(*raw);
   raw->onAttached();
   return raw;
@@ -46,6 +49,7 @@ std::unique_ptr<Component> GameObject::removeComponent(Component* c) {
   c->onDetaching();
   std::unique_ptr<Component> out = std::move(*it);
   components_.erase(it);
+  if (c == transform_) transform_ = get<Transform>();
   out->owner_ = nullptr;
   return out;
 }
@@ -58,7 +62,7 @@ Component* GameObject::find(int type) const {
   return nullptr;
 }
 
-Transform* GameObject::transform() const { return get<Transform>(); }
+Transform* GameObject::transform() const { return transform_; }
 
 UserComponent* GameObject::firstUserInRange(int lo, int hi) const {
   for (const auto& c : components_)

@@ -72,6 +72,7 @@ class GameObject : public EngineObject {
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<MessageHandler> handlers_;
   Handle<Node> node_;
+  Transform* transform_ = nullptr;  // the first transform, asked for on every move and draw
 };
 
 }  // namespace quop

@@ -96,8 +96,9 @@ std::vector<Node*> Node::childrenInDrawOrder() const {
   std::vector<Node*> out;
   out.reserve(children_.size());
   for (const auto& c : children_) out.push_back(c.get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Node* a, const Node* b) { return a->zOrder() < b->zOrder(); });
+  auto byZ = [](const Node* a, const Node* b) { return a->zOrder() < b->zOrder(); };
+  // Children nearly always stand in z order already: then there is nothing to sort.
+  if (!std::is_sorted(out.begin(), out.end(), byZ)) std::stable_sort(out.begin(), out.end(), byZ);
   return out;
 }
 

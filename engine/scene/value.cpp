@@ -196,15 +196,7 @@ size_t Table::find(const Value& key) const {
   if (!indexed_) {
     // Keys are texts or numbers nearly always: compare those without the general equality.
     const size_t n = entries_.size();
-    if (key.isText()) {
-      // By view: asText() would copy the key and every text it is compared with.
-      const std::string_view text = key.textOr({});
-      for (size_t i = 0; i < n; ++i) {
-        const Value& k = entries_[i].first;
-        if (k.isText() && k.textOr({}) == text) return i;
-      }
-      return npos;
-    }
+    if (key.isText()) return findText(key.textOr({}));
     if (key.isNumber()) {
       const double number = key.asNumber();
       for (size_t i = 0; i < n; ++i) {
@@ -219,6 +211,32 @@ size_t Table::find(const Value& key) const {
   }
   auto it = index_.find(key);
   return it == index_.end() ? npos : it->second;
+}
+
+size_t Table::findText(std::string_view text) const {
+  if (indexed_) return find(Value(text));
+  // By view: asText() would copy the key and every text it is compared with.
+  const size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Value& k = entries_[i].first;
+    if (k.isText() && k.textOr({}) == text) return i;
+  }
+  return npos;
+}
+
+const Value* Table::lookup(std::string_view key) const {
+  const size_t i = findText(key);
+  return i == npos ? nullptr : &entries_[i].second;
+}
+
+void Table::setText(std::string_view key, Value value) {
+  if (!value.isNil()) {
+    if (const size_t i = findText(key); i != npos) {
+      entries_[i].second = std::move(value);
+      return;
+    }
+  }
+  setField(Value(key), std::move(value));
 }
 
 Value Table::get(const Value& key) const {
@@ -271,16 +289,21 @@ void Table::setField(Value&& key, Value value) {
 }
 
 double Table::getNumber(std::string_view key, double fallback) const {
-  return get(Value(key)).asNumber(fallback);
+  const Value* v = lookup(key);
+  return v ? v->asNumber(fallback) : fallback;
 }
 bool Table::getBool(std::string_view key, bool fallback) const {
-  return get(Value(key)).asBool(fallback);
+  const Value* v = lookup(key);
+  return v ? v->asBool(fallback) : fallback;
 }
 std::string Table::getText(std::string_view key, std::string_view fallback) const {
-  Value v = get(Value(key));
-  return v.isText() ? v.asText() : std::string(fallback);
+  const Value* v = lookup(key);
+  return v && v->isText() ? v->asText() : std::string(fallback);
 }
-TablePtr Table::getTable(std::string_view key) const { return get(Value(key)).asTable(); }
+TablePtr Table::getTable(std::string_view key) const {
+  const Value* v = lookup(key);
+  return v ? v->asTable() : nullptr;
+}
 TablePtr Table::ensureTable(std::string_view key) {
   TablePtr t = getTable(key);
   if (!t) {

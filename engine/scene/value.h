@@ -145,6 +145,11 @@ class Table : public std::enable_shared_from_this<Table> {
   TablePtr getTable(std::string_view key) const;
   // The field's record, created (and stored) when absent or of another kind.
   TablePtr ensureTable(std::string_view key);
+  // The field under a text key as it is stored, or null; read at once (a write may move it).
+  const Value* lookup(std::string_view key) const;
+  // Sets the field under a text key (nothing removes it), without making the key again
+  // when the field is there.
+  void setText(std::string_view key, Value value);
 
   // The sequence part: fields 1..n without a gap.
   size_t length() const;
@@ -170,6 +175,7 @@ class Table : public std::enable_shared_from_this<Table> {
   static constexpr size_t kLinearLimit = 16;
   static constexpr size_t npos = SIZE_MAX;
   size_t find(const Value& key) const;
+  size_t findText(std::string_view key) const;
   void setField(Value&& key, Value value);
 
   std::vector<std::pair<Value, Value>> entries_;

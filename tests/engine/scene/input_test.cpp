@@ -263,6 +263,37 @@ TEST_F(InputTest, KeysGoToKeyReceiversThenTheRouterAndPausedInputIsDropped) {
   EXPECT_EQ(log.size(), 2u);
 }
 
+// A key is offered to the topmost receiver that takes keys first: the HUD over the world,
+// higher z over lower, a later child over an earlier one of the same z; a disabled one and
+// one that does not take keys are passed by.
+TEST_F(InputTest, KeysAreOfferedTopmostFirst) {
+  auto keys = [this](Node& parent, const std::string& name, int z, bool wants) {
+    Node* n = parent.addChild(Node::create(name));
+    n->setZOrder(z);
+    auto* r = n->gameObject()->add<EventReceiver>();
+    r->wantsKeys = wants;
+    r->onKey = [this, name](EventReceiver&, const Event&) {
+      log.push_back(name);
+      return false;
+    };
+    return n;
+  };
+  keys(scene(), "high", 5, true);
+  Node* low = keys(scene(), "low", 0, true);
+  keys(*low, "under-low", 0, true);
+  keys(scene(), "mid", 2, true);
+  keys(scene(), "mid-later", 2, true);
+  keys(scene(), "off", 9, true)->setEnabled(false);
+  keys(scene(), "no-keys", 9, false);
+  keys(director().hud(), "hud", -3, true);
+  Event k;
+  k.type = EventType::KeyDown;
+  k.keycode = 7;
+  director().dispatchEvent(k);
+  EXPECT_EQ(log, (std::vector<std::string>{"hud", "high", "mid-later", "mid", "under-low", "low",
+                                           "router:10"}));
+}
+
 TEST_F(InputTest, StoredHandlersGetTheComponentAndTheEvent) {
   Node* n = scene().addChild(Node::create("stored"));
   n->setPosition({50, 50});

@@ -212,13 +212,23 @@ TEST_F(SceneGraphTest, TransformChainConvertsBetweenSpaces) {
 }
 
 TEST_F(SceneGraphTest, DrawOrderIsZThenChildOrder) {
-  auto root = Node::create("root");
-  for (auto [name, z] : {std::pair{"a", 2}, {"b", -1}, {"c", 2}, {"d", 0}}) {
-    root->addChild(Node::create(name))->setZOrder(z);
+  struct Case {
+    std::vector<std::pair<const char*, int>> children;  // name and z, in child order
+    const char* order;
+  };
+  const std::vector<Case> cases = {
+      {{{"a", 2}, {"b", -1}, {"c", 2}, {"d", 0}}, "bdac"},
+      {{{"b", -1}, {"d", 0}, {"a", 2}, {"c", 2}}, "bdac"},  // already in z order
+      {{{"c", 2}, {"a", 2}, {"b", 2}}, "cab"},
+      {{{"a", 1}, {"b", 0}}, "ba"},
+  };
+  for (const Case& c : cases) {
+    auto root = Node::create("root");
+    for (auto [name, z] : c.children) root->addChild(Node::create(name))->setZOrder(z);
+    std::string order;
+    for (Node* n : root->childrenInDrawOrder()) order += n->name();
+    EXPECT_EQ(order, c.order);
   }
-  std::string order;
-  for (Node* n : root->childrenInDrawOrder()) order += n->name();
-  EXPECT_EQ(order, "bdac");
 }
 
 TEST_F(SceneGraphTest, ReparentRefusesToMakeACycle) {
@@ -246,6 +256,17 @@ TEST_F(SceneGraphTest, GameObjectFindsComponentsByTypeAndRange) {
   EXPECT_EQ(go.firstUserInRange(GC_USER_TYPE + 10, GC_USER_TYPE + 20), nullptr);
   EXPECT_EQ(addUserComponent(go, GC_USER_TYPE - 1), nullptr);
   EXPECT_EQ(low->node(), n.get());
+  // The transform is the first of its kind as components come and go.
+  Transform* first = go.transform();
+  auto* second = go.add<Transform>();
+  EXPECT_EQ(go.transform(), first);
+  auto gone = go.removeComponent(first);
+  EXPECT_EQ(go.transform(), second);
+  go.removeComponent(second);
+  EXPECT_EQ(go.transform(), nullptr);
+  auto* again = static_cast<Transform*>(go.addComponent(std::move(gone)));
+  EXPECT_EQ(go.transform(), again);
+  EXPECT_EQ(Node::createBare("bare")->transform(), nullptr);
 }
 
 TEST_F(SceneGraphTest, AnimationEndMessageReachesRegisteredHandlers) {
