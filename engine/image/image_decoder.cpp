@@ -39,6 +39,19 @@ class Decoder {
 
   bool read(Out& out, int depth);
   bool atEnd() const { return p_ == end_; }
+  // How many texts, shared values and rebuild calls were read.
+  size_t textCount() const { return texts_.size(); }
+  size_t slotCount() const { return pending_.size(); }
+  size_t rebuildCount() const { return rebuilds_; }
+  // Room for what the checking pass counted, so that the building pass does not grow.
+  void reserveFor(const Decoder<false>& check) {
+    texts_.reserve(check.textCount());
+    pending_.reserve(check.slotCount());
+    if constexpr (kBuild) {
+      slots_.reserve(check.slotCount());
+      image_.arena.reserve(check.rebuildCount());
+    }
+  }
   size_t offset() const { return HEADER_SIZE + static_cast<size_t>(p_ - begin_); }
   const std::string& error() const { return error_; }
   // Empties every record this load made, so that cycles among them free.
@@ -150,6 +163,7 @@ class Decoder {
   std::vector<uint8_t> pending_;        // per shared value: an engine object still being rebuilt
   std::vector<Value> slots_;            // the shared values (second pass only)
   std::vector<TablePtr> fieldRecords_;  // the instances' records, which are not shared
+  size_t rebuilds_ = 0;
   std::string error_;
 };
 
@@ -251,6 +265,7 @@ bool Decoder<kBuild>::rebuild(Out& out, int depth, bool byName) {
   }
   uint64_t n;
   if (!count(n, 1)) return false;
+  ++rebuilds_;
   size_t slot = newSlot(Out{}, true);
   std::vector<Out> args;
   args.reserve(std::min<uint64_t>(n, 16));
@@ -374,8 +389,8 @@ ImageResult<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
   std::span<const uint8_t> payload = bytes.subspan(HEADER_SIZE);
   DecodedImage image;
   image.imageVersion = getU32(bytes.data() + VERSION_AT);
+  Decoder<false> check(payload, options, image);
   try {
-    Decoder<false> check(payload, options, image);
     Shape ignored;
     if (!check.read(ignored, 0)) return failure(check.error());
     if (!check.atEnd())
@@ -386,6 +401,7 @@ ImageResult<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
   Decoder<true> build(payload, options, image);
   std::string error;
   try {
+    build.reserveFor(check);
     if (!build.read(image.root, 0)) error = build.error();
   } catch (const std::exception& e) {
     error = concat("rebuilding failed: ", e.what());

@@ -25,6 +25,13 @@ std::unique_ptr<EngineObject> LoadArena::release(const EngineObject* object) {
   return out;
 }
 
+void LoadArena::reserve(size_t n) {
+  held_.reserve(n);
+  index_.reserve(n);
+  built_.reserve(n);
+  builtCells_.reserve(n);
+}
+
 void LoadArena::markBuilt(EngineObject* object) {
   if (object && built_.insert(object->liveness().get()).second)
     builtCells_.push_back(object->liveness());

@@ -42,6 +42,8 @@ class LoadArena {
   // Hands a held object out; null when the arena does not hold it.
   std::unique_ptr<EngineObject> release(const EngineObject* object);
   bool holds(const EngineObject* object) const { return index_.count(object) != 0; }
+  // Room for about `n` objects, for a load that knows how many rebuild calls are coming.
+  void reserve(size_t n);
   size_t heldCount() const { return index_.size(); }
 
   // Objects this load rebuilt (held or already handed on to another rebuilt object).
