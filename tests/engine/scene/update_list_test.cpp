@@ -332,7 +332,7 @@ TEST_F(UpdateListTest, OnlyWhatHasWorkIsListedInWalkOrder) {
 }
 
 // A component that gains or loses work between steps is moved into or out of the list at its
-// place in the walk, without the list being made again; a change of the tree still makes it.
+// place in the walk, without the list being made again; so does a subtree disabled after.
 TEST_F(UpdateListTest, WorkGainedOrLostBetweenStepsTakesItsPlaceWithoutARebuild) {
   auto root = Node::create("root");
   World world;
