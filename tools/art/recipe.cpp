@@ -1,10 +1,12 @@
 #include "tools/art/recipe.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "tools/data_names.h"
+#include "tools/yaml_fields.h"
 
 namespace quop::art {
 namespace {
@@ -146,32 +148,56 @@ std::vector<std::pair<std::string, Vars>> frameSet(const std::string& kind) {
   throw RecipeError("unknown frameset '" + kind + "'");
 }
 
+// The keys of a picture entry, found in one pass (a foreach entry reads thousands of them).
+enum PictureKey : size_t {
+  P_NAME,
+  P_SIZE,
+  P_VARS,
+  P_DRAW,
+  P_PAUSED,
+  P_WRAP,
+  P_STANDALONE,
+  P_SUPERSAMPLE,
+  P_FROM_ANIM,
+  P_FRAMES,
+  P_FRAMESET,
+  P_NAMES,
+  P_ANIMATION,
+  P_KEY_COUNT
+};
+constexpr std::array<const char*, P_KEY_COUNT> kPictureKeys = {
+    "name",        "size",      "vars",   "draw",     "paused", "wrap",     "standalone",
+    "supersample", "from_anim", "frames", "frameset", "names",  "animation"};
+
 Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
   Picture p;
-  if (!e.IsMap() || !e["name"]) throw RecipeError("a picture needs a name");
-  p.name = e["name"].Scalar();
+  if (!e.IsMap()) throw RecipeError("a picture needs a name");
+  const tools::YamlFields<P_KEY_COUNT> f(e, kPictureKeys);
+  if (!f.has(P_NAME)) throw RecipeError("a picture needs a name");
+  p.name = f[P_NAME].Scalar();
   try {
     dataName(p.name, "the picture's name");
     Vars none;
-    if (const YAML::Node s = e["size"]) {
+    if (const YAML::Node s = f[P_SIZE]) {
       if (!s.IsSequence() || s.size() != 2) throw RecipeError("'size' must be [w, h]");
       p.w = side(s[0], "size");
       p.h = side(s[1], "size");
     }
-    p.vars = readVars(e["vars"], {});
-    p.draw = e["draw"];
-    p.paused = e["paused"] && e["paused"].as<bool>();
-    std::string wrap = e["wrap"] ? e["wrap"].Scalar() : "";
+    p.vars = readVars(f[P_VARS], {});
+    // Without one, yaml-cpp's own lookup refuses the picture as an invalid node.
+    p.draw = f.has(P_DRAW) ? f[P_DRAW] : e["draw"];
+    p.paused = f.has(P_PAUSED) && f[P_PAUSED].as<bool>();
+    std::string wrap = f.has(P_WRAP) ? f[P_WRAP].Scalar() : "";
     p.wrapX = wrap == "x" || wrap == "xy";
     p.wrapY = wrap == "y" || wrap == "xy";
-    if (e["standalone"]) p.standalone = dataName(e["standalone"].Scalar(), "standalone");
-    if (e["supersample"]) {
-      p.supersample = e["supersample"].as<int>();
+    if (f.has(P_STANDALONE)) p.standalone = dataName(f[P_STANDALONE].Scalar(), "standalone");
+    if (f.has(P_SUPERSAMPLE)) {
+      p.supersample = f[P_SUPERSAMPLE].as<int>();
       if (*p.supersample < 1 || *p.supersample > 8)
         throw RecipeError("'supersample' must be from 1 to 8");
     }
     int count = 1;
-    if (const YAML::Node fa = e["from_anim"]) {
+    if (const YAML::Node fa = f[P_FROM_ANIM]) {
       const PoseAnim* a =
           recipe.poses ? recipe.poses->find(fa["kind"].Scalar(), fa["anim"].Scalar()) : nullptr;
       if (!a) throw RecipeError("from_anim names an unknown animation");
@@ -180,8 +206,8 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
       p.frameTime = a->frameTime;
       p.loop = a->loop;
     }
-    const YAML::Node frames = e["frames"];
-    if (const YAML::Node set = e["frameset"]) {
+    const YAML::Node frames = f[P_FRAMES];
+    if (const YAML::Node set = f[P_FRAMESET]) {
       for (const auto& [name, vars] : frameSet(set.Scalar())) p.frames.push_back({name, vars, {}});
     } else if (frames && frames.IsSequence()) {
       for (const auto& f : frames) {
@@ -204,14 +230,14 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
     if (p.frames.empty()) throw RecipeError("no frames");
     if (p.frames.size() > static_cast<size_t>(kMaxFrames))
       throw RecipeError("more than " + std::to_string(kMaxFrames) + " frames");
-    if (const YAML::Node names = e["names"])
+    if (const YAML::Node names = f[P_NAMES])
       for (const auto& kv : names) {
         int i = kv.second.as<int>();
         if (i < 0 || i >= static_cast<int>(p.frames.size()))
           throw RecipeError("a name points past the frames");
         p.frames[i].name = kv.first.Scalar();
       }
-    if (const YAML::Node a = e["animation"]) {
+    if (const YAML::Node a = f[P_ANIMATION]) {
       p.animated = true;
       if (a.IsMap()) {
         if (a["frame_time"]) p.frameTime = numberOf(a["frame_time"], none);
