@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/module_state.h"
+#include "editor/chooser_screen.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "ui/animation_widget.h"
@@ -64,16 +65,6 @@ void close() {
   director().popScene();
 }
 
-// A button centred on (x, y).
-std::shared_ptr<Button> makeButton(const char* picture, Vec2 at, bool repeat,
-                                   std::function<void()> onClick) {
-  auto b = std::make_shared<Button>(std::nullopt, picture, repeat);
-  b->setPos(at - b->getRect() / 2);
-  b->clickHandler = std::move(onClick);
-  UIManager::addWidget(b);
-  return b;
-}
-
 std::shared_ptr<AnimationWidget> makeThumb(const char* caption, int offset) {
   auto t = std::make_shared<AnimationWidget>(
       caption, bitmapChooserThumbnail(state().thumbnailIndex + offset), kThumbSize, kThumbSize);
@@ -97,15 +88,15 @@ void chooserOnEnter(Node&) {
   State& s = state();
   s.closing = false;
   BitmapChooserWidgets& w = s.widgets;
-  w.up = makeButton("up_arrow.yaml", {512, kRowY - 150}, false,
+  w.up = makeCentredButton("up_arrow.yaml", 512, kRowY - 150, false,
                     [] { showPage(state().pageIndex - 1); });
-  w.down = makeButton("down_arrow.yaml", {512, kRowY + 150}, false,
+  w.down = makeCentredButton("down_arrow.yaml", 512, kRowY + 150, false,
                       [] { showPage(state().pageIndex + 1); });
-  w.left = makeButton("left_arrow.yaml", {100, kRowY}, true,
+  w.left = makeCentredButton("left_arrow.yaml", 100, kRowY, true,
                       [] { showEntry(state().thumbnailIndex - 1); });
-  w.right = makeButton("right_arrow.yaml", {924, kRowY}, true,
+  w.right = makeCentredButton("right_arrow.yaml", 924, kRowY, true,
                        [] { showEntry(state().thumbnailIndex + 1); });
-  w.exit = makeButton("exit_button.yaml", {512, kRowY + 260}, false, [] {
+  w.exit = makeCentredButton("exit_button.yaml", 512, kRowY + 260, false, [] {
     if (!state().closing) close();  // the callback is not called
   });
   w.leftThumb = makeThumb("Left thumbnail", -1);
@@ -117,10 +108,8 @@ void chooserOnEnter(Node&) {
 void chooserOnExit(Node&) {
   BitmapChooserWidgets w = std::move(state().widgets);
   state().widgets = {};
-  for (const auto& t : {w.leftThumb, w.centerThumb, w.rightThumb})
-    if (t) UIManager::removeWidgetPurge(*t);
-  for (const auto& b : {w.up, w.down, w.left, w.right, w.exit})
-    if (b) UIManager::removeWidgetPurge(*b);
+  purgeWidgets({w.leftThumb, w.centerThumb, w.rightThumb});
+  purgeWidgets({w.up, w.down, w.left, w.right, w.exit});
 }
 
 std::string entry(int k, const char* suffix) {
@@ -132,10 +121,7 @@ std::string entry(int k, const char* suffix) {
 
 void openBitmapSelection(BitmapSelectCallback selectCallback) {
   state().callback = std::move(selectCallback);
-  auto scene = Node::create("particle texture chooser");
-  scene->onEnter = chooserOnEnter;
-  scene->onExit = chooserOnExit;
-  director().pushScene(std::move(scene));
+  pushChooserScene("particle texture chooser", chooserOnEnter, chooserOnExit);
 }
 
 int bitmapChooserThumbnailIndex() { return state().thumbnailIndex; }
