@@ -270,11 +270,15 @@ click 397 481  # OK
 shot_until loaded edited && pass "OK: level 1-1 in the editor" || flunk "OK: no level"
 menu 312 484
 shot_until tryout tryout && pass "Tryout: the level in play" || flunk "Tryout: no test play"
-jumps=$(log_count "hero_[0-9]*/jump")
-press space  # the tour ends
+# A key ends the tour and starts his play (he takes his first state); the next is his tap.
+states=$(log_count "To state: ")
 press space
-wait_count "hero_[0-9]*/jump" $((jumps + 1)) && pass "Tryout: a key makes him jump" ||
-  flunk "Tryout: no jump"
+wait_count "To state: " $((states + 1)) && pass "Tryout: a key ends the tour, his play starts" ||
+  flunk "Tryout: the key did not start his play"
+taps=$(log_count "GameArbiter.quop$")
+press space
+wait_count "GameArbiter.quop$" $((taps + 1)) && pass "Tryout: the next key reaches him" ||
+  flunk "Tryout: the next key did not reach him"
 shot jump
 click 520 670  # "Exit tryout"
 shot_until after_tryout left_tryout && pass "Exit tryout: the editor again" || flunk "Exit tryout: no editor"
