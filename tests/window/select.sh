@@ -16,11 +16,11 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
 fail=0
 pass() { echo "ok   $*"; }
 flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/selection"
 rm -rf "$art" && mkdir -p "$art"
 log="$work/log"
@@ -28,41 +28,12 @@ log="$work/log"
 start() {  # start DOCS [ARGS...]: the game on its documents folder, up to the title at rest
   local docs=$1
   shift
-  : >"$log"
-  "$quop" --windowed --device "documents=$work/$docs" --log-level info "$@" >"$log" 2>&1 &
-  pid=$!
-  window=""
-  for _ in $(seq 300); do
-    if grep -q "Title: entered" "$log" 2>/dev/null; then
-      window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-    fi
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "FAIL: the title did not come up"
-    tail -20 "$log"
-    exit 1
-  fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  start_game "Title: entered" --windowed --device "documents=$work/$docs" --log-level info "$@"
   sleep 1.5
 }
-stop() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-shot() {  # shot NAME: the window after its moves have settled, kept as an artifact
+look() {  # look NAME: a screenshot once the screen's moves have settled
   sleep 1.2
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
-}
-click() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
+  shot "$1"
 }
 drag() {  # drag X1 Y1 X2 Y2: a quick swipe across the carousel
   local i
@@ -75,18 +46,9 @@ drag() {  # drag X1 Y1 X2 Y2: a quick swipe across the carousel
   done
   xdotool mouseup 1
 }
-press() { xdotool key --window "$window" "$1"; sleep 0.3; }
+tap() { press "$1"; sleep 0.3; }  # a key, and the time its move takes
 # A direction held long enough for the grid's first step (its second update), then let go.
 hold() { xdotool keydown --window "$window" "$1"; sleep 0.15; xdotool keyup --window "$window" "$1"; sleep 0.3; }
-count() { grep -c "$1" "$log" || true; }
-wait_for() {  # wait_for PATTERN [N] [TENTHS]
-  local i
-  for i in $(seq "${3:-100}"); do
-    [ "$(count "$1")" -ge "${2:-1}" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 rgb() { probe "$1" "$2" "$3"; }
 # Colours of the tiles and cards: open tiles blue, coin-locked grey, key-locked purple, the
 # padlock yellow, the card's panel slate blue.
@@ -118,18 +80,18 @@ play="512 392"     # Play on the title
 back="198 694"     # the back button
 # A level of the grid started, played a moment, then left through the pause menu's QUIT.
 leave_level() {
-  wait_for "Load next level: 1-1" 1 200 || { flunk "level 1-1 did not load"; return; }
+  wait_count "Load next level: 1-1" 1 200 || { flunk "level 1-1 did not load"; return; }
   sleep 2
-  press space  # dismisses the level's first-visit card, or ends the camera tour
+  tap space  # dismisses the level's first-visit card, or ends the camera tour
   sleep 1
-  press space  # ends the tour, or taps once in play
+  tap space  # ends the tour, or taps once in play
   sleep 1
-  press l
-  wait_for "Pause menu: open" || { flunk "no pause menu in the level"; return; }
+  tap l
+  wait_count "Pause menu: open" 1 100 || { flunk "no pause menu in the level"; return; }
   sleep 1  # the menu's drop
-  press Right
-  press Return
-  if wait_for "Level selection: grid of world 1 shows" 2 200; then
+  tap Right
+  tap Return
+  if wait_count "Level selection: grid of world 1 shows" 2 200; then
     pass "leaving the level opens the grid"
   else
     flunk "leaving the level did not open the grid"
@@ -139,44 +101,44 @@ leave_level() {
 
 # --- A new player: the first intro, then level 1-1.
 start d1
-press Return
-wait_for "Cutscene: cutscene_1 entered" && pass "Play on a fresh save: the intro" || flunk "no intro"
+tap Return
+wait_count "Cutscene: cutscene_1 entered" 1 100 && pass "Play on a fresh save: the intro" || flunk "no intro"
 sleep 1
-press space
+tap space
 sleep 0.5
-press space
-wait_for "Load next level: 1-1" 1 200 && pass "the intro leads into 1-1" || flunk "no level after the intro"
+tap space
+wait_count "Load next level: 1-1" 1 200 && pass "the intro leads into 1-1" || flunk "no level after the intro"
 sleep 1
-stop
+stop_game
 
 # --- The next run: Play opens world selection.
 start d1
 click $play
-wait_for "Level selection: world selection shows" && pass "Play opens world selection" ||
+wait_count "Level selection: world selection shows" 1 100 && pass "Play opens world selection" ||
   flunk "Play did not open world selection"
-shot carousel
+look carousel
 is carousel.png $panel card && is carousel.png $card hills && pass "world 1's card in the middle" ||
   flunk "world 1's card is not in the middle"
 drag 800 420 300 420
-shot dragged
+look dragged
 is dragged.png $panel card && pass "the drag rests on a card" || flunk "the drag rests on no card"
 is dragged.png $card hills && flunk "the drag left world 1 in the middle" || pass "the drag shows world 2"
 drag 300 420 800 420
-shot dragged_back
+look dragged_back
 is dragged_back.png $panel card && is dragged_back.png $card hills && pass "dragged back: world 1 again" ||
   flunk "dragged back: not world 1"
 click $side
-shot side_card
+look side_card
 is side_card.png $panel card && ! is side_card.png $card hills && pass "a click on the side card centres it" ||
   flunk "the side card did not come"
 click 120 560
-shot world1_again
+look world1_again
 is world1_again.png $card hills && pass "and the one on the left brings world 1 back" ||
   flunk "the left card did not come back"
 click $card
-wait_for "Level selection: grid of world 1 shows" && pass "world 1's card opens its grid" ||
+wait_count "Level selection: grid of world 1 shows" 1 100 && pass "world 1's card opens its grid" ||
   flunk "world 1's card opened no grid"
-shot grid
+look grid
 is grid.png $(tile 1) open && is grid.png $(tile 15) open && pass "tiles 1 to 15 open" ||
   flunk "tiles 1 to 15 not open"
 locked=1
@@ -186,82 +148,82 @@ extras=1
 for n in 21 22 23 24 25; do is grid.png $(( $(tile $n | cut -d' ' -f1) - 50 )) $(tile $n | cut -d' ' -f2) extra || extras=0; done
 [ "$extras" = 1 ] && pass "the extra row, locked by keys" || flunk "no locked extra row"
 click $(tile 1)
-wait_for "Level selection: starts level 1-1" && pass "tile 1 starts 1-1" || flunk "tile 1 started nothing"
+wait_count "Level selection: starts level 1-1" 1 100 && pass "tile 1 starts 1-1" || flunk "tile 1 started nothing"
 leave_level
-shot grid_again
+look grid_again
 is grid_again.png $(tile 1) open && pass "the grid is back" || flunk "no grid after the level"
 click $back
-shot back_to_carousel
+look back_to_carousel
 is back_to_carousel.png $panel card && pass "back: the carousel" || flunk "back: no carousel"
 click $back
-wait_for "Title: entered" 1 && sleep 1
-stop
+wait_count "Title: entered" 1 100 && sleep 1
+stop_game
 
 # --- A save with 100 coins buys 1-16.
 mkdir -p "$work/d2"
 "$build/select_save" "$work/d2" 100 0 || flunk "the prepared save was not written"
 start d2
 click $play
-wait_for "Level selection: world selection shows"
+wait_count "Level selection: world selection shows" 1 100
 sleep 1.5  # the page's drop
 click $card
-wait_for "Level selection: grid of world 1 shows"
+wait_count "Level selection: grid of world 1 shows" 1 100
 sleep 1.5
 click $(tile 16)
-shot buy_dialog
+look buy_dialog
 is buy_dialog.png 60 300 dim && pass "the unlock dialog dims the screen" || flunk "no dialog over the grid"
-press Left
-press Return
-wait_for "Level selection: level 1-16 bought" && pass "YES buys 1-16" || flunk "1-16 was not bought"
-shot bought_dialog
-press Return
-shot bought
+tap Left
+tap Return
+wait_count "Level selection: level 1-16 bought" 1 100 && pass "YES buys 1-16" || flunk "1-16 was not bought"
+look bought_dialog
+tap Return
+look bought
 is bought.png $(tile 16) open && pass "tile 16 is open" || flunk "tile 16 still locked"
 click $(tile 16)
-wait_for "Level selection: starts level 1-16" && pass "tile 16 starts its level" ||
+wait_count "Level selection: starts level 1-16" 1 100 && pass "tile 16 starts its level" ||
   flunk "tile 16 started nothing"
 sleep 1
-stop
+stop_game
 
 # --- Keys only: arrows, Enter and Backspace.
 start d1
-press Return
-wait_for "Level selection: world selection shows" && pass "Enter opens world selection" ||
+tap Return
+wait_count "Level selection: world selection shows" 1 100 && pass "Enter opens world selection" ||
   flunk "Enter opened no world selection"
 sleep 1.5  # the page's drop
-press Right
-shot keys_world2
-press Left
+tap Right
+look keys_world2
+tap Left
 sleep 1  # the slide back (a key during a slide is dropped)
-press Return
-wait_for "Level selection: grid of world 1 shows" && pass "Enter opens world 1's grid" ||
+tap Return
+wait_count "Level selection: grid of world 1 shows" 1 100 && pass "Enter opens world 1's grid" ||
   { flunk "Enter opened no grid"; tail -15 "$log"; }
 sleep 1.5
 hold Right
 hold Down
-shot keys_focus
+look keys_focus
 hold Up
 hold Left
 sleep 0.5
-press Return
-wait_for "Level selection: starts level 1-1" && pass "Enter on the first tile starts 1-1" ||
+tap Return
+wait_count "Level selection: starts level 1-1" 1 100 && pass "Enter on the first tile starts 1-1" ||
   flunk "Enter started nothing"
 leave_level
-press BackSpace
-shot keys_back
-press BackSpace
-wait_for "Title: entered" 1 && sleep 1
+tap BackSpace
+look keys_back
+tap BackSpace
+wait_count "Title: entered" 1 100 && sleep 1
 grep -q "menu state 3 on top" "$log" && pass "Backspace goes back page by page" || true
-stop
+stop_game
 
 # --- Chinese names.
 start d1 --device language=zh-Hans
-press Return
-wait_for "Level selection: world selection shows"
-shot carousel_zh
-press Return
-wait_for "Level selection: grid of world 1 shows"
-shot grid_zh
-stop
+tap Return
+wait_count "Level selection: world selection shows" 1 100
+look carousel_zh
+tap Return
+wait_count "Level selection: grid of world 1 shows" 1 100
+look grid_zh
+stop_game
 
 exit $fail
