@@ -14,43 +14,24 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
 fail=0
 pass() { echo "ok   $*"; }
 flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/editor"
 mkdir -p "$art"
 
-"$quop" --windowed --editor --device "documents=$work/docs" >"$work/log" 2>&1 &
-pid=$!
-window=""
-for _ in $(seq 300); do
-  # The editor's controls stand once the physics switch has said its state.
-  if grep -q "Physics is: " "$work/log" 2>/dev/null; then
-    window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-  fi
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "FAIL: the editor did not come up"
-  tail -20 "$work/log"
-  exit 1
-fi
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+# The editor's controls stand once the physics switch has said its state.
+start_game "Physics is: " --windowed --editor --device "documents=$work/docs"
 settle() { sleep 0.4; }
-shot() {  # shot NAME: the window as it shows now, kept as an artifact
+look() {  # look NAME: a screenshot once the last move has shown
   settle
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
+  shot "$1"
 }
 at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
-click() {  # click X Y [BUTTON]
-  at "$1" "$2"
-  xdotool mousedown "${3:-1}"
-  sleep 0.1
-  xdotool mouseup "${3:-1}"
+pick() {  # pick X Y [BUTTON]: a click, and the time it takes to show
+  click "$@"
   settle
 }
 # colour tests on "r g b" lines
@@ -75,7 +56,7 @@ row() {  # row Y X0 X1
 }
 
 # 1. The empty level: black, the controls along the bottom, the node count in red.
-shot empty
+look empty
 for p in "72 672" "162 672" "252 672" "342 672" "432 672" "72 582"; do
   is_black "$(probe empty.png $p)" && flunk "empty: no control at $p" || pass "empty: a control at $p"
 done
@@ -83,10 +64,10 @@ is_black "$(probe empty.png 500 300)" && pass "empty: the level is empty" || flu
 any is_red empty.png $(row 8 0 200) && pass "empty: the red node count" || flunk "empty: no red text at the top left"
 
 # 2. The grid button three times: a 32 grid.
-click 150 672
-click 150 672
-click 150 672
-shot grid
+pick 150 672
+pick 150 672
+pick 150 672
+look grid
 any drawn_at grid.png $(row 300 510 514) && pass "grid: a line at x 512" || flunk "grid: no line at x 512"
 is_black "$(probe grid.png 520 300)" && pass "grid: dark between the lines" || flunk "grid: no gap at 520 300"
 
@@ -95,7 +76,7 @@ at 500 300
 xdotool mousedown 2
 for step in 1 2 3 4; do at $((500 + 25 * step)) $((300 + 10 * step)); done
 xdotool mouseup 2
-shot panned
+look panned
 any is_red panned.png $(row 300 98 102) && pass "panned: the y axis at x 100" || flunk "panned: no axis at x 100"
 any is_red panned.png $(column 300 38 42) && pass "panned: the x axis at y 40" || flunk "panned: no axis at y 40"
 
@@ -104,21 +85,21 @@ at 600 340
 xdotool mousedown 2
 for step in 1 2 3 4; do at $((600 - 25 * step)) $((340 - 10 * step)); done
 xdotool mouseup 2
-click 150 672
-click 330 672
-shot chooser
+pick 150 672
+pick 330 672
+look chooser
 for p in "124 408" "948 408" "580 590" "712 384"; do
   is_black "$(probe chooser.png $p)" && flunk "chooser: nothing at $p" || pass "chooser: drawn at $p"
 done
 # Thumbnail 1 in the centre: no backdrop, a dashed square.
 any drawn_at chooser.png $(row 357 480 545) && pass "chooser: the empty thumbnail" || flunk "chooser: no empty thumbnail in the centre"
 is_black "$(probe chooser.png 312 384)" && pass "chooser: no thumbnail before the first" || flunk "chooser: something left of the first"
-click 948 408
-click 948 408
-click 512 384
+pick 948 408
+pick 948 408
+pick 512 384
 # The world's pictures take a moment to load on a busy machine: look again for up to 10 s.
 for _ in $(seq 25); do
-  shot backdrop
+  look backdrop
   read -r r g b < <(probe backdrop.png 512 40)
   [ "$b" -gt 150 ] && [ "$b" -gt "$r" ] && ! is_black "$(probe backdrop.png 162 672)" && break
 done
@@ -126,11 +107,11 @@ done
 ! is_black "$(probe backdrop.png 162 672)" && pass "backdrop: the controls are back" || flunk "backdrop: no controls"
 
 # 5. Backdrop picking on; a click on a layer selects it, a press on it shows the frame red.
-click 72 582
-click 512 450
+pick 72 582
+pick 512 450
 at 512 450
 xdotool mousedown 1
-shot frame
+look frame
 xdotool mouseup 1
 if any is_red frame.png $(column 512 0 767) $(row 450 0 1023); then pass "frame: the outline is red while pressed"; else flunk "frame: no red outline"; fi
 if any is_green frame.png $(column 20 0 767) $(column 1000 0 767) $(row 2 0 1023) $(row 765 0 1023); then
@@ -140,9 +121,9 @@ else
 fi
 
 # 6. Enter and the arrows: the editor takes them and nothing changes.
-shot before_keys
+look before_keys
 for k in Return Up Down Left Right; do xdotool key --window "$window" "$k"; sleep 0.1; done
-shot after_keys
+look after_keys
 if [ "$(probe before_keys.png $(row 450 0 1023 | awk 'NR % 8 == 1'))" = "$(probe after_keys.png $(row 450 0 1023 | awk 'NR % 8 == 1'))" ]; then
   pass "keys: the picture did not change"
 else
