@@ -119,6 +119,10 @@ void startTryout() {
   s.buttons.exit = makeButton("exittryout_button.yaml", 480, exitTryout);
   enableSwitches(false);
   s.physicsEnabledBeforeTryout = physicsWorld().enabled();
+  // The tour flies over a still world, as in the game: a hero who landed while it flew would
+  // never be told he stands, and would wait at the spawn point for good. Its end switches
+  // the world on; the end of test play gives it back as it was.
+  physicsWorld().setEnabled(false);
   Node* camera = director().cameraNode();
   s.persistCameraData = camera ? camera->position() : Vec2{};
   if (camera) pauseCamera(*camera, false);

@@ -158,6 +158,27 @@ TEST_F(TestPlayTest, AShippedLevelPlayedToItsClearIsPutBackAsItWasWithCameraAndP
   EXPECT_FALSE(std::filesystem::exists(documents() / "data/level/level_3-9.dat"));
 }
 
+// The editor opens with the physics world running. Test play still flies its tour over a
+// still world: a hero who landed during the tour would never learn that he stands, and
+// would wait at the spawn point for good.
+TEST_F(TestPlayTest, WithThePhysicsRunningTheHeroStillWalksOffWhenTheTourEnds) {
+  openLevel(1, 1);
+  ASSERT_TRUE(physicsWorld().enabled());
+  ASSERT_TRUE(editorControls()->physicsSwitch->checked());
+  tryout();
+  ASSERT_TRUE(GameArbiter::cameratourState());
+  EXPECT_FALSE(physicsWorld().enabled()) << "the tour first";
+  steps(60);  // well into the tour: long enough for a hero in a running world to land
+  ASSERT_NE(GameArbiter::getPlayer(), nullptr);
+  const Vec2 spawn = GameArbiter::getPlayer()->position();
+  LogCapture log;
+  EXPECT_TRUE(playUntilClear(recordedTaps("1-1"), log));
+  EXPECT_GT(GameArbiter::getPlayer()->position().x, spawn.x + 1000);
+  exitTryoutNow();
+  EXPECT_TRUE(physicsWorld().enabled()) << "as it was before the try";
+  EXPECT_TRUE(editorControls()->physicsSwitch->checked());
+}
+
 // Replay plays the level as it was edited, not its file, and starts it afresh every time:
 // the tour again, ended by a key, and then the world switched on.
 TEST_F(TestPlayTest, ReplayPlaysTheEditedLevelAgainFromItsStartWithPhysicsOn) {

@@ -270,15 +270,16 @@ click 397 481  # OK
 shot_until loaded edited && pass "OK: level 1-1 in the editor" || flunk "OK: no level"
 menu 312 484
 shot_until tryout tryout && pass "Tryout: the level in play" || flunk "Tryout: no test play"
-# A key ends the tour and starts his play (he takes his first state); the next is his tap.
-states=$(log_count "To state: ")
+# A key ends the tour and starts his play: he lands and walks off; the next key makes him
+# jump (a take-off puts him in the air again).
+walks=$(log_count "To state: walk")
 press space
-wait_count "To state: " $((states + 1)) && pass "Tryout: a key ends the tour, his play starts" ||
-  flunk "Tryout: the key did not start his play"
-taps=$(log_count "GameArbiter.quop$")
+wait_count "To state: walk" $((walks + 1)) && pass "Tryout: a key ends the tour, he walks off" ||
+  flunk "Tryout: the key did not start his walk"
+airs=$(log_count "To state: air")
 press space
-wait_count "GameArbiter.quop$" $((taps + 1)) && pass "Tryout: the next key reaches him" ||
-  flunk "Tryout: the next key did not reach him"
+wait_count "To state: air" $((airs + 1)) && pass "Tryout: the next key makes him jump" ||
+  flunk "Tryout: the next key did not make him jump"
 shot jump
 click 520 670  # "Exit tryout"
 shot_until after_tryout left_tryout && pass "Exit tryout: the editor again" || flunk "Exit tryout: no editor"
