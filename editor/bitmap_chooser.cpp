@@ -88,17 +88,15 @@ void chooserOnEnter(Node&) {
   State& s = state();
   s.closing = false;
   BitmapChooserWidgets& w = s.widgets;
-  w.up = makeCentredButton("up_arrow.yaml", 512, kRowY - 150, false,
-                    [] { showPage(state().pageIndex - 1); });
-  w.down = makeCentredButton("down_arrow.yaml", 512, kRowY + 150, false,
-                      [] { showPage(state().pageIndex + 1); });
-  w.left = makeCentredButton("left_arrow.yaml", 100, kRowY, true,
-                      [] { showEntry(state().thumbnailIndex - 1); });
-  w.right = makeCentredButton("right_arrow.yaml", 924, kRowY, true,
-                       [] { showEntry(state().thumbnailIndex + 1); });
-  w.exit = makeCentredButton("exit_button.yaml", 512, kRowY + 260, false, [] {
-    if (!state().closing) close();  // the callback is not called
-  });
+  makeChooserButtons(w, kRowY,
+                     {.up = [] { showPage(state().pageIndex - 1); },
+                      .down = [] { showPage(state().pageIndex + 1); },
+                      .left = [] { showEntry(state().thumbnailIndex - 1); },
+                      .right = [] { showEntry(state().thumbnailIndex + 1); },
+                      .exit =
+                          [] {
+                            if (!state().closing) close();  // the callback is not called
+                          }});
   w.leftThumb = makeThumb("Left thumbnail", -1);
   w.centerThumb = makeThumb("Center thumbnail", 0);
   w.rightThumb = makeThumb("Right thumbnail", 1);
@@ -109,7 +107,7 @@ void chooserOnExit(Node&) {
   BitmapChooserWidgets w = std::move(state().widgets);
   state().widgets = {};
   purgeWidgets({w.leftThumb, w.centerThumb, w.rightThumb});
-  purgeWidgets({w.up, w.down, w.left, w.right, w.exit});
+  purgeChooserButtons(w);
 }
 
 std::string entry(int k, const char* suffix) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/chooser_screen.h"
+
 namespace quop {
 
 class AnimationWidget;
@@ -24,8 +26,7 @@ int bitmapChooserThumbnailIndex();
 std::string bitmapChooserThumbnail(int k);
 std::string bitmapChooserFile(int k);
 
-struct BitmapChooserWidgets {
-  std::shared_ptr<Button> up, down, left, right, exit;
+struct BitmapChooserWidgets : ChooserButtons {
   std::shared_ptr<AnimationWidget> leftThumb, centerThumb, rightThumb;
 };
 // The chooser's widgets while it is on screen; empty otherwise.

@@ -33,4 +33,16 @@ void purgeWidgets(std::initializer_list<std::shared_ptr<UIWidget>> widgets) {
     if (w) UIManager::removeWidgetPurge(*w);
 }
 
+void makeChooserButtons(ChooserButtons& b, double rowY, ChooserMoves moves) {
+  b.up = makeCentredButton("up_arrow.yaml", 512, rowY - 150, false, std::move(moves.up));
+  b.down = makeCentredButton("down_arrow.yaml", 512, rowY + 150, false, std::move(moves.down));
+  b.left = makeCentredButton("left_arrow.yaml", 100, rowY, true, std::move(moves.left));
+  b.right = makeCentredButton("right_arrow.yaml", 924, rowY, true, std::move(moves.right));
+  b.exit = makeCentredButton("exit_button.yaml", 512, rowY + 260, false, std::move(moves.exit));
+}
+
+void purgeChooserButtons(const ChooserButtons& b) {
+  purgeWidgets({b.up, b.down, b.left, b.right, b.exit});
+}
+
 }  // namespace quop

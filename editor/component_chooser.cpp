@@ -233,15 +233,16 @@ void chooserOnEnter(Node&) {
   State& s = state();
   s.closing = false;
   ChooserWidgets& w = s.widgets;
-  w.up = makeCentredButton("up_arrow.yaml", 512, kRowY - 150, false,
-                           [] { showPage(state().pageIndex - 1); });
-  w.down = makeCentredButton("down_arrow.yaml", 512, kRowY + 150, false,
-                             [] { showPage(state().pageIndex + 1); });
-  w.left = makeCentredButton("left_arrow.yaml", 100, kRowY, true, scrollLeft);
-  w.right = makeCentredButton("right_arrow.yaml", 924, kRowY, true, scrollRight);
-  w.exit = makeCentredButton("exit_button.yaml", 512, kRowY + 260, false, [] {
-    if (!state().closing) close();  // nothing is added; the editor comes back free
-  });
+  makeChooserButtons(w, kRowY,
+                     {.up = [] { showPage(state().pageIndex - 1); },
+                      .down = [] { showPage(state().pageIndex + 1); },
+                      .left = scrollLeft,
+                      .right = scrollRight,
+                      .exit =
+                          [] {
+                            // Nothing is added; the editor comes back free.
+                            if (!state().closing) close();
+                          }});
   w.caption = std::make_shared<Label>();
   UIManager::addWidget(w.caption);
   for (int k = 0; k < CHOOSER_SLOT_COUNT; ++k) w.slots[k] = makeSlot(k);
@@ -251,7 +252,8 @@ void chooserOnEnter(Node&) {
 void chooserOnExit(Node&) {
   ChooserWidgets w = std::move(state().widgets);
   state().widgets = {};
-  purgeWidgets({w.caption, w.up, w.down, w.left, w.right, w.exit});
+  purgeWidgets({w.caption});
+  purgeChooserButtons(w);
   for (const auto& t : w.slots) purgeWidgets({t});
 }
 

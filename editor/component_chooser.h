@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/chooser_screen.h"
+
 namespace quop {
 
 class AnimationWidget;
@@ -50,8 +52,7 @@ void initFixture(GameObject& object);
 // A joint component, nothing more.
 void initJoint(GameObject& object);
 
-struct ChooserWidgets {
-  std::shared_ptr<Button> up, down, left, right, exit;
+struct ChooserWidgets : ChooserButtons {
   std::shared_ptr<AnimationWidget> slots[CHOOSER_SLOT_COUNT];
   std::shared_ptr<Label> caption;
 };

@@ -108,19 +108,17 @@ void paletteOnEnter(Node&) {
   State& s = state();
   s.closing = false;
   PaletteWidgets& w = s.widgets;
-  w.up = makeCentredButton("up_arrow.yaml", 512, kRowY - 150, false,
-                           [] { showPage(state().pageIndex - 1); });
-  w.down = makeCentredButton("down_arrow.yaml", 512, kRowY + 150, false,
-                             [] { showPage(state().pageIndex + 1); });
-  w.left = makeCentredButton("left_arrow.yaml", 100, kRowY, true,
-                             [] { showEntry(state().thumbnailIndex - 1); });
-  w.right = makeCentredButton("right_arrow.yaml", 924, kRowY, true,
-                              [] { showEntry(state().thumbnailIndex + 1); });
-  w.exit = makeCentredButton("exit_button.yaml", 512, kRowY + 260, false, [] {
-    if (state().closing) return;
-    state().closing = true;
-    director().popScene();  // nothing is made; the editor comes back free
-  });
+  makeChooserButtons(w, kRowY,
+                     {.up = [] { showPage(state().pageIndex - 1); },
+                      .down = [] { showPage(state().pageIndex + 1); },
+                      .left = [] { showEntry(state().thumbnailIndex - 1); },
+                      .right = [] { showEntry(state().thumbnailIndex + 1); },
+                      .exit =
+                          [] {
+                            if (state().closing) return;
+                            state().closing = true;
+                            director().popScene();  // nothing is made; the editor comes back free
+                          }});
   w.leftThumb = makeThumb("Left thumbnail", -1);
   w.centerThumb = makeThumb("Center thumbnail", 0);
   w.rightThumb = makeThumb("Right thumbnail", 1);
@@ -133,7 +131,7 @@ void paletteOnExit(Node&) {
   PaletteWidgets w = std::move(state().widgets);
   state().widgets = {};
   purgeWidgets({w.caption, w.leftThumb, w.centerThumb, w.rightThumb});
-  purgeWidgets({w.up, w.down, w.left, w.right, w.exit});
+  purgeChooserButtons(w);
 }
 
 }  // namespace

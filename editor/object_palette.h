@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/chooser_screen.h"
+
 namespace quop {
 
 class AnimationWidget;
@@ -31,8 +33,7 @@ std::string paletteThumbnail(int page, int k);
 // (a prefab that cannot be read).
 std::unique_ptr<Node> createPaletteObject(int page, int k);
 
-struct PaletteWidgets {
-  std::shared_ptr<Button> up, down, left, right, exit;
+struct PaletteWidgets : ChooserButtons {
   std::shared_ptr<AnimationWidget> leftThumb, centerThumb, rightThumb;
   std::shared_ptr<Label> caption;
 };
