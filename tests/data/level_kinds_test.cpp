@@ -225,6 +225,8 @@ TEST_F(LevelKindsTest, MistakesInTheNewKindsAreNamedWithTheirLine) {
       {"stars2: 1\n", "unknown section"},
       {"ropes:\n  - {x: 1, y: 1, length: 0}\n", "cheat.yaml:5: rope: a length above 0"},
       {"ropes:\n  - {x: 1, y: 1, length: 90, segments: 40}\n", "cheat.yaml:5: rope:"},
+      // Once converted to an int with undefined behaviour on the way to this refusal.
+      {"ropes:\n  - {x: 1, y: 1, length: 90, segments: 1e300}\n", "cheat.yaml:5: rope:"},
       {"hittriggers:\n  - [1, 1, 0, 9]\n", "cheat.yaml:5: hittrigger: w and h must be above 0"},
       {"cameratriggers:\n  - {x: 1, y: 1, w: 5, h: 5, responder: nobody}\n",
        "cheat.yaml:5: cameratrigger: no object is named 'nobody'"},

@@ -88,6 +88,11 @@ TEST(LevelSourceTest, MistakesAreNamedWithTheirLine) {
       {"route:\n  - {at: 5, hold: 0}\n", "1-1.yaml",
        "'hold' must be a whole number of steps, at least 1"},
       {"route:\n  - {wait: 2.5}\n", "1-1.yaml", "'wait' must be a whole number"},
+      // Past an int: once converted with undefined behaviour.
+      {"route:\n  - {wait: 3e67}\n", "1-1.yaml", "'wait' must be a whole number"},
+      {"route:\n  - {at: 5, hold: 1e10}\n", "1-1.yaml", "'hold' must be a whole number"},
+      {"route:\n  - {at: nan}\n", "1-1.yaml", "'at' is the hero's x"},
+      {"stars:\n  - [5, inf]\n", "1-1.yaml", "1-1.yaml:2: field 'y' must be a finite number"},
       {"route:\n  - {at: 5, facing: up}\n", "1-1.yaml", "'facing' is left or right"},
       {"spawn: [1, 2\n", "1-1.yaml", "1-1.yaml:"},
       {"- 1\n", "1-1.yaml", "a record of sections"},

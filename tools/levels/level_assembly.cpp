@@ -86,7 +86,7 @@ std::unique_ptr<Node> makeLoose(const LevelSource& src, const Entry& e, Extent& 
   if (k == "boxmaker")
     return makeBoxMaker(at, e.number("angle", 0), e.number("every", 2), e.number("push", 100));
   if (k == "rope") {
-    int segments = static_cast<int>(e.number("segments", 3));
+    int segments = e.whole("segments", 3);
     if (!(e.number("length") > 0) || segments < 1 || segments > 12)
       fail(src, e.line, "rope: a length above 0 in 1 to 12 segments");
     ext.add(at.x, at.y, at.x, at.y + e.number("length"));
@@ -95,7 +95,7 @@ std::unique_ptr<Node> makeLoose(const LevelSource& src, const Entry& e, Extent& 
   if (k == "hittrigger" || k == "cameratrigger") {
     double w = e.number("w"), h = e.number("h");
     if (!(w > 0) || !(h > 0)) fail(src, e.line, k + ": w and h must be above 0");
-    return makeTrigger(at, w, h, k == "cameratrigger", static_cast<int>(e.number("count", 0)),
+    return makeTrigger(at, w, h, k == "cameratrigger", e.whole("count", 0),
                        e.flag("repeat"));
   }
   return nullptr;
@@ -239,7 +239,7 @@ Extent addObjects(Node& root, const LevelSource& src) {
                                  : makeGoal(at, facingOf(src, e, -1)));
       ext.add(at.x, at.y - 100, at.x, at.y);
     } else if (k == "coin") {
-      int count = static_cast<int>(e.number("count", 1));
+      int count = e.whole("count", 1);
       if (count < 1) fail(src, e.line, "coin: count must be 1 or more");
       Vec2 at = pointOf(e), d{e.number("dx", 40), e.number("dy", 0)};
       for (int i = 0; i < count; ++i) {
@@ -259,7 +259,7 @@ Extent addObjects(Node& root, const LevelSource& src) {
       else if (k == "key")
         root.addChild(makeKey(at));
       else
-        root.addChild(makeChest(at, static_cast<int>(e.number("suit", 0))));
+        root.addChild(makeChest(at, e.whole("suit", 0)));
       ext.add(at.x, at.y, at.x, at.y);
     } else if (k == "apple") {
       Vec2 at = pointOf(e);
@@ -267,7 +267,7 @@ Extent addObjects(Node& root, const LevelSource& src) {
       ext.add(at.x, at.y - 80, at.x, at.y);
     } else if (k == "decor") {
       Node* d = root.addChild(makeDecoration(e.text("art"), pointOf(e),
-                                             static_cast<int>(e.number("z", -10)),
+                                             e.whole("z", -10),
                                              e.number("scale", 1), e.flag("flip")));
       if (e.has("angle"))
         d->transform()->setRotation(e.number("angle") * 3.14159265358979323846 / 180);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,14 @@ namespace quop::levels {
 double Entry::number(const std::string& name, double fallback) const {
   auto it = fields.find(name);
   return it != fields.end() && it->second.kind == FieldValue::Number ? it->second.number : fallback;
+}
+
+int Entry::whole(const std::string& name, int fallback) const {
+  const double v = number(name, fallback);
+  constexpr double kLimit = 1e9;  // far past any count a level holds, well inside an int
+  if (!(v >= -kLimit)) return static_cast<int>(-kLimit);
+  if (!(v <= kLimit)) return static_cast<int>(kLimit);
+  return static_cast<int>(v);
 }
 
 std::string Entry::text(const std::string& name, const std::string& fallback) const {
@@ -139,8 +148,17 @@ struct Reader : DescriptionReader {
     const std::string& s = n.Scalar();
     double v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+  }
+
+  // A number written as "inf" or "nan" reads as a number, but no field takes one.
+  static bool nonFinite(const YAML::Node& n) {
+    if (!n.IsScalar()) return false;
+    const std::string& s = n.Scalar();
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size() && !std::isfinite(v);
   }
 
   FieldValue valueOf(const YAML::Node& n, const std::string& field) const {
@@ -149,6 +167,7 @@ struct Reader : DescriptionReader {
       v.number = *num;
       return v;
     }
+    if (nonFinite(n)) fail(n, "field '" + field + "' must be a finite number");
     if (n.IsScalar()) {
       v.kind = FieldValue::Text;
       v.text = n.Scalar();
@@ -204,6 +223,7 @@ struct Reader : DescriptionReader {
   // these is refused before the tools spend minutes and gigabytes on it.
   static constexpr size_t kMaxEntries = 5000;
   static constexpr double kMaxCoinRow = 500;
+  static constexpr double kMaxSteps = 1e9;  // a route's waits and holds, in fixed steps
   void checkSize(const LevelSource& src, const YAML::Node& at) const {
     if (src.entries.size() > kMaxEntries)
       fail(at, "a level holds at most " + std::to_string(kMaxEntries) + " entries");
@@ -228,7 +248,7 @@ struct Reader : DescriptionReader {
       YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
       auto whole = [&](int least) {
         auto num = numberOf(v);
-        if (!num || *num != static_cast<int>(*num) || *num < least)
+        if (!num || *num < least || *num > kMaxSteps || *num != std::floor(*num))
           fail(v,
                "'" + key + "' must be a whole number of steps, at least " + std::to_string(least));
         return static_cast<int>(*num);

@@ -34,6 +34,8 @@ struct Entry {
 
   bool has(const std::string& name) const { return fields.count(name) != 0; }
   double number(const std::string& name, double fallback = 0) const;
+  // A number field cut to a whole number, held to +-10^9 so that no count overflows.
+  int whole(const std::string& name, int fallback = 0) const;
   std::string text(const std::string& name, const std::string& fallback = {}) const;
   bool flag(const std::string& name, bool fallback = false) const;
   // A point field's x and y; (0, 0) for any other.
