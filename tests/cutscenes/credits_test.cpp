@@ -113,7 +113,9 @@ TEST_F(CreditsTest, TheTitlesButtonOpensTheLoaderThenTheScreenWithItsSong) {
     for (int k = 1; k <= 4; ++k) {
       ASSERT_TRUE(ui.scrollerNode[k - 1]) << k;
       EXPECT_EQ(ui.scrollerNode[k - 1]->zOrder(), 1000 * k);
-      if (k > 1) EXPECT_EQ(backgroundAlpha(k), 0) << k;
+      if (k > 1) {
+        EXPECT_EQ(backgroundAlpha(k), 0) << k;
+      }
     }
     EXPECT_EQ(records(AudioRecord::Kind::LoadStream, "BriskletMaster"), 1u);
     ASSERT_EQ(records(AudioRecord::Kind::FadeIn), 1u);
@@ -316,10 +318,11 @@ TEST_F(CreditsTest, OnlyTheStandardEditionHasTheHiddenLegalPageButtons) {
     EXPECT_EQ(
         ui.backButton->bitmapSource()->descFilename(),
         zh ? "data/gfx/credits/button_back_zh-hans.yaml" : "data/gfx/credits/button_back.yaml");
-    if (ui.eulaButton)
+    if (ui.eulaButton) {
       EXPECT_EQ(
           ui.eulaButton->bitmapSource()->descFilename(),
           zh ? "data/gfx/credits/button_EULA_zh-hans.yaml" : "data/gfx/credits/button_EULA.yaml");
+    }
     ui.backButton->press();
     step();
     EXPECT_EQ(UIManager::registeredCount(), registered);

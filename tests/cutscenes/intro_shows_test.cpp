@@ -67,7 +67,9 @@ void expectSameLooks(const std::vector<PanelLook>& got, const std::vector<PanelL
     EXPECT_EQ(got[i].alpha, 1);
     EXPECT_EQ(got[i].alpha, want[i].alpha);
     EXPECT_NEAR(got[i].scale, want[i].scale, 1e-9);
-    if (static_cast<int>(i) != skipRotationOf) EXPECT_NEAR(got[i].rotation, want[i].rotation, 1e-9);
+    if (static_cast<int>(i) != skipRotationOf) {
+      EXPECT_NEAR(got[i].rotation, want[i].rotation, 1e-9);
+    }
     EXPECT_EQ(got[i].z, want[i].z);
   }
 }

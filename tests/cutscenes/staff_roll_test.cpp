@@ -50,7 +50,9 @@ TEST_F(CreditsTest, BothVariantsHoldFourPagesInTheirForm) {
                     std::to_string(e.texts.size())];
             for (const std::string& t : e.texts) {
               EXPECT_EQ(isStaffPicture(t), portraits) << "a row of one kind";
-              if (portraits) EXPECT_TRUE(dataFileExists("data/gfx/" + t)) << t;
+              if (portraits) {
+                EXPECT_TRUE(dataFileExists("data/gfx/" + t)) << t;
+              }
             }
             break;
           }
@@ -106,7 +108,9 @@ TEST_F(CreditsTest, AnEntrysKindFollowsTheOrderOfItsTests) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.texts.empty() ? "" : c.entry.texts[0]);
     EXPECT_EQ(staffEntryKind(c.entry), c.kind);
-    if (c.kind == StaffEntryKind::Title) EXPECT_EQ(staffTitleText(c.entry.texts[0]), c.shown);
+    if (c.kind == StaffEntryKind::Title) {
+      EXPECT_EQ(staffTitleText(c.entry.texts[0]), c.shown);
+    }
   }
 }
 

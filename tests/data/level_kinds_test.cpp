@@ -167,7 +167,9 @@ TEST_F(LevelKindsTest, DesignerFieldsAndLinksAreTheDescriptions) {
     ASSERT_NE(f, nullptr);
     EXPECT_DOUBLE_EQ(2 * f->halfHeight(), 60);
     EXPECT_TRUE(f->isSensor()) << "the hero passes through a rope he does not hold";
-    if (i > 0) EXPECT_EQ(segments[i]->parent(), segments[i - 1]);
+    if (i > 0) {
+      EXPECT_EQ(segments[i]->parent(), segments[i - 1]);
+    }
   }
   EXPECT_EQ(segments[2]->worldPosition(), Vec2(2000, 280));
 

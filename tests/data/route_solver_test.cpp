@@ -142,7 +142,9 @@ TEST(RouteTest, ReportsAreOrderedByWhatTheRecorderWants) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(better(c.a, c.b), c.aBetter) << c.a.line() << " vs " << c.b.line();
-    if (c.aBetter) EXPECT_FALSE(better(c.b, c.a));
+    if (c.aBetter) {
+      EXPECT_FALSE(better(c.b, c.a));
+    }
   }
   EXPECT_TRUE(solved(report(O::Clear, 3, 0, 1)));
   EXPECT_TRUE(solved(report(O::Clear, 4, 0, 1)));

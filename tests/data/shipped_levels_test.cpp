@@ -68,7 +68,9 @@ TEST_F(ShippedLevelsTest, SpecialItemsStandExactlyWhereTheTableSaysAndChestsOffe
   // Every level the table names is shipped.
   for (int e = 1; e <= EPISODE_COUNT; ++e)
     for (int l = 1; l <= LEVEL_COUNT; ++l)
-      if (levelSpecials(e, l)) EXPECT_TRUE(seen.count(levelName(e, l))) << levelName(e, l);
+      if (levelSpecials(e, l)) {
+        EXPECT_TRUE(seen.count(levelName(e, l))) << levelName(e, l);
+      }
 }
 
 }  // namespace

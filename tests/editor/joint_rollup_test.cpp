@@ -299,7 +299,9 @@ TEST_F(JointRollupTest, ARollUpBelowAFixtureFollowsItsTypeStep) {
     SCOPED_TRACE(step);
     const double height = fixture->getRect().y;
     fixture->typeInput->upButton->clickHandler();
-    if (step != 1) EXPECT_NE(fixture->getRect().y, height);  // edge to circle: one input each
+    if (step != 1) {
+      EXPECT_NE(fixture->getRect().y, height);  // edge to circle: one input each
+    }
     EXPECT_DOUBLE_EQ(gap(), 0);
   }
 }

@@ -154,7 +154,9 @@ TEST_F(TestPlayTest, AShippedLevelPlayedToItsClearIsPutBackAsItWasWithCameraAndP
   EXPECT_EQ(GameArbiter::getGameEpisodeIndex(), 1);
   // The clear booked nothing.
   EXPECT_EQ(std::filesystem::exists(saveFilePath()), hadSave);
-  if (hadSave) EXPECT_EQ(readAll(saveFilePath()), save);
+  if (hadSave) {
+    EXPECT_EQ(readAll(saveFilePath()), save);
+  }
   EXPECT_FALSE(std::filesystem::exists(documents() / "data/level/level_3-9.dat"));
 }
 

@@ -148,7 +148,9 @@ TEST_F(UserRollupTest, ARecordOfEveryKindGetsItsWidgetsInOrderAndNestedRecordsIn
     SCOPED_TRACE(i);
     const UIWidget& w = *r->widgets[own + i];
     EXPECT_EQ(kindOf(w), rows[i].kind);
-    if (*rows[i].text) EXPECT_EQ(textOf(w), rows[i].text);
+    if (*rows[i].text) {
+      EXPECT_EQ(textOf(w), rows[i].text);
+    }
     EXPECT_EQ(w.getPos().x, rows[i].x);
   }
   // Each widget stands below the one before it.

@@ -223,8 +223,12 @@ TEST_F(TitleTutorialTest, BackByTheAButtonBackspaceOrClickAndTheShopByR2) {
     EXPECT_EQ(UIStack::getTop(), c.back ? MS_TITLE : MS_HELP);
     EXPECT_EQ(shopCalls, c.shop);
     EXPECT_EQ(keyHandlerDepth(), depthBefore + (c.back ? 0 : 1));
-    if (c.back) EXPECT_NEAR(layer().getPos().y, -UDIM(0, 1).y, 1e-6);
-    if (c.shop) EXPECT_NE(lastAnalyticsLine().find("EnterShop\tfrom tutorial"), std::string::npos);
+    if (c.back) {
+      EXPECT_NEAR(layer().getPos().y, -UDIM(0, 1).y, 1e-6);
+    }
+    if (c.shop) {
+      EXPECT_NE(lastAnalyticsLine().find("EnterShop\tfrom tutorial"), std::string::npos);
+    }
     if (!c.back) UIStack::pop();
     settle();
   }

@@ -195,8 +195,9 @@ TEST_F(TutorialCardTest, EveryWayOfDismissingWorksOnceAndClaimsWhatItTakes) {
     EXPECT_EQ(keyHandlerDepth(), depth);
     // The events that dismissed the card went no further than the card; a release after it
     // is the level's, as any release.
-    if (std::string(c.what).find("key") == std::string::npos)
+    if (std::string(c.what).find("key") == std::string::npos) {
       EXPECT_EQ(GameArbiter::getTapCount(), taps);
+    }
   }
 }
 

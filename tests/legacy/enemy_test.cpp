@@ -170,8 +170,9 @@ TEST_F(EnemyTest, AtAGapItTurnsBackOrLeapsOrWalksOnAndWhileFallingItDoesNotLook)
     EXPECT_EQ(stateOf(apple), c.stateAfter);
     EXPECT_EQ(DIRECTION.get(r), c.directionAfter);
     EXPECT_EQ(log.contains("Trap in the way!"), c.state == WALKING);
-    if (c.stateAfter == JUMP)
+    if (c.stateAfter == JUMP) {
       EXPECT_EQ(vec(r, VELOCITY), (Vec2{PAWN_WALK_SPEED, -PAWN_JUMP_SPEED}));
+    }
     apple->release();
     ledge->release();
     steps(1);

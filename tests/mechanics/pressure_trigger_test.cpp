@@ -84,7 +84,9 @@ TEST_F(PressurePlateTest, TheHeroPressesItWhereverHisTouchBeganAndItSinksUnderHi
     ASSERT_GE(pressed, 0) << "never pressed";
     int down = stepsUntil([&] { return plate(p).getBool("state"); }, 60);
     ASSERT_GE(down, 0) << "never down";
-    if (c.wholeSink) EXPECT_LE(down, stepsToPass(0, 4, 0.5) + 1) << "a full sink: 0.125 s";
+    if (c.wholeSink) {
+      EXPECT_LE(down, stepsToPass(0, 4, 0.5) + 1) << "a full sink: 0.125 s";
+    }
     EXPECT_NEAR(p->position().y, c.plateTop + 10 + 50, 1e-6);
     // Out of the pit a sunk flush plate leaves, and through the door it opened.
     ASSERT_GE(stepsUntil(

@@ -85,8 +85,9 @@ TEST_F(ShopCatalogueTest, TheRowsFollowTheEditionAndTheLanguage) {
     EXPECT_LE(shopItemList().size(), 9u);
     EXPECT_EQ(shopUsesChinese(), c.chinese);
     for (const GenericItemPtr& r : shopItemList())
-      if (r->getCategory() == ITEM_SUIT)
+      if (r->getCategory() == ITEM_SUIT) {
         EXPECT_EQ(r->getDescription(), SUITDATA()[r->getId()].description);
+      }
     const GenericItemPtr& key =
         c.store || c.distributor ? coinItemList()[1] : shopItemList().back();
     EXPECT_EQ(key->getDescription(), c.chinese ? KEY_DESCRIPTION_ZH : KEY_DESCRIPTION);

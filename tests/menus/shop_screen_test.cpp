@@ -193,8 +193,9 @@ TEST_F(ShopTest, AShortBalanceChangesNothingAndSaysSo) {
     EXPECT_EQ(getKeyCount(), 0);
     EXPECT_EQ(std::filesystem::last_write_time(saveFilePath()), savedBefore);
     EXPECT_EQ(actionButton(), c.viaUnlock ? "unlock" : "buy");
-    if (!c.viaUnlock)
+    if (!c.viaUnlock) {
       EXPECT_NE(analyticsText().find("Buy_Costume_Nocoins_Shop\t400\t1"), std::string::npos);
+    }
   }
 }
 

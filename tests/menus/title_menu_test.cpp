@@ -48,7 +48,9 @@ class TitleMenuTest : public TitleTest {
         t.curMenuList == 0 ? "0.0"
                            : std::to_string(t.curMenuList) + "." + std::to_string(t.curMenuItemIdx);
     EXPECT_EQ(count, t.curMenuList == 0 ? 0 : 1) << "cursors shown";
-    if (t.curMenuList != 0) EXPECT_EQ(shown, at) << "the cursor shown";
+    if (t.curMenuList != 0) {
+      EXPECT_EQ(shown, at) << "the cursor shown";
+    }
     return at;
   }
   static std::string analyticsText() {
@@ -237,7 +239,9 @@ TEST_F(TitleMenuTest, TheClosedFolderKeysPlayOpenAndShop) {
     key(EventType::KeyUp, c.key);
     EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(titleUI().optionButton->checked(), c.opens);
-    if (c.opens) EXPECT_EQ(cursor(), "1.1");
+    if (c.opens) {
+      EXPECT_EQ(cursor(), "1.1");
+    }
     const std::string events = analyticsText();
     EXPECT_EQ(events.find("EnterShop\tfrom mainmenu\t") != std::string::npos, c.shopEvent)
         << events;

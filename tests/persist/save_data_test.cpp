@@ -472,7 +472,9 @@ TEST_F(SaveDataTest, ASaveBeforeTheFileWasReadIsRefused) {
     fs::remove(saveFilePath());
     persistSwitches().distributorEdition = distributor;
     restoreSaveData();
-    if (distributor) ASSERT_TRUE(addProfile("Ann"));
+    if (distributor) {
+      ASSERT_TRUE(addProfile("Ann"));
+    }
     updateCoinCount(50);
     ASSERT_TRUE(persistSaveData(false));
     std::string before = readAll(saveFilePath());

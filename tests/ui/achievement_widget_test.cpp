@@ -104,7 +104,9 @@ TEST_F(AchievementTest, ToastsRaisedTogetherShowOneAtATimeInOrder) {
     const int onScreen = to[i] - from[i] + 1;
     EXPECT_GE(onScreen, 180) << i;  // 0.5 s up, 2 s, 0.5 s down
     EXPECT_LE(onScreen, 186) << i;
-    if (i > 0) EXPECT_EQ(from[i], to[i - 1] + 1) << i;  // the next comes up as one goes
+    if (i > 0) {
+      EXPECT_EQ(from[i], to[i - 1] + 1) << i;  // the next comes up as one goes
+    }
   }
   EXPECT_EQ(from[0], 0);
   EXPECT_TRUE(AchievementWidget::popupQueue().empty());

@@ -130,7 +130,9 @@ TEST_F(ButtonsTest, ClaimsAndClicksByKindInputAndState) {
     // A release over it later, with no press of its own, clicks nothing.
     send(up, 200, 200);
     EXPECT_EQ(clicks, c.clicks);
-    if (source) EXPECT_EQ(frameOf(source), c.frameAfter);
+    if (source) {
+      EXPECT_EQ(frameOf(source), c.frameAfter);
+    }
     UIManager::removeWidgetPurge(*w);
     steps(1);
   }

@@ -154,7 +154,9 @@ TEST_F(CommonDialogTest, BackCancelsOrActsAsOkWithoutCancel) {
     auto d = open(c.withCancel ? std::optional<std::string>("Cancel") : std::nullopt);
     steps(30);
     keyUp(KEY_RIGHT);  // nothing to move to without cancel
-    if (!c.withCancel) EXPECT_EQ(d->currButton(), d->okButton.get());
+    if (!c.withCancel) {
+      EXPECT_EQ(d->currButton(), d->okButton.get());
+    }
     if (c.withCancel) keyUp(KEY_RIGHT);  // and back to cancel
     keyUp(c.key);
     EXPECT_EQ(log.size(), c.confirms) << c.key;
