@@ -93,6 +93,11 @@ TEST(LevelSourceTest, MistakesAreNamedWithTheirLine) {
       {"route:\n  - {at: 5, hold: 1e10}\n", "1-1.yaml", "'hold' must be a whole number"},
       {"route:\n  - {at: nan}\n", "1-1.yaml", "'at' is the hero's x"},
       {"stars:\n  - [5, inf]\n", "1-1.yaml", "1-1.yaml:2: field 'y' must be a finite number"},
+      // Far past any level: the tools laid out a camera stop every 1,400 units between such
+      // a spawn and its goal, and tiles or coins along such a size, until memory ran out.
+      {"goal: [1e12, 9]\n", "1-1.yaml", "1-1.yaml:1: goal: 'x' must lie from -1000000 to 1000000"},
+      {"grounds:\n  - [0, 3e9, 500]\n", "1-1.yaml", "1-1.yaml:2: ground: 'to' must lie from"},
+      {"portals:\n  - {x: 1, y: 1, to: [5, -2e6]}\n", "1-1.yaml", "portal: 'to' must lie from"},
       {"route:\n  - {at: 5, facing: up}\n", "1-1.yaml", "'facing' is left or right"},
       {"spawn: [1, 2\n", "1-1.yaml", "1-1.yaml:"},
       {"- 1\n", "1-1.yaml", "a record of sections"},

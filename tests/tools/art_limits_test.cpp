@@ -1,8 +1,14 @@
 // What the art tool refuses of the recipes a designer writes or is sent: names that would
 // write outside the data folder, and sizes, counts and nesting far past anything the
 // game's pictures have, each with a line that says what is wrong.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -133,6 +139,31 @@ TEST(ArtExprLimits, NestingThatWouldExhaustTheStackIsRefused) {
   EXPECT_EQ(art::evalExpr(std::string(20, '(') + "2" + std::string(20, ')'), {}), 2);
   EXPECT_NE(errorOf<art::RecipeError>([] { art::evalExpr("hash(1e300)", {}); }).find("hash"),
             std::string::npos);
+}
+
+// A scenery piece's seed starts its generator: a negative one was converted to an unsigned
+// start with undefined behaviour (UBSan: "outside the range of representable values"), and
+// one past any whole number still is; it is refused by name.
+TEST(ArtRecipeLimits, ASceneryPieceDrawsFromANegativeSeedAndRefusesOnePastAnyWholeNumber) {
+  ASSERT_TRUE(al_init() && al_init_image_addon() && al_init_primitives_addon() &&
+              al_init_font_addon() && al_init_ttf_addon());
+  const fs::path data = fs::temp_directory_path() / ("quop-art-seed-" + std::to_string(getpid()));
+  auto draw = [&](const std::string& seed) {
+    return errorOf<art::RecipeError>([&] {
+      const std::string recipe =
+          "{atlas: a, pictures: [{name: p, size: [64, 32], draw: [{scene: hills, w: 64, y: 10, "
+          "h: 20, amp: 5, seed: " +
+          seed + "}]}]}";
+      art::writeRecipe(art::parseRecipe(recipe, data), *art::findClass("gfx"), data, false,
+                       "seed.yaml");
+    });
+  };
+  EXPECT_EQ(draw("-40"), "accepted");
+  EXPECT_EQ(draw("12"), "accepted");
+  for (const char* seed : {"-1e30", "1e30", "-2e9"})
+    EXPECT_NE(draw(seed).find("'seed' must be from -1000000000 to 1000000000"), std::string::npos)
+        << seed;
+  fs::remove_all(data);
 }
 
 }  // namespace

@@ -14,7 +14,12 @@ namespace {
 // A small deterministic generator (the same numbers on every machine).
 class Rng {
  public:
-  explicit Rng(double seed) : s_(static_cast<uint64_t>(seed * 7919 + 12345) | 1) {}
+  // Seeds are held to +-10^9 where they are read, so that the start is a whole 64-bit
+  // number; a negative one wraps round instead of converting with undefined behaviour.
+  explicit Rng(double seed) : s_(startOf(seed * 7919 + 12345) | 1) {}
+  static uint64_t startOf(double v) {
+    return v >= 0 ? static_cast<uint64_t>(v) : static_cast<uint64_t>(static_cast<int64_t>(v));
+  }
   double next() {
     s_ ^= s_ << 13;
     s_ ^= s_ >> 7;
@@ -36,6 +41,12 @@ struct Params {
   bool wrap;
 };
 
+double seedOf(const Reader& r) {
+  const double seed = r.num("seed", 1);
+  if (!(std::fabs(seed) <= 1e9)) throw RecipeError("'seed' must be from -1000000000 to 1000000000");
+  return seed;
+}
+
 Params params(const Reader& r, int defaultCount) {
   Style s = r.style({0.5f, 0.7f, 0.4f, 1});
   return {r,
@@ -43,7 +54,7 @@ Params params(const Reader& r, int defaultCount) {
           r.num("h", 200),
           r.num("y", 100),
           r.num("amp", 30),
-          r.num("seed", 1),
+          seedOf(r),
           s.fill,
           s.line,
           s.width,

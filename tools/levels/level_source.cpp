@@ -209,6 +209,9 @@ struct Reader : DescriptionReader {
       fail(n, kind.name + " must be a list [" + describe(kind) + "] or a record of fields");
     }
     for (const auto& [name, v] : e.fields) {
+      if (!withinReach(v))
+        fail(n, kind.name + ": '" + name + "' must lie from " + reachText() + ", as a level's " +
+                    "places and sizes do");
       std::optional<FieldValue::Kind> want = fieldKind(kind.name, name);
       if (want && v.kind != *want)
         fail(n, kind.name + ": '" + name + "' must be " +
@@ -218,6 +221,23 @@ struct Reader : DescriptionReader {
     }
     return e;
   }
+
+  // Every number of a level, places and sizes above all: the game's levels stay within
+  // 20,000 units, and a place far past that (a spawn at 10^12 and a goal at 0) would have the
+  // tools lay out hundreds of millions of camera stops and tiles, or convert infinite counts.
+  static constexpr double kMaxReach = 1e6;
+  static bool withinReach(const FieldValue& v) {
+    auto near = [](double d) { return std::fabs(d) <= kMaxReach; };
+    switch (v.kind) {
+      case FieldValue::Number:
+        return near(v.number);
+      case FieldValue::Point:
+        return near(v.x) && near(v.y);
+      default:
+        return true;
+    }
+  }
+  static std::string reachText() { return "-1000000 to 1000000"; }
 
   // Far above the game's largest level (under 100 objects, rows of 11 coins): a level past
   // these is refused before the tools spend minutes and gigabytes on it.
