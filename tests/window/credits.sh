@@ -17,9 +17,6 @@ fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
 source "$here/game_window.bash"
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
 art="$build/artifacts/credits"
 rm -rf "$art" && mkdir -p "$art"
 

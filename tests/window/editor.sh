@@ -15,45 +15,18 @@ else
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
 source "$here/game_window.bash"
+source "$here/editor_window.bash"
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
 art="$build/artifacts/editor"
 mkdir -p "$art"
 
 # The editor's controls stand once the physics switch has said its state.
 start_game "Physics is: " --windowed --editor --device "documents=$work/docs"
-settle() { sleep 0.4; }
-look() {  # look NAME: a screenshot once the last move has shown
-  settle
-  shot "$1"
-}
-at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
-pick() {  # pick X Y [BUTTON]: a click, and the time it takes to show
-  click "$@"
-  settle
-}
 # colour tests on "r g b" lines
-is_black() { [ "$1" = "0 0 0" ]; }
 drawn_at() { ! is_black "$1"; }
 # The frame's red, and the grid's axes: red at half alpha over black.
 is_red() { read -r r g b <<<"$1"; [ "$r" -gt 100 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ]; }
 is_green() { read -r r g b <<<"$1"; [ "$g" -gt 200 ] && [ "$r" -lt 60 ] && [ "$b" -lt 60 ]; }
-any() {  # any TEST SHOT X Y [X Y ...]: some point passes the test
-  local t=$1 s=$2 line
-  shift 2
-  while read -r line; do "$t" "$line" && return 0; done < <(probe "$s" "$@")
-  return 1
-}
-column() {  # column X Y0 Y1: every point of that column
-  local y
-  for ((y = $2; y <= $3; y++)); do echo "$1 $y"; done
-}
-row() {  # row Y X0 X1
-  local x
-  for ((x = $2; x <= $3; x++)); do echo "$x $1"; done
-}
 
 # 1. The empty level: black, the controls along the bottom, the node count in red.
 look empty
@@ -64,9 +37,9 @@ is_black "$(probe empty.png 500 300)" && pass "empty: the level is empty" || flu
 any is_red empty.png $(row 8 0 200) && pass "empty: the red node count" || flunk "empty: no red text at the top left"
 
 # 2. The grid button three times: a 32 grid.
-pick 150 672
-pick 150 672
-pick 150 672
+click 150 672
+click 150 672
+click 150 672
 look grid
 any drawn_at grid.png $(row 300 510 514) && pass "grid: a line at x 512" || flunk "grid: no line at x 512"
 is_black "$(probe grid.png 520 300)" && pass "grid: dark between the lines" || flunk "grid: no gap at 520 300"
@@ -85,8 +58,8 @@ at 600 340
 xdotool mousedown 2
 for step in 1 2 3 4; do at $((600 - 25 * step)) $((340 - 10 * step)); done
 xdotool mouseup 2
-pick 150 672
-pick 330 672
+click 150 672
+click 330 672
 look chooser
 for p in "124 408" "948 408" "580 590" "712 384"; do
   is_black "$(probe chooser.png $p)" && flunk "chooser: nothing at $p" || pass "chooser: drawn at $p"
@@ -94,9 +67,9 @@ done
 # Thumbnail 1 in the centre: no backdrop, a dashed square.
 any drawn_at chooser.png $(row 357 480 545) && pass "chooser: the empty thumbnail" || flunk "chooser: no empty thumbnail in the centre"
 is_black "$(probe chooser.png 312 384)" && pass "chooser: no thumbnail before the first" || flunk "chooser: something left of the first"
-pick 948 408
-pick 948 408
-pick 512 384
+click 948 408
+click 948 408
+click 512 384
 # The world's pictures take a moment to load on a busy machine: look again for up to 10 s.
 for _ in $(seq 25); do
   look backdrop
@@ -107,8 +80,8 @@ done
 ! is_black "$(probe backdrop.png 162 672)" && pass "backdrop: the controls are back" || flunk "backdrop: no controls"
 
 # 5. Backdrop picking on; a click on a layer selects it, a press on it shows the frame red.
-pick 72 582
-pick 512 450
+click 72 582
+click 512 450
 at 512 450
 xdotool mousedown 1
 look frame

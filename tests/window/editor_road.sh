@@ -18,11 +18,8 @@ else
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
 source "$here/game_window.bash"
+source "$here/editor_window.bash"
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/editor"
 mkdir -p "$art"
 docs="$work/docs"
@@ -30,62 +27,13 @@ level_file="$docs/data/level/level_1-2.dat"
 # The step of play at which the hero stands at the switch.
 road_tap=28
 
-settle() { sleep 0.5; }
-road_shot() {  # road_shot NAME: the window as it shows now, kept as road_NAME.png
-  settle
-  shot "road_$1"
-}
-at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.15; }
-click() {  # click X Y [BUTTON]
-  at "$1" "$2"
-  xdotool mousedown "${3:-1}"
-  sleep 0.1
-  xdotool mouseup "${3:-1}"
-  settle
-}
-drag() {  # drag X0 Y0 X1 Y1: a left press, a move in steps, a release
-  at "$1" "$2"
-  xdotool mousedown 1
-  sleep 0.1
-  local i
-  for i in 1 2 3 4 5 6; do
-    at $(($1 + ($3 - $1) * i / 6)) $(($2 + ($4 - $2) * i / 6))
-  done
-  xdotool mouseup 1
-  settle
-}
-is_black() { [ "$1" = "0 0 0" ]; }
+road_shot() { look "road_$1"; }  # the window as it shows now, kept as road_NAME.png
 is_red() { read -r r g b <<<"$1"; [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]; }
-row() {  # row Y X0 X1 [STEP]
-  local x
-  for ((x = $2; x <= $3; x += ${4:-1})); do echo "$x $1"; done
-}
-any() {  # any TEST SHOT X Y [X Y ...]: some point passes the test
-  local t=$1 s=$2 line
-  shift 2
-  while read -r line; do "$t" "$line" && return 0; done < <(probe "$s" "$@")
-  return 1
-}
 count_red() {  # count_red SHOT X0 Y0 X1 Y1: red points on a 2-pixel grid of the box
   local s=$1 n=0 line
   while read -r line; do is_red "$line" && n=$((n + 1)); done < <(probe "$s" $(
     for ((y = $3; y <= $5; y += 2)); do row "$y" "$2" "$4" 2; done))
   echo "$n"
-}
-# menu ENTRY_X ENTRY_Y: a right press on empty space, held onto the entry, released there.
-menu() {
-  at 60 60
-  xdotool mousedown 3
-  sleep 0.2
-  at "$1" "$2"
-  xdotool mouseup 3
-  settle
-}
-place() {  # place X Y: the palette's centre thumbnail picked, moved to (X, Y), placed there
-  click 512 384
-  at $(($1 - 20)) $(($2 - 20))
-  at "$1" "$2"
-  click "$1" "$2"
 }
 right() {  # right N: the palette's Right arrow N times
   local i

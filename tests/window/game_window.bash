@@ -1,7 +1,12 @@
 # Sourced by window tests that drive the game in a window as a player would (after
 # window_test.bash and with_wm, so $quop, $build and $work are set): start it on its own
 # documents folder, wait for its log lines, press keys, click, and take screenshots.
-# $art, when set, is the folder where every screenshot is kept as an artifact.
+# $art, when set, is the folder where every screenshot is kept as an artifact. A check says
+# "ok" or "FAIL" with pass and flunk; $fail is 1 once one has failed.
+
+fail=0
+pass() { echo "ok   $*"; }
+flunk() { echo "FAIL $*"; fail=1; }
 
 # wait_log TEXT [TENTHS]: true once the game's log holds TEXT (a grep pattern), within TENTHS
 # tenths of a second (15 s by default).

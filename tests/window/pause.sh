@@ -21,9 +21,6 @@ with_wm "$0" "$1" "$2" "${3:-}" xdotool import xmessage
 source "$here/game_window.bash"
 other=""
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
 art="$build/artifacts/pause"
 mkdir -p "$art"
 

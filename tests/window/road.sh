@@ -28,9 +28,6 @@ fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import xmessage
 source "$here/game_window.bash"
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
 art="$build/artifacts/road"
 rm -rf "$art" && mkdir -p "$art"
 docs="$work/docs"
