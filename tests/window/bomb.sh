@@ -17,64 +17,21 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/bomb"
 mkdir -p "$art"
 
-# start_game NAME DOCS: the game in real time in level 2-1, once it is in play.
-start_game() {
+# start_level NAME DOCS: the game in real time in level 2-1, once it is in play (its log in
+# $work/NAME.log).
+start_level() {
   log=$work/$1.log
-  "$quop" --windowed --device "documents=$work/$2" --level 2-1 --log-level info >"$log" 2>&1 &
-  pid=$!
-  window=""
-  local i
-  for i in $(seq 300); do
-    if grep -q "Load next level: 2-1" "$log" 2>/dev/null; then
-      window=$(xdotool search --onlyvisible --name '^quop$' 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-    fi
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "FAIL: the game did not come up in level 2-1"
-    tail -20 "$log"
-    exit 1
-  fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  start_game "Load next level: 2-1" --windowed --device "documents=$work/$2" --level 2-1 \
+    --log-level info
   sleep 1.5
 }
-stop_game() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-shot() {
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
-}
-click() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
-count() { grep -c "$1" "$log" || true; }
-wait_count() {  # wait_count PATTERN N [TENTHS]
-  local i
-  for i in $(seq "${3:-50}"); do
-    [ "$(count "$1")" -ge "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
+
 is_red() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$r" -gt 170 ] && [ "$g" -lt 110 ] && [ "$b" -lt 110 ]; }
-is_orange() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$r" -gt 200 ] && [ "$g" -gt 100 ] && [ "$b" -lt 90 ]; }
 # Points of the level away from the HUD's controls.
 points=("300 300" "700 300" "300 600" "700 600" "512 500" "200 450")
 white() {  # white SHOT: every point nearly white
@@ -89,10 +46,9 @@ whiter() {  # whiter A B: at least 4 of the points lighter in A by 60 than in B
 # The bomb's red on the left edge (its button at 8, 96, 96 x 96), and the pause button's
 # orange at the top right.
 bomb_red() { is_red "$1" 56 120 || is_red "$1" 30 144; }
-pause_shown() { is_orange "$1" 940 40 || is_orange "$1" 995 40; }
 
 # --- A click on the ready bomb.
-start_game click used
+start_level click used
 shot play
 bomb_red play.png && pass "play: the ready bomb on the left edge" || flunk "play: no red bomb on the left"
 pause_shown play.png && pass "play: the pause button" || flunk "play: no pause button"
@@ -111,7 +67,7 @@ for i in $(seq 80); do
   # may miss the short full white between the explosions and the fade back).
   white white.png && { went_white=0; break; }
   whiter white.png play.png && { went_white=0; cp "$work/white.png" "$art/whitening.png"; }
-  if [ -z "$came" ] && [ "$(count "Bomb: the skip level is in play")" -ge 1 ]; then
+  if [ -z "$came" ] && [ "$(log_count "Bomb: the skip level is in play")" -ge 1 ]; then
     came=$(date +%s%N)
   fi
   [ -n "$came" ] && [ $(($(date +%s%N) - came)) -gt 1200000000 ] && break
@@ -129,17 +85,17 @@ pause_shown skip_level.png && flunk "skip_level: a pause button" || pass "skip_l
 stop_game
 
 # --- The same documents: the bomb cools down for half an hour.
-start_game cooling used
+start_level cooling used
 shot cooling
 bomb_red cooling.png && flunk "cooling: the bomb is red" || pass "cooling: the bomb is greyed"
 click 56 144
 sleep 1
-[ "$(count "Bomb: the level is skipped")" -eq 0 ] && pass "cooling: a click does nothing" ||
+[ "$(log_count "Bomb: the level is skipped")" -eq 0 ] && pass "cooling: a click does nothing" ||
   flunk "cooling: the bomb went off"
 stop_game
 
 # --- Q, then P while Q is held, on a ready bomb.
-start_game chord chord
+start_level chord chord
 xdotool keydown --window "$window" q
 sleep 0.2
 xdotool keydown --window "$window" p

@@ -17,52 +17,19 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/cards"
 rm -rf "$art" && mkdir -p "$art"
 
-# start_game NAME WAIT ARGS...: the game in real time, once its log holds WAIT.
-start_game() {
+# start_run NAME WAIT ARGS...: the game in real time on documents of its own, once its log
+# ($work/NAME.log) holds WAIT.
+start_run() {
   log=$work/$1.log
-  "$quop" --windowed --device "documents=$work/$1" --log-level info "${@:3}" >"$log" 2>&1 &
-  pid=$!
-  window=""
-  local i
-  for i in $(seq 300); do
-    if grep -q "$2" "$log" 2>/dev/null; then
-      window=$(xdotool search --onlyvisible --name '^quop$' 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-    fi
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "FAIL: the game did not come up ($2)"
-    tail -20 "$log"
-    exit 1
-  fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  start_game "$2" --windowed --device "documents=$work/$1" --log-level info "${@:3}"
   sleep 1
 }
-stop_game() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-shot() {  # shot NAME: the window as it shows now, kept as an artifact
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
-}
-click() {  # click X Y (window coordinates)
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
+
 drag() {  # drag X0 X1 Y: a press, a slow move and a release
   local x
   xdotool mousemove --window "$window" "$1" "$3"
@@ -73,17 +40,6 @@ drag() {  # drag X0 X1 Y: a press, a slow move and a release
   done
   xdotool mouseup 1
 }
-press() { xdotool key --window "$window" "$1"; }
-count() { grep -c "$1" "$log" || true; }
-wait_count() {  # wait_count PATTERN N [TENTHS]: until the log holds N such lines
-  local i
-  for i in $(seq "${3:-50}"); do
-    [ "$(count "$1")" -ge "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
 # The sky beside the card: dark under the mask, lit without it.
 sky_points=("60 120" "990 300" "512 110")
 dimmed() {
@@ -97,14 +53,9 @@ bright() {
 # The card's frame (cream) left of its picture. In the gallery, the left part of the middle
 # card's picture (away from its animated finger) tells which card stands there.
 card() { [ "$(light "$1" 205 400)" -gt 600 ]; }
-same_region() {  # same_region A B X0 Y0 X1 Y1: every 8th point of the box alike in both
-  local x y pts=()
-  for ((y = $4; y <= $6; y += 8)); do for ((x = $3; x <= $5; x += 8)); do pts+=("$x" "$y"); done; done
-  [ "$(probe "$1" "${pts[@]}")" = "$(probe "$2" "${pts[@]}")" ]
-}
 
 # --- Level 1-1 on a fresh save, entered with its tour.
-start_game en "Tutorial card 1 open" --level 1-1 --tour
+start_run en "Tutorial card 1 open" --level 1-1 --tour
 shot card
 card card.png && dimmed card.png && pass "card 1 over the dimmed level" || flunk "no card over a dimmed level"
 sleep 1
@@ -118,7 +69,7 @@ sleep 0.5
 shot tour
 card tour.png && flunk "tour: the card is still there" || pass "tour: the card is gone"
 bright tour.png && pass "tour: the level is lit" || flunk "tour: the level is still dim"
-taps=$(count "GameArbiter.quop$")
+taps=$(log_count "GameArbiter.quop$")
 click 500 300
 wait_count "GameArbiter.quop$" $((taps + 1)) && pass "a click ended the tour" || flunk "the click did not reach the level"
 sleep 0.3
@@ -128,18 +79,18 @@ shot play_later
 same_region play.png play_later.png 0 80 1023 560 && flunk "the level stands still after the tour" ||
   pass "the hero walks"
 # RESTART (focused when the pause menu opens): the level again, without its card.
-loads=$(count "Load next level: 1-1")
+loads=$(log_count "Load next level: 1-1")
 press l
 wait_count "Pause menu: open" 1 && sleep 0.6 && press Return
 wait_count "Load next level: 1-1" $((loads + 1)) 100 && pass "RESTART: level 1-1 again" || flunk "RESTART: no second 1-1"
 sleep 1.5
 shot restart
-[ "$(count "Tutorial card 1 open")" -eq 1 ] && pass "restart: no card" || flunk "restart: the card showed again"
+[ "$(log_count "Tutorial card 1 open")" -eq 1 ] && pass "restart: no card" || flunk "restart: the card showed again"
 card restart.png && flunk "restart.png: a card" || pass "restart.png: the level without a card"
 stop_game
 
 # --- Level 1-3 in Chinese: the holding finger's Chinese variant; the close button.
-start_game zh "Tutorial card 3 open" --level 1-3 --tour --device language=zh-Hans
+start_run zh "Tutorial card 3 open" --level 1-3 --tour --device language=zh-Hans
 shot card_zh
 card card_zh.png && dimmed card_zh.png && pass "card 3 in Chinese" || flunk "no card 3 in Chinese"
 click 812 184
@@ -149,7 +100,7 @@ stop_game
 
 # --- The title's help gallery, as a new player finds it: the gear, then Help.
 gallery() {  # gallery NAME ARGS...: the title, then its help gallery
-  start_game "$1" "Title: entered" "${@:2}"
+  start_run "$1" "Title: entered" "${@:2}"
   sleep 1
   click 94 78
   sleep 0.8
@@ -178,7 +129,7 @@ same_region gallery.png paged.png 330 250 450 450 && flunk "Right moved nothing"
 press Left
 press Left  # at card 1: nothing
 sleep 0.8
-[ "$(count "Help gallery: card")" -eq 2 ] && pass "Left to card 1, then nothing at the end" ||
+[ "$(log_count "Help gallery: card")" -eq 2 ] && pass "Left to card 1, then nothing at the end" ||
   flunk "Left at card 1 did something"
 press BackSpace
 wait_count "Help gallery: out" 1 && pass "Backspace left the gallery" || flunk "Backspace did not leave"

@@ -16,54 +16,15 @@ else
   source "$here/window_test.bash" --inside
 fi
 with_wm "$0" "$1" "$2" "${3:-}" xdotool import
+source "$here/game_window.bash"
 
-fail=0
-pass() { echo "ok   $*"; }
-flunk() { echo "FAIL $*"; fail=1; }
-probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
 art="$build/artifacts/explore"
 mkdir -p "$art"
 
 log=$work/explore.log
-"$quop" --windowed --device "documents=$work/docs" --level 2-1 --log-level info >"$log" 2>&1 &
-pid=$!
-window=""
-for i in $(seq 300); do
-  if grep -q "Load next level: 2-1" "$log" 2>/dev/null; then
-    window=$(xdotool search --onlyvisible --name '^quop$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-  fi
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "FAIL: the game did not come up in level 2-1"
-  tail -20 "$log"
-  exit 1
-fi
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+start_game "Load next level: 2-1" --windowed --device "documents=$work/docs" --level 2-1 --log-level info
 sleep 1.5
 
-shot() {
-  import -window "$window" "$work/$1.png"
-  cp "$work/$1.png" "$art/$1.png"
-}
-count() { grep -c "$1" "$log" || true; }
-wait_count() {
-  local i
-  for i in $(seq "${3:-50}"); do
-    [ "$(count "$1")" -ge "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
-is_orange() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$r" -gt 200 ] && [ "$g" -gt 100 ] && [ "$b" -lt 90 ]; }
-pause_shown() { is_orange "$1" 940 40 || is_orange "$1" 995 40; }
-same_region() {  # same_region A B X0 Y0 X1 Y1: every 8th point of the box alike in both
-  local x y pts=()
-  for ((y = $4; y <= $6; y += 8)); do for ((x = $3; x <= $5; x += 8)); do pts+=("$x" "$y"); done; done
-  [ "$(probe "$1" "${pts[@]}")" = "$(probe "$2" "${pts[@]}")" ]
-}
 # The ground's strip of earth: the backdrop's clouds drift on during explore mode, the level's
 # ground moves only with the view.
 # Alike: at least 85 % of the strip's points the same (the strip may show a pit, and the

@@ -1,9 +1,11 @@
 # Sourced by window tests that drive the game in a window as a player would (after
 # window_test.bash and with_wm, so $quop, $build and $work are set): start it on its own
-# documents folder, wait for its log lines, press keys, click, and take screenshots.
+# documents folder, wait for its log lines, press keys, click, and take screenshots. The
+# game's log goes to $log ($work/log unless the test names another before start_game).
 # $art, when set, is the folder where every screenshot is kept as an artifact. A check says
 # "ok" or "FAIL" with pass and flunk; $fail is 1 once one has failed.
 
+log=$work/log
 fail=0
 pass() { echo "ok   $*"; }
 flunk() { echo "FAIL $*"; fail=1; }
@@ -13,14 +15,14 @@ flunk() { echo "FAIL $*"; fail=1; }
 wait_log() {
   local i
   for i in $(seq "${2:-150}"); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
+    grep -q -- "$1" "$log" 2>/dev/null && return 0
     sleep 0.1
   done
   return 1
 }
 
 # log_count TEXT: how many lines of the game's log hold TEXT.
-log_count() { grep -c -- "$1" "$work/log" 2>/dev/null || true; }
+log_count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
 
 # wait_count TEXT N [TENTHS]: true once N lines of the game's log hold TEXT (15 s by default).
 wait_count() {
@@ -32,26 +34,26 @@ wait_count() {
   return 1
 }
 
-# start_game LINE ARGS...: runs the game with ARGS (its log in $work/log, its process id in
+# start_game LINE ARGS...: runs the game with ARGS (its log in $log, its process id in
 # $pid), waits for the log line LINE and its window ($window), and gives the window the focus.
 # The test fails here when either does not come within 30 s.
 start_game() {
   local line=$1 i
   shift
-  : >"$work/log"
-  "$quop" "$@" >"$work/log" 2>&1 &
+  : >"$log"
+  "$quop" "$@" >"$log" 2>&1 &
   pid=$!
   window=""
   if wait_log "$line" 300; then
     for i in $(seq 50); do
-      window=$(xdotool search --name '^quop$' 2>/dev/null | head -1)
+      window=$(xdotool search --onlyvisible --name '^quop$' 2>/dev/null | head -1)
       [ -n "$window" ] && break
       sleep 0.1
     done
   fi
   if [ -z "$window" ]; then
     echo "FAIL: no window showing \"$line\""
-    tail -20 "$work/log"
+    tail -20 "$log"
     exit 1
   fi
   xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -82,6 +84,22 @@ click() {
 
 # probe SHOT X Y [X Y ...]: the colour "R G B" of each point of $work/SHOT, a line each.
 probe() { "$build/png_probe" "$work/$1" "${@:2}"; }
+
+# light SHOT X Y: the point's R + G + B.
+light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
+
+# is_orange SHOT X Y: the point is the orange of the in-level buttons.
+is_orange() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$r" -gt 200 ] && [ "$g" -gt 100 ] && [ "$b" -lt 90 ]; }
+
+# pause_shown SHOT: the pause button stands at the top right.
+pause_shown() { is_orange "$1" 940 40 || is_orange "$1" 995 40; }
+
+# same_region A B X0 Y0 X1 Y1: every 8th point of the box alike in both shots.
+same_region() {
+  local x y pts=()
+  for ((y = $4; y <= $6; y += 8)); do for ((x = $3; x <= $5; x += 8)); do pts+=("$x" "$y"); done; done
+  [ "$(probe "$1" "${pts[@]}")" = "$(probe "$2" "${pts[@]}")" ]
+}
 
 # near SHOT X Y TEST [RADIUS]: true when a point of the box of RADIUS pixels (12 by default)
 # around (X, Y), taken every third pixel, passes `TEST R G B`.
@@ -131,4 +149,4 @@ until_log() {
 }
 
 # depth: the key-handler stack's depth in the game's last log line that tells it.
-depth() { grep -o "Key handlers: [0-9]*" "$work/log" | tail -1 | grep -o "[0-9]*$"; }
+depth() { grep -o "Key handlers: [0-9]*" "$log" | tail -1 | grep -o "[0-9]*$"; }

@@ -32,15 +32,9 @@ start() {
   sleep 1.5
 }
 # Brightness (r + g + b) at a point.
-light() { read -r r g b < <(probe "$1" "$2" "$3"); echo $((r + g + b)); }
 is_blue() { read -r r g b < <(probe "$1" "$2" "$3"); [ "$b" -gt 150 ] && [ "$b" -gt $((r + 60)) ]; }
 # A banner red (near SHOT X Y is_banner_red 12).
 is_banner_red() { [ "$1" -gt 150 ] && [ "$2" -lt 90 ] && [ "$3" -lt 90 ]; }
-same_region() {  # same_region A B X0 Y0 X1 Y1: every 8th point of the box alike in both
-  local x y pts=()
-  for ((y = $4; y <= $6; y += 8)); do for ((x = $3; x <= $5; x += 8)); do pts+=("$x" "$y"); done; done
-  [ "$(probe "$1" "${pts[@]}")" = "$(probe "$2" "${pts[@]}")" ]
-}
 # The sky around the panel: bright in play, dark under the mask.
 sky_points=("150 250" "760 250" "512 290" "60 120" "990 300")
 dimmed() {  # dimmed SHOT: every sky point at most 40 % as light as an open sky (r + g + b 600)
