@@ -99,12 +99,12 @@ TEST(ArtRecipeLimits, EntriesStandingForTooMuchOrHoldingThemselvesAreRefusedAtOn
            "  - {name: 'a{k}', foreach: {k: 1..2}, draw: [*l3]}\n"
            "  - {name: 'b{k}', foreach: {k: 1..2}, draw: [*l3]}\n",
        "values together"},
-      {"pictures:\n  - {name: 'a{k}', foreach: {k: 1..999}, draw: []}\n  - {name: b, draw: []}\n"
-       "  - {name: 'c{k}', foreach: {k: 1..999}, draw: []}\n"
+      {"pictures:\n  - {name: 'a{k}', foreach: {k: 1..249}, draw: []}\n  - {name: b, draw: []}\n"
+       "  - {name: 'c{k}', foreach: {k: 1..249}, draw: []}\n"
        "  - {name: 'd{k}', foreach: {k: 1..9}, draw: []}\n",
-       "more than 2000 pictures"},
-      {"pictures:\n  - {name: 'p{k}', foreach: {k: 1..17}, frames: 1000, draw: []}\n",
-       "more than 16384 frames"},
+       "more than 500 pictures"},
+      {"pictures:\n  - {name: 'p{k}', foreach: {k: 1..5}, frames: 1000, draw: []}\n",
+       "more than 4096 frames"},
   };
   for (const Case& c : cases)
     EXPECT_NE(errorOf<art::RecipeError>([&] {

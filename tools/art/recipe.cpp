@@ -23,10 +23,11 @@ constexpr long kMaxSubstitutedNodes = 100000;
 constexpr int kMaxNesting = 64;
 // What one recipe may make, all its entries, foreach copies and parts together: far above the
 // game's largest recipe (109 pictures, 3,462 values copied out by foreach). Each entry kept
-// under its own limit, many entries of 10,000 copies each once kept the tool busy for minutes.
-constexpr size_t kMaxPictures = 2000;
+// under its own limit, many entries of 10,000 copies each once kept the tool busy for minutes;
+// a recipe at these limits is still read in well under a second.
+constexpr size_t kMaxPictures = 500;
 constexpr long kMaxCopiedNodes = 25000;
-constexpr size_t kMaxRecipeFrames = 16384;  // the game's largest recipe: under 1,400
+constexpr size_t kMaxRecipeFrames = 4096;  // the game's largest recipe: under 1,400
 
 // A size in design pixels: above 0 and at most kMaxSide (a picture 100,000 pixels wide once
 // made the atlas packer loop for good).
