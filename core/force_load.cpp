@@ -14,7 +14,6 @@ constexpr int kChineseSlots = 19;
 struct State {
   std::optional<int> slotCount;
   int index = 0;
-  bool wrapped = false;  // this batch ran past the last slot (logged once)
 };
 State& state() { return resettableState<State>("core.forceLoad"); }
 
@@ -40,7 +39,6 @@ void beginForceLoad(std::optional<int> overrideIndex) {
     first = 1;
   }
   state().index = first;
-  state().wrapped = false;
 }
 
 void forceLoad(const std::string& filename) {
@@ -48,14 +46,9 @@ void forceLoad(const std::string& filename) {
   if (s.index < 1) {
     logWarning("Force-load: ", filename, " is loaded outside a batch; it goes into slot 1");
     s.index = 1;
-  } else if (s.index > forceLoadSlotCount()) {
-    // Slots past the last would never be trimmed: their textures would stay for good.
-    if (!s.wrapped)
-      logWarning("Force-load: the batch is longer than the ", forceLoadSlotCount(),
-                 " slots; it goes on from slot 1");
-    s.wrapped = true;
-    s.index = 1;
   }
+  // A batch longer than the slots goes on past the last one; those slots are not trimmed, and
+  // a later batch that reaches one releases what it holds before it loads into it.
   resources().forceLoad(s.index, filename);  // releases what the slot held first
   ++s.index;
 }

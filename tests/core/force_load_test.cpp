@@ -23,12 +23,12 @@ class ForceLoadTest : public DataTest {
     DataTest::SetUp();
     writePng("data/gfx/placeholder.png", 4, 4, kMagenta);
   }
-  // Writes the atlas pages "data/gfx/atlas/page_000.png" ... and returns their names.
-  std::vector<std::string> pages(int n) {
+  // Writes the atlas pages "data/gfx/atlas/<atlas>_000.png" ... and returns their names.
+  std::vector<std::string> pages(int n, const char* atlas = "page") {
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
       char name[64];
-      std::snprintf(name, sizeof name, "data/gfx/atlas/page_%03d.png", i);
+      std::snprintf(name, sizeof name, "data/gfx/atlas/%s_%03d.png", atlas, i);
       writePng(name, 2, 2, kBlue);
       names.push_back(name);
     }
@@ -69,24 +69,26 @@ TEST_F(ForceLoadTest, StartUpFillsEverySlotWithThePlaceholder) {
   }
 }
 
-TEST_F(ForceLoadTest, ABatchLongerThanTheSlotsStaysWithinThemAndTrimsToNothing) {
+TEST_F(ForceLoadTest, ABatchLongerThanTheSlotsGoesOnPastThemUntilALaterBatchReachesThem) {
   auto files = pages(20);
-  LogCapture log;
   trimForceLoad();
   auto loaded = loadBatch(files);
-  EXPECT_EQ(log.count("the batch is longer than the 18 slots"), 1u);
-  EXPECT_EQ(resources().forceLoadedCount(), 18u);
-  EXPECT_FALSE(forceLoadedSlot(19));
-  EXPECT_EQ(forceLoadedSlot(1), loaded[18].lock()) << "the 19th page went into slot 1";
-  EXPECT_EQ(forceLoadedSlot(2), loaded[19].lock());
-  EXPECT_EQ(forceLoadedSlot(3), loaded[2].lock());
-  resources().trim();
-  EXPECT_TRUE(loaded[0].expired()) << "the page it replaced is released";
+  EXPECT_EQ(resources().forceLoadedCount(), 20u);
+  EXPECT_EQ(forceLoadIndex(), 21);
+  for (int n = 1; n <= 20; ++n) EXPECT_EQ(forceLoadedSlot(n), loaded[n - 1].lock()) << n;
 
+  // The trim empties slots 1 to 18 only; the pages beyond stay until a batch reaches them.
   trimForceLoad();
-  EXPECT_EQ(resources().forceLoadedCount(), 0u);
-  for (size_t i = 0; i < loaded.size(); ++i)
-    EXPECT_TRUE(loaded[i].expired()) << "page " << i << " stays after the trim";
+  EXPECT_EQ(resources().forceLoadedCount(), 2u);
+  for (int i = 0; i < 18; ++i) EXPECT_TRUE(loaded[i].expired()) << "page " << i;
+  EXPECT_FALSE(loaded[18].expired());
+  EXPECT_FALSE(loaded[19].expired());
+
+  auto again = loadBatch(pages(19, "other"));
+  resources().trim();
+  EXPECT_TRUE(loaded[18].expired()) << "slot 19 was loaded again: its old page is released";
+  EXPECT_FALSE(loaded[19].expired()) << "slot 20 was not reached";
+  EXPECT_EQ(forceLoadedSlot(19), again[18].lock());
 }
 
 TEST_F(ForceLoadTest, ASlotNeverHoldsTwoBitmaps) {
