@@ -1,5 +1,6 @@
 #include "tools/art/recipe.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -275,6 +276,12 @@ void loadPoses(Recipe& r, const std::filesystem::path& file) {
                     " values (aliases repeating aliases?)");
 }
 
+[[noreturn]] void tooMuchTogether() {
+  throw RecipeError("the recipe's foreach entries stand for more than " +
+                    std::to_string(kMaxCopiedNodes) +
+                    " values together (aliases repeating aliases?)");
+}
+
 // What a recipe's entries have made so far, against the recipe's limits.
 struct Made {
   long copiesLeft = kMaxCopiedNodes;  // what foreach copies may still stand for
@@ -299,15 +306,15 @@ void keep(Recipe& r, Picture p, Made& made) {
 // it, or past kMaxNesting (a list or record that holds itself, `&a [*a]`, once recursed
 // until the stack ran out). Counted before anything is copied: copying the nodes is what
 // takes long.
-void countNodes(const YAML::Node& node, long& budget, int depth) {
-  if (--budget < 0) tooManyNodes();
+void countNodes(const YAML::Node& node, long& budget, int depth, void (*past)() = tooManyNodes) {
+  if (--budget < 0) past();
   if (depth > kMaxNesting)
     throw RecipeError("the entry nests deeper than " + std::to_string(kMaxNesting) +
                       " lists and records (one that holds itself?)");
   if (node.IsSequence())
-    for (const auto& e : node) countNodes(e, budget, depth + 1);
+    for (const auto& e : node) countNodes(e, budget, depth + 1, past);
   else if (node.IsMap())
-    for (const auto& kv : node) countNodes(kv.second, budget, depth + 1);
+    for (const auto& kv : node) countNodes(kv.second, budget, depth + 1, past);
 }
 
 // A copy of `node` with every `{name}` replaced by its value; the nodes counted first.
@@ -336,16 +343,13 @@ void addPicture(Recipe& r, const YAML::Node& e, Made& made) {
     std::string var = fe.begin()->first.Scalar();
     const std::vector<std::string> values = foreachValues(fe.begin()->second);
     // One budget for every copy: an entry just under it, repeated for each of 10,000 values,
-    // once took minutes.
-    long budget = kMaxSubstitutedNodes;
-    countNodes(e, budget, 0);
-    const double copies = static_cast<double>(kMaxSubstitutedNodes - budget) * values.size();
-    if (copies > kMaxSubstitutedNodes) tooManyNodes();
-    if (copies > made.copiesLeft)
-      throw RecipeError("the recipe's foreach entries stand for more than " +
-                        std::to_string(kMaxCopiedNodes) +
-                        " values together (aliases repeating aliases?)");
-    made.copiesLeft -= static_cast<long>(copies);
+    // once took minutes. The count stops where the copies would pass what the recipe has
+    // left: counting on through aliases to the entry's own limit cost far more than the copies.
+    const long perValue = std::min(kMaxSubstitutedNodes, made.copiesLeft) /
+                          static_cast<long>(std::max<size_t>(1, values.size()));
+    long budget = perValue;
+    countNodes(e, budget, 0, tooMuchTogether);
+    made.copiesLeft -= (perValue - budget) * static_cast<long>(values.size());
     roomForPictures(r, values.size());
     for (const std::string& v : values) {
       YAML::Node one = substituted(e, {{var, v}});
