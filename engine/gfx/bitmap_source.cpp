@@ -34,7 +34,7 @@ bool BitmapSource::load(std::string_view descName) {
     paused_ = data_->paused;
     restart();
   }
-  observedType().written(*this, "desc_filename", Value(descName_));
+  observedType().writtenAs(*this, "desc_filename", [&] { return Value(descName_); });
   return !isPlaceholder();
 }
 
@@ -150,7 +150,7 @@ void BitmapSource::setCenterPoint(Vec2 p) {
   }
   center_ = p;
   showOnSprite();
-  observedType().written(*this, "center_point", pointValue(center_));
+  observedType().writtenAs(*this, "center_point", [&] { return pointValue(center_); });
 }
 
 void BitmapSource::setCenterPointScaled(Vec2 designPixels) {

@@ -31,7 +31,7 @@ bool Sprite::loadBitmap(std::string_view file) {
   region_ = BitmapRegion::whole(b);
   center_.reset();
   pictureChanged();
-  observedType().written(*this, "bitmap_filename", Value(filename_));
+  observedType().writtenAs(*this, "bitmap_filename", [&] { return Value(filename_); });
   return ok;
 }
 
@@ -63,7 +63,7 @@ void Sprite::setDrawSize(Vec2 s) {
   }
   drawSize_ = {std::max(0.0, s.x), std::max(0.0, s.y)};
   drawSizeSet_ = true;
-  observedType().written(*this, "draw_size", pointValue(drawSize_));
+  observedType().writtenAs(*this, "draw_size", [&] { return pointValue(drawSize_); });
 }
 
 void Sprite::setTiling(bool on) {
@@ -93,7 +93,9 @@ void Sprite::setFlipVertical(bool on) {
   setFlags(on ? flags_ | DRAW_FLIP_VERTICAL : flags_ & ~DRAW_FLIP_VERTICAL);
 }
 
-void Sprite::reportColor() { observedType().written(*this, "color", colorValue(color_)); }
+void Sprite::reportColor() {
+  observedType().writtenAs(*this, "color", [&] { return colorValue(color_); });
+}
 
 void Sprite::setColor(Color c) {
   auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };

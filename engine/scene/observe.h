@@ -21,6 +21,12 @@ struct ObservedType {
   void written(EngineObject& object, std::string_view field, const Value& v) const {
     if (behaviour) behaviour(object, field, v);
   }
+  // As written, for a value that costs something to make (a record): it is made only while
+  // the type is observed, since most writes (a sprite's colour every step) have no observer.
+  template <class MakeValue>
+  void writtenAs(EngineObject& object, std::string_view field, MakeValue&& make) const {
+    if (behaviour) behaviour(object, field, make());
+  }
 };
 
 }  // namespace quop

@@ -22,11 +22,14 @@
 namespace quop {
 namespace {
 
-// What an observer saw: "<tag> <field> <value>", points written as "x,y".
+// What an observer saw: "<tag> <field> <value>", points written as "x,y", colours "r,g,b,a".
 std::string seen(const std::string& tag, std::string_view field, const Value& v) {
   std::string text = v.toString();
+  auto number = [](const TablePtr& t, const char* k) { return Value(t->get(k)).toString(); };
   if (auto t = v.asTable())
-    text = Value(t->get("x")).toString() + "," + Value(t->get("y")).toString();
+    text = t->has("r")
+               ? number(t, "r") + "," + number(t, "g") + "," + number(t, "b") + "," + number(t, "a")
+               : number(t, "x") + "," + number(t, "y");
   return tag + " " + std::string(field) + " " + text;
 }
 
@@ -198,7 +201,14 @@ TEST_F(PropertyObserversTest, EveryEngineKindWithAWriteHookIsObservable) {
          sprite->setDrawSize({8, 6});
        },
        {"a draw_size 0,0", "a draw_size 8,6"}},
+      {sprite, "color", [&] { sprite->setAlpha(0.5); }, {"a color 1,1,1,1", "a color 1,1,1,0.5"}},
       {source, "paused", [&] { source->setPaused(true); }, {"a paused false", "a paused true"}},
+      {source,
+       "center_point",
+       [&] {
+         source->setCenterPoint({3, 4});
+       },
+       {"a center_point 0,0", "a center_point 3,4"}},
       {emitter, "max_life", [&] { emitter->setMaxLife(3); }, {"a max_life 1", "a max_life 3"}},
   };
   for (const auto& c : cases) {
