@@ -266,7 +266,12 @@ void updateWorkChanged(const Component& c) {
     workChanges().emplace_back(const_cast<Component*>(&c));
     ++g_workSeq;
   }
-  if (Walk* w = unchangedWalkOf(c.node())) w->noteChange();
+  Walk* w = unchangedWalkOf(c.node());
+  // An engine component whose work ends or changes as it runs (an animation reaching its
+  // last frame) leaves the rest of the step as it was: the list goes on, and takes the change
+  // in at its next run. A user component's functions are read again after its update, so it
+  // takes the plain walk.
+  if (w && !(w->current && w->current->component == &c && !c.isUser())) w->noteChange();
 }
 
 void updatesChanged() {

@@ -72,8 +72,9 @@ enum class Change {
   Reparent,         // the target node moved under the root, as its first child
   NewGameObject,    // the target node given a new game object with a working component
   TakeGameObject,   // the target node's game object taken and freed
+  WindTickers,      // the target node's engine components given two more ticks
 };
-constexpr int kChangeKinds = 13;
+constexpr int kChangeKinds = 14;
 
 struct ScriptLine {
   int step;
@@ -112,18 +113,30 @@ UserComponent* findComponent(Node& n, const std::string& label) {
 const Function* updateFn();
 const Function* onUpdateFn();
 
-// An engine kind that has work from the moment it exists (as a particle emitter has).
+// An engine kind that has work from the moment it exists (as a particle emitter has); given a
+// number of ticks, it runs out of work by itself in its last update (as an animation that
+// plays once does).
 class Ticker : public Component {
  public:
-  explicit Ticker(std::string label) : Component(kTicker), label_(std::move(label)) {}
-  bool hasUpdateWork() const override { return true; }
+  explicit Ticker(std::string label, int ticks = -1)
+      : Component(kTicker), label_(std::move(label)), left_(ticks) {}
+  bool hasUpdateWork() const override { return left_ != 0; }
+  // Two more ticks; one that had run out gains work again (as an animation played again).
+  void wind() {
+    const bool had = hasUpdateWork();
+    if (left_ >= 0) left_ += 2;
+    if (!had) updateWorkChanged(*this);
+  }
   void fixedUpdate() override {
+    if (left_ == 0) return;
     if (g_world) g_world->trace.push_back(label_ + ":tick");
+    if (left_ > 0 && --left_ == 0) updateWorkChanged(*this);
   }
 
  private:
   static constexpr int kTicker = GC_USER_TYPE - 1;
   std::string label_;
+  int left_;
 };
 
 UserComponent* addLabelled(Node& n, const std::string& label, bool update) {
@@ -159,7 +172,7 @@ void apply(const ScriptLine& line) {
       if (node && w.made % 2)
         addLabelled(*node, made, true);
       else if (node && node->gameObject())
-        node->gameObject()->addComponent(std::make_unique<Ticker>(made));
+        node->gameObject()->addComponent(std::make_unique<Ticker>(made, w.made % 4 ? -1 : 2));
       break;
     case Change::RemoveComponent:
       if (comp) comp->gameObject()->removeComponent(comp);
@@ -184,6 +197,11 @@ void apply(const ScriptLine& line) {
       break;
     case Change::TakeGameObject:
       if (node) node->takeGameObject();
+      break;
+    case Change::WindTickers:
+      if (node && node->gameObject())
+        for (const auto& c : node->gameObject()->components())
+          if (auto* t = dynamic_cast<Ticker*>(c.get())) t->wind();
       break;
   }
 }
@@ -214,7 +232,8 @@ const Function* onUpdateFn() {
 }
 
 // A tree drawn from the seed: nodes under random parents, some disabled, each with up to
-// two components that update, only have "onUpdate", or do nothing.
+// two components that update, only have "onUpdate", or do nothing, and some with an engine
+// component that runs out of work after a few steps.
 std::unique_ptr<Node> randomTree(std::mt19937& rng, std::vector<std::string>& nodes,
                                  std::vector<std::string>& comps) {
   auto root = Node::create("n0");
@@ -237,6 +256,9 @@ std::unique_ptr<Node> randomTree(std::mt19937& rng, std::vector<std::string>& no
       if (kind == 1) uc->setFunction("onUpdate", onUpdateFn());
       comps.push_back(label);
     }
+    if (node->gameObject() && rng() % 4 == 0)
+      node->gameObject()->addComponent(
+          std::make_unique<Ticker>(node->name() + "t", 1 + static_cast<int>(rng() % 3)));
   }
   return root;
 }
@@ -487,6 +509,38 @@ TEST_F(UpdateListTest, TreeChangesBetweenStepsAreMadeInPlace) {
 }
 
 // A list made on a tree that is freed reads nothing of it again, and is made on the next.
+// An engine component that runs out of work in its own update leaves the rest of the step
+// as it was; one that an earlier update gives work again runs in that same step, as the
+// plain walk runs it.
+TEST_F(UpdateListTest, AnEngineComponentsOwnWorkEndingKeepsTheStepGoing) {
+  for (bool withList : {false, true}) {
+    auto root = Node::create("root");
+    World world;
+    world.root = root.get();
+    g_world = &world;
+    addLabelled(*root->addChild(Node::create("a")), "a", true);
+    Node* b = root->addChild(Node::create("b"));
+    b->gameObject()->addComponent(std::make_unique<Ticker>("bt", 1));
+    addLabelled(*b, "b", true);
+    addLabelled(*root->addChild(Node::create("c")), "c", true);
+    world.script = {{2, "a", Change::WindTickers, "b"}};
+    UpdateList list;
+    for (world.step = 0; world.step < 4; ++world.step) {
+      world.trace.push_back("step " + std::to_string(world.step));
+      if (withList)
+        list.run(*root, false);
+      else
+        plainWalk(*root, false);
+    }
+    EXPECT_EQ(world.trace, (std::vector<std::string>{"step 0", "a", "bt:tick", "b", "c", "step 1",
+                                                     "a", "b", "c", "step 2", "a", "bt:tick", "b",
+                                                     "c", "step 3", "a", "bt:tick", "b", "c"}))
+        << (withList ? "the list" : "the plain walk");
+    if (withList) EXPECT_EQ(list.builds(), 1u);
+    g_world = nullptr;
+  }
+}
+
 TEST_F(UpdateListTest, AListOutlivesTheTreeItWasMadeOn) {
   World world;
   g_world = &world;
