@@ -23,6 +23,14 @@ void collectKeyTakers(const Node& n, std::vector<EventReceiver*>& out) {
         auto* r = static_cast<EventReceiver*>(c.get());
         if (r->wantsKeys) out.push_back(r);
       }
+  // Children nearly always stand in z order already: then they are walked as they stand,
+  // with no sorted copy made for each node of the tree on every key.
+  const auto& children = n.children();
+  auto byZ = [](const auto& a, const auto& b) { return a->zOrder() < b->zOrder(); };
+  if (std::is_sorted(children.begin(), children.end(), byZ)) {
+    for (const auto& child : children) collectKeyTakers(*child, out);
+    return;
+  }
   for (const Node* child : n.childrenInDrawOrder()) collectKeyTakers(*child, out);
 }
 
