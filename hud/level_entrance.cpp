@@ -1,5 +1,7 @@
 #include "hud/level_entrance.h"
 
+#include <algorithm>
+
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/display.h"
@@ -7,6 +9,7 @@
 #include "core/music_manager.h"
 #include "core/user_component_types.h"
 #include "engine/base/log.h"
+#include "engine/gfx/resources.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/director.h"
 #include "engine/scene/game_object.h"
@@ -175,10 +178,57 @@ std::vector<std::string> forceLoadListFor(int sizeClass, int costume, bool chine
   return list;
 }
 
+namespace {
+
+// Adds the pages (as "atlas/<page>.png") that hold the named pictures of an atlas, each once.
+// Where a picture lies depends on how the atlas of the bitmap folder was packed.
+void addPagesHolding(std::vector<std::string>& list, std::string_view atlasName,
+                     std::initializer_list<std::string_view> regions) {
+  Atlas* atlas = resources().atlas(atlasName);
+  if (!atlas) return;
+  const std::string& folder = resources().bitmapFolder();
+  for (std::string_view name : regions) {
+    std::optional<BitmapRegion> r = atlas->region(name);
+    if (!r || !r->bitmap || !r->bitmap->name().starts_with(folder)) continue;
+    std::string page = r->bitmap->name().substr(folder.size());
+    if (std::find(list.begin(), list.end(), page) == list.end()) list.push_back(page);
+  }
+}
+
+// Adds every page of an atlas, each once.
+void addAllPagesOf(std::vector<std::string>& list, std::string_view atlasName) {
+  Atlas* atlas = resources().atlas(atlasName);
+  if (!atlas) return;
+  const std::string& folder = resources().bitmapFolder();
+  for (const std::string& file : atlas->pageFiles())
+    if (file.starts_with(folder) &&
+        std::find(list.begin(), list.end(), file.substr(folder.size())) == list.end())
+      list.push_back(file.substr(folder.size()));
+}
+
+}  // namespace
+
 std::vector<std::string> getForceLoadList(int episode) {
   const int sizeClass = static_cast<int>(device().number("bitmapHeight", 768));
-  return forceLoadListFor(sizeClass, getCurrentCostume(),
-                          isChineseLanguage(displayConstants().CURRENT_LANGUAGE), episode);
+  std::vector<std::string> list =
+      forceLoadListFor(sizeClass, getCurrentCostume(),
+                       isChineseLanguage(displayConstants().CURRENT_LANGUAGE), episode);
+  if (sizeClass != 1536 && sizeClass != 768 && sizeClass != 640 && sizeClass != 320) return list;
+  // Every level also draws its world's near backdrop layer, its ground and the HUD's key
+  // pictures, and the Christmas levels their own backdrop, which our art keeps in atlases
+  // of their own.
+  const std::string e = std::to_string(episode);
+  if (episode == CHRISTMAS_EPISODE_INDEX) addAllPagesOf(list, "background_ep901");
+  addAllPagesOf(list, "ground");
+  if (episode == CHRISTMAS_EPISODE_INDEX)
+    addPagesHolding(list, "backdrop_near",
+                    {"Background/ep901/bg901_layer1#0", "Background/ep901/bg901_layer3#0"});
+  else
+    addPagesHolding(list, "backdrop_near", {"Background/ep" + e + "/bg" + e + "_layer1#0"});
+  addPagesHolding(list, "UI_title",
+                  {"UI/common/common_ouya_r2_button#0", "UI/common/common_ouya_l2_button#0",
+                   "UI/common/common_ouya_button_L1_R1#0"});
+  return list;
 }
 
 void startLevel(int e, int l, std::function<void()> before, std::function<void()> after,

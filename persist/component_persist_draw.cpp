@@ -37,9 +37,12 @@ Value functionOrNil(const Function* f) { return f ? Value(f) : Value(); }
 
 // --- Transform.
 
+// The debug lines below describe objects: that text is made only when it is written, for a
+// load revives thousands of them.
 RebuildCall persist_transform(Transform& t) {
-  logDebug("Persist transform: ", t.describe(), " of game object ",
-           describe(t.gameObject()).asText());
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Persist transform: ", t.describe(), " of game object ",
+             describe(t.gameObject()).asText());
   return {"recreate_transform",
           {kVersion, t.gameObject(), t.x(), t.y(), t.rotation(), t.scale().x, t.scale().y,
            t.zOrder(), t.anchor().x, t.anchor().y}};
@@ -49,7 +52,8 @@ RebuildCall persist_transform(Transform& t) {
 Value recreate_transform(RebuildContext& ctx, CallArgs a) {
   GameObject* go = rebuildTarget(ctx, a, "recreate_transform");
   if (!go) return {};
-  logDebug("Revive transform component, from game object:", go->describe());
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Revive transform component, from game object:", go->describe());
   double version = rebuildVersion(a);
   auto* t = go->add<Transform>();
   // The setter refreshes what other components (a body above all) read of the transform.
@@ -67,7 +71,9 @@ Value recreate_transform(RebuildContext& ctx, CallArgs a) {
 // --- Sprite.
 
 RebuildCall persist_sprite(Sprite& s) {
-  logDebug("Persist sprite: ", s.describe(), " of game object ", describe(s.gameObject()).asText());
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Persist sprite: ", s.describe(), " of game object ",
+             describe(s.gameObject()).asText());
   return {"recreate_sprite",
           {kVersion, s.gameObject(), static_cast<int>(s.alignment()), s.ownsBitmap(),
            s.bitmapFilename(), s.flags(), s.drawSize().x, s.drawSize().y, s.tiling(), s.alpha()}};
@@ -78,7 +84,8 @@ RebuildCall persist_sprite(Sprite& s) {
 Value recreate_sprite(RebuildContext& ctx, CallArgs a) {
   GameObject* go = rebuildTarget(ctx, a, "recreate_sprite");
   if (!go) return {};
-  logDebug("Revive sprite component, from game object:", go->describe());
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Revive sprite component, from game object:", go->describe());
   double version = rebuildVersion(a);
   auto* s = go->add<Sprite>();
   // A sprite that draws another component's bitmap loads nothing of its own.
@@ -96,8 +103,9 @@ Value recreate_sprite(RebuildContext& ctx, CallArgs a) {
 // --- Bitmap source.
 
 RebuildCall persist_bitmapsource(BitmapSource& b) {
-  logDebug("Persist bitmapsource: ", b.describe(), " of game object ",
-           describe(b.gameObject()).asText());
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Persist bitmapsource: ", b.describe(), " of game object ",
+             describe(b.gameObject()).asText());
   auto data = Table::make();
   fetchdata_bitmapsource(b, *data);
   return {"recreate_bitmapsource", {kVersion, b.gameObject(), data}};
@@ -219,7 +227,8 @@ Value recreate_particle_emitter(RebuildContext& ctx, CallArgs a) {
 RebuildCall persist_animation(KeyframeAnimation& k) {
   auto data = Table::make();
   fetchdata_animation(k, *data);
-  logDebug("Animation frame count: ", FRAMES.get(*data)->length());
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Animation frame count: ", FRAMES.get(*data)->length());
   return {"recreate_animation", {kVersion, k.gameObject(), data}};
 }
 
@@ -227,8 +236,9 @@ Value recreate_animation(RebuildContext& ctx, CallArgs a) {
   GameObject* go = rebuildTarget(ctx, a, "recreate_animation");
   if (!go) return {};
   logDebug("Revive animation component!");
-  logDebug("Animation's game object's user_data: ", describe(go->node()).asText());
-  logDebug("Animations game object: ", go->describe());
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Animation's game object's user_data: ", describe(go->node()).asText());
+  if (logLevel() <= LogLevel::Debug) logDebug("Animations game object: ", go->describe());
   auto* k = go->add<KeyframeAnimation>();
   if (const TablePtr& data = arg(a, 2).asTable()) applydata_animation(*k, rebuildVersion(a), *data);
   return k;

@@ -54,9 +54,12 @@ void walk(Node& n, F&& f) {
   for (const auto& child : n.children()) walk(*child, f);
 }
 
+// The debug lines below describe objects: that text is made only when it is written, for a
+// load revives thousands of them.
 std::optional<RebuildCall> persist_node(Node& n) {
   GameObject* go = n.gameObject();
-  logDebug("Persist node: ", n.describe(), " which has game object: ", describe(go));
+  if (logLevel() <= LogLevel::Debug)
+    logDebug("Persist node: ", n.describe(), " which has game object: ", describe(go));
   auto components = Table::make();
   if (go)
     for (const auto& c : go->components()) components->push(c.get());
@@ -67,13 +70,13 @@ std::optional<RebuildCall> persist_node(Node& n) {
 }
 
 std::optional<RebuildCall> persist_gameobject(GameObject& go) {
-  logDebug("Persist game object: ", go.describe());
+  if (logLevel() <= LogLevel::Debug) logDebug("Persist game object: ", go.describe());
   return RebuildCall{"recreate_gameobject", {kVersion}};
 }
 
 Value recreate_gameobject(RebuildContext& ctx, CallArgs) {
   GameObject* go = ctx.adopt(std::make_unique<GameObject>());
-  logDebug("Revive game object: ", go->describe());
+  if (logLevel() <= LogLevel::Debug) logDebug("Revive game object: ", go->describe());
   return go;
 }
 
@@ -84,11 +87,11 @@ Value recreate_node(RebuildContext& ctx, CallArgs a) {
   auto node = Node::createBare();
   ++persistNodeCount();
   if (auto go = ctx.take<GameObject>(arg(a, 1))) {
-    logDebug("Node's game object: ", go->describe());
+    if (logLevel() <= LogLevel::Debug) logDebug("Node's game object: ", go->describe());
     node->setGameObject(std::move(go));  // also the game object's back-reference
   }
   logDebug("Transform(default)");
-  logDebug("Get transform: ", describe(node->transform()));
+  if (logLevel() <= LogLevel::Debug) logDebug("Get transform: ", describe(node->transform()));
   if (const TablePtr& children = arg(a, 3).asTable())
     for (const Value& c : children->listValues())
       if (auto child = ctx.take<Node>(c)) node->addChild(std::move(child));

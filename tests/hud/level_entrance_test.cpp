@@ -4,8 +4,13 @@
 
 #include "core/audio_manager.h"
 #include "core/constants.h"
+#include "core/force_load.h"
 #include "core/music_manager.h"
 #include "engine/base/log.h"
+#include "engine/gfx/resources.h"
+#include "engine/gfx/sprite.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 #include "engine/services/device.h"
 #include "tests/hud/hud_fixture.h"
 #include "ui/key_handler_stack.h"
@@ -133,6 +138,41 @@ TEST_F(ForceLoadListTest, ListsFollowSizeClassCostumeLanguageAndEpisodeAndNameBu
   EXPECT_EQ(forceLoadListFor(999, 0, true, 1),
             (std::vector<std::string>{"atlas/localization_chinese_000.png"}));
   EXPECT_TRUE(forceLoadListFor(999, 0, false, 1).empty());
+}
+
+// The atlas pages that the enabled sprites under `root` show, as "atlas/<page>.png".
+void collectShownPages(Node& root, std::set<std::string>& into) {
+  if (!root.enabled()) return;
+  if (GameObject* go = root.gameObject())
+    if (auto* s = dynamic_cast<Sprite*>(go->find(GC_SPRITE_TYPE));
+        s && s->alpha() > 0 && s->region().bitmap) {
+      const std::string& name = s->region().bitmap->name();
+      const std::string& folder = resources().bitmapFolder();
+      if (name.starts_with(folder + "atlas/")) into.insert(name.substr(folder.size()));
+    }
+  for (const auto& child : root.children()) collectShownPages(*child, into);
+}
+
+// What a level and its HUD show must have come in the entrance's batch: a page left out is
+// decoded while the level already plays, and one the trim let go shows only on its next use.
+TEST_F(ForceLoadListTest, EveryPageALevelAndItsHudShowComesInTheBatch) {
+  startGame();
+  for (auto [e, l] : {std::pair{1, 1}, {2, 1}, {3, 1}, {4, 25}, {CHRISTMAS_EPISODE_INDEX, 1}}) {
+    SCOPED_TRACE(std::to_string(e) + "-" + std::to_string(l));
+    ASSERT_TRUE(enter(e, l));
+    stepN(5);
+    const std::vector<std::string> list = getForceLoadList(e);
+    std::set<std::string> shown;
+    collectShownPages(*director().currentScene(), shown);
+    collectShownPages(director().hud(), shown);
+    EXPECT_FALSE(shown.empty());
+    for (const std::string& page : shown)
+      EXPECT_NE(std::find(list.begin(), list.end(), page), list.end())
+          << page << " is shown but not force-loaded";
+    // Every page of the batch is still held after the trim that follows the scene change.
+    for (int slot = 1; slot <= static_cast<int>(list.size()); ++slot)
+      EXPECT_TRUE(forceLoadedSlot(slot)) << "slot " << slot << " (" << list[slot - 1] << ")";
+  }
 }
 
 TEST_F(ForceLoadListTest, AnUnknownSizeClassStillHandsTheLevelOver) {
