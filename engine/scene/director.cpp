@@ -1,6 +1,8 @@
 #include "engine/scene/director.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -13,25 +15,39 @@
 namespace quop {
 namespace {
 
-// The receivers that take keys in a tree, in draw order. Keys have no place on the screen,
-// so no matrices are made.
-void collectKeyTakers(const Node& n, std::vector<EventReceiver*>& out) {
-  if (!n.enabled()) return;
-  if (GameObject* go = n.gameObject())
-    for (const auto& c : go->components())
-      if (c->type() == GC_EVENT_RECEIVER_TYPE) {
-        auto* r = static_cast<EventReceiver*>(c.get());
-        if (r->wantsKeys) out.push_back(r);
-      }
-  // Children nearly always stand in z order already: then they are walked as they stand,
-  // with no sorted copy made for each node of the tree on every key.
-  const auto& children = n.children();
-  auto byZ = [](const auto& a, const auto& b) { return a->zOrder() < b->zOrder(); };
-  if (std::is_sorted(children.begin(), children.end(), byZ)) {
-    for (const auto& child : children) collectKeyTakers(*child, out);
-    return;
+// Where the draw-order walk of the scene, the world overlay and the HUD reaches a receiver:
+// its tree, then (z, child index) from the root down, then its index among its node's
+// components. A node comes before its children; equal z keep child order.
+struct DrawKey {
+  std::vector<std::pair<int, int>> path;
+  size_t component = 0;
+  bool operator<(const DrawKey& o) const {
+    if (path != o.path) return path < o.path;
+    return component < o.component;
   }
-  for (const Node* child : n.childrenInDrawOrder()) collectKeyTakers(*child, out);
+};
+
+// The key of a receiver that takes keys and that the walk reaches (its node and every node
+// above it enabled, in one of the trees); nothing for any other.
+std::optional<DrawKey> keyTakerKey(const EventReceiver& r, const std::array<Node*, 3>& trees) {
+  if (!r.wantsKeys) return std::nullopt;
+  Node* n = r.node();
+  GameObject* go = n ? n->gameObject() : nullptr;
+  if (!go) return std::nullopt;
+  DrawKey key;
+  const auto& comps = go->components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == &r) key.component = i;
+  for (; n->parent(); n = n->parent()) {
+    if (!n->enabled()) return std::nullopt;
+    key.path.emplace_back(n->zOrder(), n->indexInParent());
+  }
+  if (!n->enabled()) return std::nullopt;
+  auto tree = std::find(trees.begin(), trees.end(), n);
+  if (tree == trees.end() || !*tree) return std::nullopt;
+  key.path.emplace_back(static_cast<int>(tree - trees.begin()), 0);
+  std::reverse(key.path.begin(), key.path.end());
+  return key;
 }
 
 }  // namespace
@@ -267,12 +283,14 @@ void Director::dispatchEvent(const Event& e) {
 
 void Director::dispatchKey(const Event& e) {
   // In draw order as the receivers under a pointer are; the topmost is asked first.
-  std::vector<EventReceiver*> all;
-  if (Node* scene = currentScene()) collectKeyTakers(*scene, all);
-  collectKeyTakers(*overlay_, all);
-  collectKeyTakers(*hud_, all);
+  // Found among the live receivers rather than by a walk over every node of the trees.
+  const std::array<Node*, 3> trees{currentScene(), overlay_.get(), hud_.get()};
+  std::vector<std::pair<DrawKey, EventReceiver*>> all;
+  for (EventReceiver* r : EventReceiver::alive())
+    if (auto key = keyTakerKey(*r, trees)) all.emplace_back(std::move(*key), r);
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Handle<EventReceiver>> takers;
-  for (auto it = all.rbegin(); it != all.rend(); ++it) takers.emplace_back(*it);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) takers.emplace_back(it->second);
   for (auto& h : takers) {
     EventReceiver* r = h.get();
     if (r && r->node() && r->node()->enabledInTree() && r->handleKey(e)) return;

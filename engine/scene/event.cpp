@@ -1,5 +1,7 @@
 #include "engine/scene/event.h"
 
+#include <algorithm>
+
 #include "engine/gfx/render.h"
 
 namespace quop {
@@ -21,6 +23,23 @@ bool callStored(const Function* f, EventReceiver& r, const Event* e) {
   return f->operator()({Value(&r)}).truthy();
 }
 }  // namespace
+
+namespace {
+// Never destroyed: receivers held by statics (the director's trees) go after it at exit.
+std::vector<EventReceiver*>& aliveReceivers() {
+  static auto* all = new std::vector<EventReceiver*>();
+  return *all;
+}
+}  // namespace
+
+EventReceiver::EventReceiver() : Component(TYPE) { aliveReceivers().push_back(this); }
+
+EventReceiver::~EventReceiver() {
+  auto& all = aliveReceivers();
+  if (auto it = std::find(all.begin(), all.end(), this); it != all.end()) all.erase(it);
+}
+
+const std::vector<EventReceiver*>& EventReceiver::alive() { return aliveReceivers(); }
 
 bool EventReceiver::handleMouse(const Event& e) {
   Handle<EventReceiver> self(this);

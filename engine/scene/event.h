@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
 #include "engine/scene/value.h"
@@ -113,7 +114,11 @@ const Event* eventOf(const Value& v);
 class EventReceiver : public Component {
  public:
   static constexpr int TYPE = GC_EVENT_RECEIVER_TYPE;
-  EventReceiver() : Component(TYPE) {}
+  EventReceiver();
+  ~EventReceiver() override;
+  // Every receiver alive, in no particular order: a key finds its takers among them instead
+  // of walking every node of the trees.
+  static const std::vector<EventReceiver*>& alive();
 
   // Box from (x, y) to (x + width, y + height) in the node's space.
   double x = 0, y = 0, width = 0, height = 0;

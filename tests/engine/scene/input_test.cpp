@@ -264,20 +264,28 @@ TEST_F(InputTest, KeysGoToKeyReceiversThenTheRouterAndPausedInputIsDropped) {
 }
 
 // A key is offered to the topmost receiver that takes keys first: the HUD over the world,
-// higher z over lower, a later child over an earlier one of the same z; a disabled one and
-// one that does not take keys are passed by.
+// higher z over lower (as it stands when the key comes), a later child over an earlier one of
+// the same z, a node's later receiver over its earlier one; a disabled one, one that does not
+// take keys and one on a node outside the trees are passed by.
 TEST_F(InputTest, KeysAreOfferedTopmostFirst) {
-  auto keys = [this](Node& parent, const std::string& name, int z, bool wants) {
-    Node* n = parent.addChild(Node::create(name));
-    n->setZOrder(z);
-    auto* r = n->gameObject()->add<EventReceiver>();
+  auto receiver = [this](Node& n, const std::string& name, bool wants) {
+    auto* r = n.gameObject()->add<EventReceiver>();
     r->wantsKeys = wants;
     r->onKey = [this, name](EventReceiver&, const Event&) {
       log.push_back(name);
       return false;
     };
+  };
+  auto keys = [&](Node& parent, const std::string& name, int z, bool wants) {
+    Node* n = parent.addChild(Node::create(name));
+    n->setZOrder(z);
+    receiver(*n, name, wants);
     return n;
   };
+  keys(scene(), "raised", 0, true)->setZOrder(7);
+  receiver(*keys(scene(), "twice", 1, true), "twice-2", true);
+  auto loose = Node::create("loose");
+  receiver(*loose, "loose", true);
   keys(scene(), "high", 5, true);
   Node* low = keys(scene(), "low", 0, true);
   keys(*low, "under-low", 0, true);
@@ -290,8 +298,8 @@ TEST_F(InputTest, KeysAreOfferedTopmostFirst) {
   k.type = EventType::KeyDown;
   k.keycode = 7;
   director().dispatchEvent(k);
-  EXPECT_EQ(log, (std::vector<std::string>{"hud", "high", "mid-later", "mid", "under-low", "low",
-                                           "router:10"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"hud", "raised", "high", "mid-later", "mid", "twice-2",
+                                           "twice", "under-low", "low", "router:10"}));
 }
 
 TEST_F(InputTest, StoredHandlersGetTheComponentAndTheEvent) {
