@@ -84,6 +84,9 @@ using ImageBytes = std::vector<uint8_t>;
 // A loaded image. Engine objects that it rebuilt and that nothing took stay in `arena`
 // and are freed with it: take the root node out to keep the tree.
 struct DecodedImage {
+  // The graph once a taken root shares it: the later of the node and this image to go
+  // collects, so that cycles held by rebuilt objects nothing took free as well.
+  std::shared_ptr<LoadGraph> sharedGraph;
   // First, so that it looks for cycles once the root and the arena are gone.
   LoadGraph graph;
   Value root;
@@ -97,7 +100,10 @@ struct DecodedImage {
     RebuildContext ctx(arena, imageVersion);
     std::unique_ptr<T> out = ctx.template take<T>(root);
     if constexpr (std::is_same_v<T, Node>)
-      if (out) out->keepUntilGone(std::make_shared<LoadGraph>(std::move(graph)));
+      if (out) {
+        sharedGraph = std::make_shared<LoadGraph>(std::move(graph));
+        out->keepUntilGone(sharedGraph);
+      }
     return out;
   }
 };
