@@ -24,7 +24,12 @@ class ClickHandler {
   template <class F>
   requires std::is_invocable_v<F&> &&(!std::is_same_v<std::decay_t<F>, ClickHandler>)
       ClickHandler(F f) {  // NOLINT: implicit by design
-    if constexpr (std::is_constructible_v<bool, const F&>) {
+    // Only a function pointer or a function object that can be empty is checked: a lambda
+    // without captures converts to a pointer that is never null.
+    if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F> ||
+                  (std::is_class_v<F> &&
+                   !std::is_convertible_v<F, std::invoke_result_t<F&> (*)()> &&
+                   std::is_constructible_v<bool, const F&>)) {
       if (!static_cast<bool>(f)) return;  // an empty function or a null pointer
     }
     if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {

@@ -294,7 +294,8 @@ void UpdateList::clear() {
 }
 
 UpdateList::Entry UpdateList::entryOf(Component& c) {
-  Entry e{&c};
+  Entry e;
+  e.component = &c;
   if (c.isUser()) {
     auto* uc = static_cast<UserComponent*>(&c);
     e.user = true;

@@ -210,7 +210,8 @@ Picture readPicture(const YAML::Node& e, const Recipe& recipe) {
     }
     const YAML::Node frames = f[P_FRAMES];
     if (const YAML::Node set = f[P_FRAMESET]) {
-      for (const auto& [name, vars] : frameSet(set.Scalar())) p.frames.push_back({name, vars, {}});
+      for (const auto& [name, vars] : frameSet(set.Scalar()))
+        p.frames.push_back({name, vars, {}, std::nullopt, std::nullopt});
     } else if (frames && frames.IsSequence()) {
       for (const auto& f : frames) {
         FrameSpec spec;

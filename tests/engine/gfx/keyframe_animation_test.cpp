@@ -151,9 +151,11 @@ TEST_F(KeyframeTest, SavedSlotLoadsBackAsTheSameAnimation) {
 
 TEST_F(KeyframeTest, BadSlotsAndTimesAreRefused) {
   LogCapture log;
-  anim->setKey(-1, {0});
-  anim->setKey(500, {0});
-  anim->setKey(0, {-2});
+  anim->setKey(-1, KeyframeDesc{});
+  anim->setKey(500, KeyframeDesc{});
+  KeyframeDesc beforeTheStart;
+  beforeTheStart.time = -2;
+  anim->setKey(0, beforeTheStart);
   anim->play(7);
   EXPECT_EQ(anim->slotCount(), 1u);
   EXPECT_EQ(anim->keyTimes(0).size(), 3u);

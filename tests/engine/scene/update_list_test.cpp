@@ -206,6 +206,21 @@ void apply(const ScriptLine& line) {
   }
 }
 
+// Four steps of the tree with one of the two walks (the update list or the plain walk); after
+// each, the releases are committed and the script's changes between steps are made.
+void playSteps(World& world, Node& root, UpdateList& list, bool withList) {
+  for (world.step = 0; world.step < 4; ++world.step) {
+    world.trace.push_back("step " + std::to_string(world.step));
+    if (withList)
+      list.run(root, false);
+    else
+      plainWalk(root, false);
+    director().commitReleases();
+    for (const ScriptLine& line : world.script)
+      if (line.step == world.step && line.when.empty()) apply(line);
+  }
+}
+
 void noteAndRun(CallArgs a, const char* suffix) {
   auto* uc = arg(a, 0).asComponentOf<UserComponent>();
   if (!uc || !g_world) return;
@@ -299,16 +314,7 @@ class UpdateListTest : public DataTest {
     world.root = root.get();
     g_world = &world;
     UpdateList list;
-    for (world.step = 0; world.step < 4; ++world.step) {
-      world.trace.push_back("step " + std::to_string(world.step));
-      if (withList)
-        list.run(*root, false);
-      else
-        plainWalk(*root, false);
-      director().commitReleases();
-      for (const ScriptLine& line : world.script)
-        if (line.step == world.step && line.when.empty()) apply(line);
-    }
+    playSteps(world, *root, list, withList);
     g_world = nullptr;
     return world.trace;
   }
@@ -525,18 +531,14 @@ TEST_F(UpdateListTest, AnEngineComponentsOwnWorkEndingKeepsTheStepGoing) {
     addLabelled(*root->addChild(Node::create("c")), "c", true);
     world.script = {{2, "a", Change::WindTickers, "b"}};
     UpdateList list;
-    for (world.step = 0; world.step < 4; ++world.step) {
-      world.trace.push_back("step " + std::to_string(world.step));
-      if (withList)
-        list.run(*root, false);
-      else
-        plainWalk(*root, false);
-    }
+    playSteps(world, *root, list, withList);
     EXPECT_EQ(world.trace, (std::vector<std::string>{"step 0", "a", "bt:tick", "b", "c", "step 1",
                                                      "a", "b", "c", "step 2", "a", "bt:tick", "b",
                                                      "c", "step 3", "a", "bt:tick", "b", "c"}))
         << (withList ? "the list" : "the plain walk");
-    if (withList) EXPECT_EQ(list.builds(), 1u);
+    if (withList) {
+      EXPECT_EQ(list.builds(), 1u);
+    }
     g_world = nullptr;
   }
 }
