@@ -1,11 +1,14 @@
 #include "tools/sfx/synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
+
+#include "tools/yaml_fields.h"
 
 namespace quop::sfx {
 namespace {
@@ -162,55 +165,36 @@ enum VoiceKey {
   K_ATTACK, K_HOLD, K_DECAY, K_SUSTAIN, K_RELEASE, K_ENV, K_LOWPASS, K_HIGHPASS, K_GAIN,
   K_REPEAT, K_EVERY, K_FADE, K_SEED, K_COUNT
 };
-constexpr const char* kVoiceKeyNames[K_COUNT] = {
+constexpr std::array<const char*, K_COUNT> kVoiceKeyNames = {
     "wave",    "freq",    "sweep", "notes",   "step",     "vib",  "duty",   "vowel",
     "start",   "length",  "attack", "hold",   "decay",    "sustain", "release", "env",
     "lowpass", "highpass", "gain", "repeat",  "every",    "fade", "seed"};
-
-struct VoiceFields {
-  YAML::Node node[K_COUNT];
-  bool has[K_COUNT] = {};
-  explicit VoiceFields(const YAML::Node& map) {
-    for (const auto& kv : map) {
-      if (!kv.first.IsScalar()) continue;  // n["key"] never matches such a key either
-      const std::string& key = kv.first.Scalar();
-      for (int k = 0; k < K_COUNT; ++k)
-        if (!has[k] && key == kVoiceKeyNames[k]) {
-          node[k] = kv.second;
-          has[k] = true;
-          break;
-        }
-    }
-  }
-  bool operator()(VoiceKey k) const { return has[k]; }
-  const YAML::Node& operator[](VoiceKey k) const { return node[k]; }
-};
 
 }  // namespace
 
 Voice readVoiceSettings(const YAML::Node& n) {
   if (!n.IsMap()) throw SynthError("a voice must be a mapping");
-  const VoiceFields f(n);
+  const tools::YamlFields<K_COUNT> f(n, kVoiceKeyNames);
   Voice v;
   auto num = [&](VoiceKey k, double& out) {
-    if (f(k)) out = finite(f[k], kVoiceKeyNames[k]);
+    if (f.has(k)) out = finite(f[k], kVoiceKeyNames[k]);
   };
-  if (f(K_WAVE)) v.wave = f[K_WAVE].Scalar();
-  if (f(K_FREQ))
+  if (f.has(K_WAVE)) v.wave = f[K_WAVE].Scalar();
+  if (f.has(K_FREQ))
     v.freq = numbers(f[K_FREQ], "freq");
   else if (v.wave == "noise")
     v.freq = {1e6};  // plain white noise
-  if (f(K_SWEEP)) v.expSweep = f[K_SWEEP].Scalar() != "linear";
-  if (f(K_NOTES)) v.notes = numbers(f[K_NOTES], "notes");
+  if (f.has(K_SWEEP)) v.expSweep = f[K_SWEEP].Scalar() != "linear";
+  if (f.has(K_NOTES)) v.notes = numbers(f[K_NOTES], "notes");
   num(K_STEP, v.noteStep);
-  if (f(K_VIB)) {
+  if (f.has(K_VIB)) {
     auto vib = numbers(f[K_VIB], "vib");
     if (vib.size() != 2) throw SynthError("'vib' needs [rate, depth]");
     v.vibRate = vib[0];
     v.vibDepth = vib[1];
   }
   num(K_DUTY, v.duty);
-  if (f(K_VOWEL)) {
+  if (f.has(K_VOWEL)) {
     if (f[K_VOWEL].IsSequence())
       for (const auto& e : f[K_VOWEL]) v.vowels.push_back(e.Scalar());
     else
@@ -225,18 +209,18 @@ Voice readVoiceSettings(const YAML::Node& n) {
   num(K_DECAY, v.decay);
   num(K_SUSTAIN, v.sustain);
   num(K_RELEASE, v.release);
-  if (f(K_ENV))
+  if (f.has(K_ENV))
     for (const auto& p : f[K_ENV]) {
       if (!p.IsSequence() || p.size() != 2) throw SynthError("'env' points are [time, level]");
       v.env.emplace_back(finite(p[0], "env"), finite(p[1], "env"));
     }
-  if (f(K_LOWPASS)) v.lowpass = numbers(f[K_LOWPASS], "lowpass");
-  if (f(K_HIGHPASS)) v.highpass = numbers(f[K_HIGHPASS], "highpass");
+  if (f.has(K_LOWPASS)) v.lowpass = numbers(f[K_LOWPASS], "lowpass");
+  if (f.has(K_HIGHPASS)) v.highpass = numbers(f[K_HIGHPASS], "highpass");
   num(K_GAIN, v.gain);
-  if (f(K_REPEAT)) v.repeat = f[K_REPEAT].as<int>();
+  if (f.has(K_REPEAT)) v.repeat = f[K_REPEAT].as<int>();
   num(K_EVERY, v.every);
   num(K_FADE, v.fade);
-  if (f(K_SEED)) v.seed = f[K_SEED].as<unsigned>();
+  if (f.has(K_SEED)) v.seed = f[K_SEED].as<unsigned>();
   return v;
 }
 
