@@ -1,5 +1,7 @@
 #include "core/force_load.h"
 
+#include <algorithm>
+
 #include "core/display.h"
 #include "core/module_state.h"
 #include "engine/base/log.h"
@@ -65,6 +67,34 @@ void initForceLoad() {
   std::string placeholder = displayConstants().BITMAP_FOLDER + "placeholder.png";
   for (int n = 0; n < forceLoadSlotCount(); ++n) forceLoad(placeholder);
   endForceLoad();
+}
+
+namespace {
+
+// Adds a bitmap of the bitmap folder to the list by its name in the folder, unless it is there.
+void addPage(std::vector<std::string>& list, const std::string& file) {
+  const std::string& folder = resources().bitmapFolder();
+  if (!file.starts_with(folder)) return;
+  std::string page = file.substr(folder.size());
+  if (std::find(list.begin(), list.end(), page) == list.end()) list.push_back(std::move(page));
+}
+
+}  // namespace
+
+void addPagesHolding(std::vector<std::string>& list, std::string_view atlasName,
+                     std::initializer_list<std::string_view> regions) {
+  Atlas* atlas = resources().atlas(atlasName);
+  if (!atlas) return;
+  for (std::string_view name : regions) {
+    std::optional<BitmapRegion> r = atlas->region(name);
+    if (r && r->bitmap) addPage(list, r->bitmap->name());
+  }
+}
+
+void addAllPagesOf(std::vector<std::string>& list, std::string_view atlasName) {
+  Atlas* atlas = resources().atlas(atlasName);
+  if (!atlas) return;
+  for (const std::string& file : atlas->pageFiles()) addPage(list, file);
 }
 
 }  // namespace quop

@@ -4,8 +4,11 @@
 // made once, early.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/gfx/bitmap.h"
 
@@ -21,8 +24,8 @@ BitmapPtr forceLoadedSlot(int n);
 // Opens a batch; the next slot is `overrideIndex`, or 1.
 void beginForceLoad(std::optional<int> overrideIndex = std::nullopt);
 // Loads the bitmap file into the next slot, releasing what the slot held. A batch longer
-// than the slot count starts again at slot 1 (logged), so the slots stay bounded and a
-// trim releases everything they hold.
+// than the slot count goes on past the last slot; the trim leaves those slots, and a later
+// batch that reaches one releases what it holds first.
 void forceLoad(const std::string& filename);
 void endForceLoad();
 // Releases the bitmaps of every slot, then lets the resource manager drop what is no
@@ -30,5 +33,13 @@ void endForceLoad();
 void trimForceLoad();
 // Fills every slot with the placeholder bitmap of the bitmap folder.
 void initForceLoad();
+
+// Adds to a batch's list (as "atlas/<page>.png", each once) the pages of the named atlas that
+// hold the named pictures. Where a picture lies depends on how the atlas of the current bitmap
+// folder was packed, so the list is read from its description.
+void addPagesHolding(std::vector<std::string>& list, std::string_view atlasName,
+                     std::initializer_list<std::string_view> regions);
+// Adds every page of the named atlas, each once.
+void addAllPagesOf(std::vector<std::string>& list, std::string_view atlasName);
 
 }  // namespace quop

@@ -5,6 +5,7 @@
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/display.h"
+#include "core/force_load.h"
 #include "core/module_state.h"
 #include "core/music_manager.h"
 #include "core/user_component_types.h"
@@ -177,36 +178,6 @@ std::vector<std::string> forceLoadListFor(int sizeClass, int costume, bool chine
   if (chinese) list.push_back("atlas/localization_chinese_000.png");
   return list;
 }
-
-namespace {
-
-// Adds the pages (as "atlas/<page>.png") that hold the named pictures of an atlas, each once.
-// Where a picture lies depends on how the atlas of the bitmap folder was packed.
-void addPagesHolding(std::vector<std::string>& list, std::string_view atlasName,
-                     std::initializer_list<std::string_view> regions) {
-  Atlas* atlas = resources().atlas(atlasName);
-  if (!atlas) return;
-  const std::string& folder = resources().bitmapFolder();
-  for (std::string_view name : regions) {
-    std::optional<BitmapRegion> r = atlas->region(name);
-    if (!r || !r->bitmap || !r->bitmap->name().starts_with(folder)) continue;
-    std::string page = r->bitmap->name().substr(folder.size());
-    if (std::find(list.begin(), list.end(), page) == list.end()) list.push_back(page);
-  }
-}
-
-// Adds every page of an atlas, each once.
-void addAllPagesOf(std::vector<std::string>& list, std::string_view atlasName) {
-  Atlas* atlas = resources().atlas(atlasName);
-  if (!atlas) return;
-  const std::string& folder = resources().bitmapFolder();
-  for (const std::string& file : atlas->pageFiles())
-    if (file.starts_with(folder) &&
-        std::find(list.begin(), list.end(), file.substr(folder.size())) == list.end())
-      list.push_back(file.substr(folder.size()));
-}
-
-}  // namespace
 
 std::vector<std::string> getForceLoadList(int episode) {
   const int sizeClass = static_cast<int>(device().number("bitmapHeight", 768));

@@ -50,8 +50,15 @@ std::vector<std::string> titleForceLoadListFor(int bitmapHeight, bool chinese) {
 
 std::vector<std::string> getForceLoadList() {
   const int bitmapHeight = static_cast<int>(device().number("bitmapHeight", 768));
-  return titleForceLoadListFor(bitmapHeight,
-                               isChineseLanguage(displayConstants().CURRENT_LANGUAGE));
+  const bool chinese = isChineseLanguage(displayConstants().CURRENT_LANGUAGE);
+  std::vector<std::string> list = titleForceLoadListFor(bitmapHeight, chinese);
+  // The title also draws its near backdrop layer, which our art keeps in an atlas of its own,
+  // and the help gallery it builds on entry shows the cards and animated fingers of the
+  // in-game atlas (in Chinese also its own fingers).
+  addPagesHolding(list, "backdrop_near", {"Background/title/title_layer1#0"});
+  addAllPagesOf(list, "UI_ingame");
+  if (chinese) addAllPagesOf(list, "UI_ingame_localization_chinese");
+  return list;
 }
 
 void pushTitleMenuState() {

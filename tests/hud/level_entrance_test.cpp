@@ -8,11 +8,11 @@
 #include "core/music_manager.h"
 #include "engine/base/log.h"
 #include "engine/gfx/resources.h"
-#include "engine/gfx/sprite.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/services/device.h"
 #include "tests/hud/hud_fixture.h"
+#include "tests/support/shown_pages.h"
 #include "ui/key_handler_stack.h"
 #include "ui/now_loading_widget.h"
 
@@ -140,19 +140,6 @@ TEST_F(ForceLoadListTest, ListsFollowSizeClassCostumeLanguageAndEpisodeAndNameBu
   EXPECT_TRUE(forceLoadListFor(999, 0, false, 1).empty());
 }
 
-// The atlas pages that the enabled sprites under `root` show, as "atlas/<page>.png".
-void collectShownPages(Node& root, std::set<std::string>& into) {
-  if (!root.enabled()) return;
-  if (GameObject* go = root.gameObject())
-    if (auto* s = dynamic_cast<Sprite*>(go->find(GC_SPRITE_TYPE));
-        s && s->alpha() > 0 && s->region().bitmap) {
-      const std::string& name = s->region().bitmap->name();
-      const std::string& folder = resources().bitmapFolder();
-      if (name.starts_with(folder + "atlas/")) into.insert(name.substr(folder.size()));
-    }
-  for (const auto& child : root.children()) collectShownPages(*child, into);
-}
-
 // What a level and its HUD show must have come in the entrance's batch: a page left out is
 // decoded while the level already plays, and one the trim let go shows only on its next use.
 TEST_F(ForceLoadListTest, EveryPageALevelAndItsHudShowComesInTheBatch) {
@@ -162,9 +149,7 @@ TEST_F(ForceLoadListTest, EveryPageALevelAndItsHudShowComesInTheBatch) {
     ASSERT_TRUE(enter(e, l));
     stepN(5);
     const std::vector<std::string> list = getForceLoadList(e);
-    std::set<std::string> shown;
-    collectShownPages(*director().currentScene(), shown);
-    collectShownPages(director().hud(), shown);
+    const std::set<std::string> shown = testing::shownPages();
     EXPECT_FALSE(shown.empty());
     for (const std::string& page : shown)
       EXPECT_NE(std::find(list.begin(), list.end(), page), list.end())

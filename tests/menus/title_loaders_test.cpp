@@ -1,13 +1,18 @@
 // The two roads to the title: the page list, the start-up road behind the splash and the
 // return road with its loading bar.
+#include <algorithm>
+#include <set>
+
 #include "core/audio_manager.h"
 #include "core/display.h"
 #include "core/force_load.h"
 #include "core/music_manager.h"
+#include "engine/gfx/resources.h"
 #include "engine/services/device.h"
 #include "hud/level_entrance.h"
 #include "level/game_arbiter.h"
 #include "tests/menus/title_fixture.h"
+#include "tests/support/shown_pages.h"
 #include "ui/now_loading_widget.h"
 
 namespace quop::testing {
@@ -68,7 +73,9 @@ TEST_F(TitleLoadersTest, ThePageListGoesByBitmapHeightAndLanguage) {
     device().set("bitmapHeight", std::to_string(c.bitmapHeight));
     device().set("language", c.language);
     initDisplayConstants();
-    EXPECT_EQ(getForceLoadList(), c.expected);
+    EXPECT_EQ(titleForceLoadListFor(c.bitmapHeight,
+                                    isChineseLanguage(displayConstants().CURRENT_LANGUAGE)),
+              c.expected);
     EXPECT_LE(c.expected.size(), static_cast<size_t>(forceLoadSlotCount()));
     if (c.bitmapHeight == 1080) continue;  // no such folder is built
     for (const auto& page : c.expected)
@@ -147,6 +154,40 @@ TEST_F(TitleLoadersTest, ReturningFromALevelShowsTheBarAndSetsTheTitleAfterTheLa
   // The stack was not touched: the level grid is still on top.
   EXPECT_EQ(UIStack::depth(), 2u);
   EXPECT_EQ(UIStack::getTop(), MS_SELECT_LEVEL);
+}
+
+// What the title shows, from the first frame on and after a return from a level, came in its
+// batch and is still held: a page left out is decoded while the title already draws.
+TEST_F(TitleLoadersTest, EveryPageTheTitleShowsComesInItsBatch) {
+  auto check = [](const char* road) {
+    SCOPED_TRACE(road);
+    const std::vector<std::string> list = getForceLoadList();
+    const std::set<std::string> shown = shownPages();
+    EXPECT_FALSE(shown.empty());
+    for (const std::string& page : shown)
+      EXPECT_NE(std::find(list.begin(), list.end(), page), list.end())
+          << page << " is shown but not force-loaded";
+    for (int slot = 1; slot <= static_cast<int>(list.size()); ++slot) {
+      BitmapPtr held = forceLoadedSlot(slot);
+      EXPECT_TRUE(held && held->name() == resources().bitmapFolder() + list[slot - 1])
+          << "slot " << slot << " (" << list[slot - 1] << ")";
+    }
+  };
+  for (const char* language : {"en", "zh-Hans"}) {
+    SCOPED_TRACE(language);
+    freshEngine();
+    device().set("language", language);
+    startGame();
+    settle();
+    check("start-up");
+    startLevel(
+        1, 1, [] {}, [] {}, false);
+    for (int i = 0; i < 200 && !GameArbiter::getPlayer(); ++i) step();
+    ASSERT_TRUE(GameArbiter::getPlayer());
+    ASSERT_TRUE(returnToTitle());
+    settle();
+    check("return from a level");
+  }
 }
 
 }  // namespace
