@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/constants.h"
 #include "core/display.h"
+#include "core/force_load.h"
 #include "core/module_state.h"
 #include "core/music_manager.h"
 #include "core/user_component_types.h"
@@ -236,7 +237,13 @@ std::vector<std::string> creditsForceLoadListFor(int displayRes, bool chineseTex
 }
 
 std::vector<std::string> creditsForceLoadList() {
-  return creditsForceLoadListFor(displayConstants().DISPLAY_RES, chinese());
+  std::vector<std::string> list =
+      creditsForceLoadListFor(displayConstants().DISPLAY_RES, chinese());
+  // The back button's key picture, and the trophy and its box of the achievement the credits
+  // grant near their end, lie in the UI atlases.
+  addPagesHolding(list, "UI_title", {"UI/common/common_ouya_a_button#0", "UI/common/trophy#0"});
+  addPagesHolding(list, "UI_ingame", {"UI/ingame_tips#0"});
+  return list;
 }
 
 CreditsUI* creditsUI() { return state().creditsUI.get(); }

@@ -66,7 +66,8 @@ TEST_F(CreditsTest, TheTitlesButtonOpensTheLoaderThenTheScreenWithItsSong) {
       ++loaderSteps;
     }
     ASSERT_TRUE(creditsUI());
-    EXPECT_EQ(loaderSteps, 13) << "one atlas per update from the first, then the scene change";
+    EXPECT_EQ(loaderSteps, static_cast<int>(creditsForceLoadList().size()) + 1)
+        << "one atlas per update from the first, then the scene change";
     EXPECT_EQ(sceneName(), "credits");
     EXPECT_FALSE(creditsNowLoading()) << "the loader's widget was purged";
     EXPECT_TRUE(director().keyboardEnabled());

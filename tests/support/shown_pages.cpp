@@ -1,5 +1,6 @@
 #include "tests/support/shown_pages.h"
 
+#include "core/force_load.h"
 #include "engine/gfx/resources.h"
 #include "engine/gfx/sprite.h"
 #include "engine/scene/component.h"
@@ -26,6 +27,16 @@ std::set<std::string> shownPages() {
   if (Node* scene = director().currentScene()) collectShownPages(*scene, shown);
   collectShownPages(director().hud(), shown);
   return shown;
+}
+
+std::set<std::string> heldPages() {
+  std::set<std::string> held;
+  const std::string& folder = resources().bitmapFolder();
+  // A batch may run past the last slot; none of the game's runs past twice their number.
+  for (int slot = 1; slot <= 2 * forceLoadSlotCount(); ++slot)
+    if (BitmapPtr b = forceLoadedSlot(slot); b && b->name().starts_with(folder + "atlas/"))
+      held.insert(b->name().substr(folder.size()));
+  return held;
 }
 
 }  // namespace quop::testing

@@ -17,4 +17,7 @@ void collectShownPages(Node& root, std::set<std::string>& into);
 // The pages the current scene and the HUD show.
 std::set<std::string> shownPages();
 
+// The pages (as "atlas/<page>.png") that the force-load slots hold.
+std::set<std::string> heldPages();
+
 }  // namespace quop::testing
