@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
@@ -21,8 +25,24 @@ Platform& platform() {
   return p;
 }
 
+namespace {
+
+// Atlas pages and decode buffers are large and come and go with every screen. The C library
+// would otherwise raise its threshold for mapping blocks of their own after the first of them
+// is freed, and later pages would be cut from the heap, whose holes the process keeps: its
+// resident memory would grow with every screen and level played. A fixed threshold keeps every
+// large block a mapping of its own, given back to the system when it is freed.
+void keepLargeBlocksReturnable() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace
+
 bool Platform::init(const PlatformOptions& options) {
   if (!initialised_) {
+    keepLargeBlocksReturnable();
     if (!al_init()) {
       logError("Platform: Allegro failed to start");
       return false;
