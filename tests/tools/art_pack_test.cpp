@@ -1,6 +1,9 @@
 // Packing the frames of a recipe onto its atlas pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tools/art/atlas_writer.h"
 
 namespace quop::art {
@@ -30,6 +33,7 @@ TEST(ArtPack, PlacesEveryRectOnItsPagesApartAndInside) {
     auto pages = packRects(rects, c.pages, pad);
     ASSERT_EQ(static_cast<int>(pages.size()), c.pages);
     int lastPage = 0;
+    std::vector<int> reach(pages.size(), 0);
     for (size_t i = 0; i < rects.size(); ++i) {
       const auto& r = rects[i];
       ASSERT_GE(r.page, lastPage) << "frames keep their order across pages";
@@ -40,7 +44,11 @@ TEST(ArtPack, PlacesEveryRectOnItsPagesApartAndInside) {
       EXPECT_LE(r.x + r.w + pad, pages[r.page].first);
       EXPECT_LE(r.y + r.h + pad, pages[r.page].second);
       for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(r, rects[j], pad)) << i << " and " << j;
+      reach[r.page] = std::max(reach[r.page], r.x + r.w + pad);
     }
+    // A page is no wider than its frames reach (to a multiple of 4): its pixels are held whole.
+    for (size_t p = 0; p < pages.size(); ++p)
+      if (reach[p]) EXPECT_EQ(pages[p].first, (reach[p] + 3) / 4 * 4) << "page " << p;
   }
 }
 

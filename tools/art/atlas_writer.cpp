@@ -217,7 +217,7 @@ std::vector<std::pair<int, int>> packRects(std::vector<PackedRect>& rects, int p
     while ((width < widest || double(width) * width < area * 1.1) && width < MAX_PAGE_SIDE)
       width *= 2;
     for (;; width *= 2) {
-      int64_t x = 0, y = 0, shelf = 0;
+      int64_t x = 0, y = 0, shelf = 0, used = 0;
       for (PackedRect* r : mine) {
         int w = r->w + 2 * pad, h = r->h + 2 * pad;
         if (x + w > width) {
@@ -231,11 +231,14 @@ std::vector<std::pair<int, int>> packRects(std::vector<PackedRect>& rects, int p
         r->x = static_cast<int>(x) + pad;
         r->y = static_cast<int>(y) + pad;
         x += w;
+        used = std::max(used, x);
         shelf = std::max<int64_t>(shelf, h);
       }
       int height = static_cast<int>(y + shelf);
       if (height <= width || width >= 8192) {
-        sizes.emplace_back(width, (height + 3) / 4 * 4);
+        // The page is only as wide as its shelves reach: a page is decoded whole into memory,
+        // and the empty width of a shelf of wide frames would be held for nothing.
+        sizes.emplace_back(static_cast<int>((used + 3) / 4 * 4), (height + 3) / 4 * 4);
         break;
       }
     }
