@@ -14,7 +14,7 @@ class UserComponent;
 namespace star_fields {
 inline constexpr Field<bool> POP{"pop"};
 // Written also by the pawn that lets it go, so declared with the actors' fields.
-inline constexpr Field<bool> HOLD = actor::STAR_HOLD;
+inline constexpr const Field<bool>& HOLD = actor::STAR_HOLD;
 }  // namespace star_fields
 
 // The record {pop false, hold false}; binds "onPreStart" and "onStart".

@@ -33,10 +33,6 @@ bool Value::truthy() const {
   return true;
 }
 
-bool Value::asBool(bool fallback) const { return isBool() ? std::get<bool>(v_) : fallback; }
-double Value::asNumber(double fallback) const {
-  return isNumber() ? std::get<double>(v_) : fallback;
-}
 int64_t Value::asInt(int64_t fallback) const {
   if (!isNumber()) return fallback;
   double d = std::get<double>(v_);
@@ -44,9 +40,6 @@ int64_t Value::asInt(int64_t fallback) const {
   return static_cast<int64_t>(d);
 }
 std::string Value::asText() const { return isText() ? std::get<std::string>(v_) : std::string(); }
-std::string_view Value::textOr(std::string_view fallback) const {
-  return isText() ? std::string_view(std::get<std::string>(v_)) : fallback;
-}
 TablePtr Value::asTable() const {
   static const TablePtr kNone;
   return isTable() ? std::get<TablePtr>(v_) : kNone;
@@ -114,7 +107,7 @@ size_t Value::hash() const {
       return std::hash<double>()(d);
     }
     case Kind::Text:
-      return std::hash<std::string>()(std::get<std::string>(v_));
+      return std::hash<std::string_view>()(std::get<std::string>(v_));
     case Kind::Table:
       return std::hash<const void*>()(std::get<TablePtr>(v_).get());
     case Kind::Function:
@@ -214,7 +207,10 @@ size_t Table::find(const Value& key) const {
 }
 
 size_t Table::findText(std::string_view text) const {
-  if (indexed_) return find(Value(text));
+  if (indexed_) {
+    auto it = index_.find(text);
+    return it == index_.end() ? npos : it->second;
+  }
   // By view: asText() would copy the key and every text it is compared with.
   const size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -227,6 +223,32 @@ size_t Table::findText(std::string_view text) const {
 const Value* Table::lookup(std::string_view key) const {
   const size_t i = findText(key);
   return i == npos ? nullptr : &entries_[i].second;
+}
+
+size_t Table::findText(std::string_view key, size_t& slot) const {
+  // A key stands once in a record: the field at the slot under this name is the one.
+  if (slot < entries_.size()) {
+    const Value& k = entries_[slot].first;
+    if (k.isText() && k.textOr({}) == key) return slot;
+  }
+  const size_t i = findText(key);
+  if (i != npos) slot = i;
+  return i;
+}
+
+const Value* Table::lookup(std::string_view key, size_t& slot) const {
+  const size_t i = findText(key, slot);
+  return i == npos ? nullptr : &entries_[i].second;
+}
+
+void Table::setText(std::string_view key, Value value, size_t& slot) {
+  if (!value.isNil()) {
+    if (const size_t i = findText(key, slot); i != npos) {
+      entries_[i].second = std::move(value);
+      return;
+    }
+  }
+  setField(Value(key), std::move(value));
 }
 
 void Table::setText(std::string_view key, Value value) {

@@ -81,11 +81,20 @@ class Value {
   // Nothing and false are false; everything else is true.
   bool truthy() const;
 
-  bool asBool(bool fallback = false) const;
-  double asNumber(double fallback = 0.0) const;
+  bool asBool(bool fallback = false) const {
+    const bool* b = std::get_if<bool>(&v_);
+    return b ? *b : fallback;
+  }
+  double asNumber(double fallback = 0.0) const {
+    const double* d = std::get_if<double>(&v_);
+    return d ? *d : fallback;
+  }
   int64_t asInt(int64_t fallback = 0) const;
   std::string asText() const;  // empty text for other kinds; by value, like asTable()
-  std::string_view textOr(std::string_view fallback) const;
+  std::string_view textOr(std::string_view fallback) const {
+    const std::string* t = std::get_if<std::string>(&v_);
+    return t ? std::string_view(*t) : fallback;
+  }
   // By value: a reference into a temporary Value would dangle.
   TablePtr asTable() const;  // null for other kinds
   const Function* asFunction() const;
@@ -118,8 +127,18 @@ class Value {
       v_;
 };
 
+// Hash and equality that also take a text view, so that a record's index is searched by a
+// field name without making a Value of it (a text hashes as its view does).
 struct ValueHash {
+  using is_transparent = void;
   size_t operator()(const Value& v) const { return v.hash(); }
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+struct ValueEqual {
+  using is_transparent = void;
+  bool operator()(const Value& a, const Value& b) const { return a == b; }
+  bool operator()(const Value& a, std::string_view b) const { return a.isText() && a.textOr({}) == b; }
+  bool operator()(std::string_view a, const Value& b) const { return b.isText() && b.textOr({}) == a; }
 };
 
 // A record: fields by text or number key in a stable (insertion) order. Setting a field
@@ -150,6 +169,11 @@ class Table : public std::enable_shared_from_this<Table> {
   // Sets the field under a text key (nothing removes it), without making the key again
   // when the field is there.
   void setText(std::string_view key, Value value);
+  // The same two, trying the field at `slot` first and leaving in `slot` where the field was
+  // found: a reader of one field in records of one layout finds it at once, and a record
+  // whose fields moved is searched as usual.
+  const Value* lookup(std::string_view key, size_t& slot) const;
+  void setText(std::string_view key, Value value, size_t& slot);
 
   // The sequence part: fields 1..n without a gap.
   size_t length() const;
@@ -176,10 +200,11 @@ class Table : public std::enable_shared_from_this<Table> {
   static constexpr size_t npos = SIZE_MAX;
   size_t find(const Value& key) const;
   size_t findText(std::string_view key) const;
+  size_t findText(std::string_view key, size_t& slot) const;
   void setField(Value&& key, Value value);
 
   std::vector<std::pair<Value, Value>> entries_;
-  std::unordered_map<Value, size_t, ValueHash> index_;
+  std::unordered_map<Value, size_t, ValueHash, ValueEqual> index_;
   bool indexed_ = false;
   const ClassInfo* class_ = nullptr;
   // Fields 1..n are known present: appending to a list does not count it again.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace quop {
 namespace {
 
@@ -43,6 +46,50 @@ TEST(FieldTest, ReadsBackWhatItWroteUnderItsNameAndFallsBackOnOtherKinds) {
   EXPECT_FALSE(STARTED.get(t));
   SUB.set(t, nullptr);
   EXPECT_FALSE(SUB.in(t));
+}
+
+// One name reads and writes records of different layouts one after another (its field at
+// other places, other fields where it stood, fields removed before it, small records and
+// indexed ones): each access finds that record's own field or none.
+TEST(FieldTest, OneNameFindsItsOwnFieldInRecordsOfEveryLayout) {
+  auto record = [](std::vector<std::string> before, int pads) {
+    auto t = Table::make();
+    for (int i = 0; i < pads; ++i) t->set("pad" + std::to_string(i), -1);
+    for (const auto& k : before) t->set(k, k == "speed" ? 1.0 : 99.0);
+    return t;
+  };
+  std::vector<TablePtr> records = {
+      record({"a", "speed"}, 0),        // the field at 1
+      record({"speed"}, 0),             // at 0
+      record({"a", "b", "c"}, 0),       // another field at 1, none under the name
+      record({"x", "y", "speed"}, 20),  // indexed, at 22
+      record({}, 1),                    // only one field: the last slot is past the end
+      record({"a", "b", "speed"}, 0),   // at 2
+  };
+  std::vector<double> want = {1, 1, -5, 1, -5, 1};
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < records.size(); ++i) {
+      ASSERT_EQ(SPEED.get(*records[i], -5), want[i]) << "round " << round << ", record " << i;
+      ASSERT_EQ(SPEED.in(records[i]), want[i] == 1) << "round " << round << ", record " << i;
+    }
+    // Writing through the name changes that record's field, or adds it at the end.
+    for (size_t i = 0; i < records.size(); ++i) {
+      const size_t size = records[i]->size();
+      SPEED.set(records[i], 2.0 + round);
+      EXPECT_EQ(records[i]->getNumber("speed"), 2.0 + round) << i;
+      EXPECT_EQ(records[i]->size(), size + (want[i] == 1 ? 0 : 1)) << i;
+      if (want[i] != 1) SPEED.clear(records[i]);
+      for (const auto& [k, v] : records[i]->entries())
+        if (k.textOr({}) != "speed") EXPECT_NE(v.asNumber(), 2.0 + round) << i << " " << k.toString();
+    }
+    for (size_t i = 0; i < records.size(); ++i)
+      if (want[i] == 1) SPEED.set(records[i], 1.0);
+    // A field before it goes: the name's field moves one place down.
+    records[5]->remove("a");
+    records[5]->set("a", 99.0);
+  }
+  EXPECT_EQ(SPEED.raw(records[2]).isNil(), true);
+  EXPECT_EQ(SPEED.raw(records[3]).asNumber(), 1.0);
 }
 
 }  // namespace

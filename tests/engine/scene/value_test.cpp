@@ -86,6 +86,22 @@ TEST(TableTest, NumberKeysAreOneKeyForPlusAndMinusZeroAndListsStopAtAGap) {
   EXPECT_EQ(list->length(), 3u);
 }
 
+// A text key and the number it spells are two keys, in a small record and in an indexed one.
+TEST(TableTest, ATextKeyIsNeverTheNumberItSpells) {
+  for (int extra : {0, 20}) {
+    Table t;
+    for (int i = 0; i < extra; ++i) t.set("pad" + std::to_string(i), i);
+    t.set(1, "number");
+    t.set(2.5, "fraction");
+    EXPECT_EQ(t.lookup("1"), nullptr) << extra;
+    EXPECT_EQ(t.lookup("2.5"), nullptr) << extra;
+    t.setText("1", "text");
+    EXPECT_EQ(t.get(1).asText(), "number") << extra;
+    EXPECT_EQ(t.getText("1"), "text") << extra;
+    EXPECT_EQ(t.size(), static_cast<size_t>(extra) + 3) << extra;
+  }
+}
+
 TEST(ClassRegistryTest, SettingAClassUpAgainRefreshesHowItIsStored) {
   ClassRegistry registry;
   registry.add(ClassInfo{5, "Thing", nullptr, nullptr});
