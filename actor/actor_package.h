@@ -27,11 +27,11 @@ using enum ActorState;
 inline Value state(ActorState s) { return Value(stateName(s)); }
 // The state a machine's value names; INVALID for anything that names none.
 inline ActorState stateOf(const Value& v) {
-  return v.isText() ? stateFromName(v.asText()) : ActorState::INVALID;
+  return v.isText() ? stateFromName(v.textOr({})) : ActorState::INVALID;
 }
 // True when the machine's state value is that state.
 inline bool isState(const Value& v, ActorState s) {
-  return v.isText() && v.asText() == stateName(s);
+  return v.isText() && v.textOr({}) == stateName(s);
 }
 
 // --- Package functions. A package is a dotted name ("actor.player"); its function `name`
