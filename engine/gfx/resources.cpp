@@ -24,6 +24,23 @@ ResourceManager::ResourceManager() {
   });
 }
 
+template <class T>
+bool MissingNames<T>::keep(std::string_view name, T value) {
+  if (full()) {
+    if (what_ && !toldFull_)
+      logError("Resources: ", CAPACITY, " ", what_,
+               " could not be loaded; any more that cannot are not named");
+    toldFull_ = true;
+    return false;
+  }
+  names_.emplace(std::string(name), std::move(value));
+  return true;
+}
+
+template class MissingNames<bool>;
+template class MissingNames<BitmapPtr>;
+template class MissingNames<BitmapSourceDataPtr>;
+
 int BitmapSourceData::frameIndex(std::string_view frameName) const {
   auto it = names.find(std::string(frameName));
   return it == names.end() ? -1 : it->second;
@@ -132,7 +149,7 @@ BitmapPtr ResourceManager::cachedBitmap(std::string_view name, std::string_view 
   if (auto it = bitmaps_.find(key); it != bitmaps_.end()) return it->second;
   BitmapPtr b = path.empty() ? nullptr : load(path);
   if (!b) {
-    if (missingBitmaps_.insert(key).second)
+    if (!missingBitmaps_.find(key) && missingBitmaps_.keep(key, true))
       logError("Resources: cannot load the image ", name,
                path.empty() ? " (no such file)" : " (not an image)");
     return nullptr;
@@ -151,11 +168,19 @@ BitmapPtr ResourceManager::deferredBitmap(std::string_view name) {
 
 BitmapPtr ResourceManager::bitmapOrPlaceholder(std::string_view name) {
   if (BitmapPtr b = bitmap(name)) return b;
-  std::string key = "placeholder:" + std::string(name);
-  if (auto it = bitmaps_.find(key); it != bitmaps_.end()) return it->second;
+  return placeholderBitmap(name);
+}
+
+BitmapPtr ResourceManager::placeholderBitmap(std::string_view name) {
+  if (const BitmapPtr* kept = placeholders_.find(name)) return *kept;
   BitmapPtr p = makePlaceholder(name);
-  if (p) bitmaps_.emplace(key, p);
+  if (p) placeholders_.keep(name, p);
   return p;
+}
+
+template <class... A>
+void ResourceManager::reportFailure(const A&... parts) {
+  if (!quiet_) logError(parts...);
 }
 
 // ---------------------------------------------------------------- bitmap sources
@@ -164,14 +189,7 @@ BitmapSourceDataPtr ResourceManager::placeholderSource(const std::string& name) 
   auto data = std::make_shared<BitmapSourceData>();
   data->name = name;
   data->placeholder = true;
-  std::string key = "placeholder:" + name;
-  BitmapPtr p;
-  if (auto it = bitmaps_.find(key); it != bitmaps_.end()) {
-    p = it->second;
-  } else if ((p = makePlaceholder(name))) {
-    bitmaps_.emplace(key, p);
-  }
-  if (p) data->frames.push_back(BitmapRegion::whole(p));
+  if (BitmapPtr p = placeholderBitmap(name)) data->frames.push_back(BitmapRegion::whole(p));
   data->center = {32, 32};
   return data;
 }
@@ -180,23 +198,23 @@ bool ResourceManager::cutFrames(const std::string& name, const BitmapSourceDesc&
                                 BitmapSourceData& out) {
   Atlas* at = d.atlas.empty() ? nullptr : atlas(d.atlas);
   if (!d.atlas.empty() && !at) {
-    logError("Resources: ", name, " uses the atlas '", d.atlas,
-             "', which cannot be loaded; showing a placeholder");
+    reportFailure("Resources: ", name, " uses the atlas '", d.atlas,
+                  "', which cannot be loaded; showing a placeholder");
     return false;
   }
-  auto atlasRegion = [&](const std::string& region) -> std::optional<BitmapRegion> {
+  auto atlasRegion = [&, this](const std::string& region) -> std::optional<BitmapRegion> {
     auto r = at->region(region);
     if (!r)
-      logError("Resources: ", name, " names the region '", region, "', which atlas '", d.atlas,
-               "' lacks");
+      reportFailure("Resources: ", name, " names the region '", region, "', which atlas '", d.atlas,
+                    "' lacks");
     return r;
   };
   BitmapRegion base;
   if (!d.image.empty()) {
     BitmapPtr b = bitmap(d.image, dataFolderOf(name));
     if (!b) {
-      logError("Resources: ", name, " shows the image ", d.image,
-               ", which cannot be loaded; showing a placeholder");
+      reportFailure("Resources: ", name, " shows the image ", d.image,
+                    ", which cannot be loaded; showing a placeholder");
       return false;
     }
     base = BitmapRegion::whole(b);
@@ -205,8 +223,8 @@ bool ResourceManager::cutFrames(const std::string& name, const BitmapSourceDesc&
     if (!r) return false;
     base = *r;
   } else if (d.frames.empty()) {
-    logError("Resources: ", name,
-             " uses an atlas but names no region or frames; showing a placeholder");
+    reportFailure("Resources: ", name,
+                  " uses an atlas but names no region or frames; showing a placeholder");
     return false;
   }
 
@@ -223,7 +241,8 @@ bool ResourceManager::cutFrames(const std::string& name, const BitmapSourceDesc&
         r.w = std::min(f.w, base.w - f.x);
         r.h = std::min(f.h, base.h - f.y);
         if (!base.bitmap || r.w <= 0 || r.h <= 0) {
-          logError("Resources: ", name, " has a frame outside its picture; showing a placeholder");
+          reportFailure("Resources: ", name,
+                        " has a frame outside its picture; showing a placeholder");
           return false;
         }
         out.frames.push_back(r);
@@ -234,7 +253,8 @@ bool ResourceManager::cutFrames(const std::string& name, const BitmapSourceDesc&
     int cells = cols * rows;
     int count = d.frameCount > 0 ? std::min(d.frameCount, cells) : cells;
     if (count <= 0) {
-      logError("Resources: ", name, " has frames larger than its picture; showing a placeholder");
+      reportFailure("Resources: ", name,
+                    " has frames larger than its picture; showing a placeholder");
       return false;
     }
     for (int i = 0; i < count; ++i) {
@@ -254,14 +274,14 @@ bool ResourceManager::cutFrames(const std::string& name, const BitmapSourceDesc&
 BitmapSourceDataPtr ResourceManager::buildBitmapSource(const std::string& name) {
   auto text = readDataFile(name);
   if (!text) {
-    logError("Resources: cannot read the description ", name, "; showing a placeholder");
+    reportFailure("Resources: cannot read the description ", name, "; showing a placeholder");
     return placeholderSource(name);
   }
   std::string error;
   auto desc = parseBitmapSourceDesc(*text, error);
   if (!desc) {
-    logError("Resources: the description ", name, " is malformed (", error,
-             "); showing a placeholder");
+    reportFailure("Resources: the description ", name, " is malformed (", error,
+                  "); showing a placeholder");
     return placeholderSource(name);
   }
   auto data = std::make_shared<BitmapSourceData>();
@@ -297,8 +317,15 @@ BitmapSourceDataPtr ResourceManager::bitmapSource(std::string_view descName) {
   std::string name = normaliseDataName(descName);
   if (name.empty()) name = std::string(descName);
   if (auto it = sources_.find(name); it != sources_.end()) return it->second;
+  if (const BitmapSourceDataPtr* kept = missingSources_.find(name)) return *kept;
+  // Past the bound a broken description is not remembered: build it without naming it again.
+  quiet_ = missingSources_.full();
   BitmapSourceDataPtr data = buildBitmapSource(name);
-  sources_.emplace(name, data);
+  quiet_ = false;
+  if (data->placeholder)
+    missingSources_.keep(name, data);
+  else
+    sources_.emplace(name, data);
   return data;
 }
 
@@ -307,14 +334,14 @@ BitmapSourceDataPtr ResourceManager::bitmapSource(std::string_view descName) {
 bool ResourceManager::preloadAtlas(std::string_view descName) {
   std::string name = normaliseDataName(descName);
   if (auto it = atlases_.find(name); it != atlases_.end()) return it->second->checkPages();
-  if (missingAtlases_.count(name)) return false;
+  if (missingAtlases_.find(name)) return false;
   auto text = readDataFile(name);
   std::string error = "no such file";
   std::optional<AtlasDesc> desc;
   if (text) desc = parseAtlasDesc(*text, error);
   if (!desc) {
-    missingAtlases_.insert(name);
-    logError("Resources: cannot load the atlas ", descName, " (", error, ")");
+    if (missingAtlases_.keep(name, true))
+      logError("Resources: cannot load the atlas ", descName, " (", error, ")");
     return false;
   }
   auto atlas = std::make_unique<Atlas>(name, std::move(*desc));
@@ -344,10 +371,12 @@ Atlas* ResourceManager::atlas(std::string_view atlasName) {
 
 void ResourceManager::trim() {
   std::erase_if(sources_, [](const auto& kv) { return kv.second.use_count() == 1; });
+  missingSources_.eraseIf([](const auto& kv) { return kv.second.use_count() == 1; });
   size_t pages = 0;
   for (auto& [name, atlas] : atlases_) pages += atlas->trim();
   size_t before = bitmaps_.size();
   std::erase_if(bitmaps_, [](const auto& kv) { return kv.second.use_count() == 1; });
+  placeholders_.eraseIf([](const auto& kv) { return kv.second.use_count() == 1; });
   logInfo("Resources: trimmed ", pages, " atlas pages and ", before - bitmaps_.size(), " bitmaps");
 }
 
@@ -398,12 +427,15 @@ size_t ResourceManager::forceLoadedCount() const { return slots_.size(); }
 std::optional<KeyframeAnimationDesc> ResourceManager::keyframeAnimation(std::string_view descName) {
   std::string name = normaliseDataName(descName);
   if (auto it = keyframes_.find(name); it != keyframes_.end()) return it->second;
+  if (missingKeyframes_.find(name)) return std::nullopt;
   std::optional<KeyframeAnimationDesc> desc;
   auto text = readDataFile(name);
   std::string error = "no such file";
   if (text) desc = parseKeyframeAnimationDesc(*text, error);
-  if (!desc) logError("Resources: cannot load the keyframe animation ", descName, " (", error, ")");
-  keyframes_.emplace(name, desc);
+  if (desc)
+    keyframes_.emplace(name, *desc);
+  else if (missingKeyframes_.keep(name, true))
+    logError("Resources: cannot load the keyframe animation ", descName, " (", error, ")");
   return desc;
 }
 
@@ -413,8 +445,11 @@ void ResourceManager::reset() {
   atlases_.clear();
   missingAtlases_.clear();
   keyframes_.clear();
+  missingKeyframes_.clear();
   bitmaps_.clear();
   missingBitmaps_.clear();
+  placeholders_.clear();
+  missingSources_.clear();
   bitmapFolder_ = DEFAULT_BITMAP_FOLDER;
   batch_ = false;
   batchLoads_ = 0;

@@ -67,6 +67,40 @@ class Atlas {
   std::set<int> missing_;  // pages already reported missing
 };
 
+// What the cache keeps of names that could not be loaded: each is logged once and its
+// placeholder shared, but at most CAPACITY names are kept, so a stream of unknown names (a
+// broken or hostile file) cannot grow the cache without end. Past the bound the rest are not
+// named (one line says so) and each use gets a placeholder of its own.
+template <class T>
+class MissingNames {
+ public:
+  static constexpr size_t CAPACITY = 256;
+  // `what` names the kind in the line logged when the bound is reached; none when null.
+  explicit MissingNames(const char* what) : what_(what) {}
+  const T* find(std::string_view name) const {
+    auto it = names_.find(name);
+    return it == names_.end() ? nullptr : &it->second;
+  }
+  bool full() const { return names_.size() >= CAPACITY; }
+  // Keeps `value` for `name`: true when kept (the caller names it in the log), false when
+  // the bound is reached.
+  bool keep(std::string_view name, T value);
+  template <class Pred>
+  void eraseIf(Pred unused) {
+    std::erase_if(names_, unused);
+    if (!full()) toldFull_ = false;
+  }
+  void clear() {
+    names_.clear();
+    toldFull_ = false;
+  }
+
+ private:
+  std::map<std::string, T, std::less<>> names_;
+  const char* what_;
+  bool toldFull_ = false;
+};
+
 class ResourceManager {
  public:
   ResourceManager();
@@ -128,17 +162,28 @@ class ResourceManager {
   BitmapPtr cachedBitmap(std::string_view name, std::string_view besideFolder,
                          BitmapPtr (*load)(std::string_view));
   BitmapSourceDataPtr buildBitmapSource(const std::string& name);
+  // Logs a reason for a placeholder unless the build is quiet (the missing-name bound is
+  // reached, so the name is not remembered and would be logged again at each use).
+  template <class... A>
+  void reportFailure(const A&... parts);
+  BitmapPtr placeholderBitmap(std::string_view name);
   BitmapSourceDataPtr placeholderSource(const std::string& name);
   bool cutFrames(const std::string& name, const BitmapSourceDesc& d, BitmapSourceData& out);
   std::string atlasDescName(std::string_view atlasName) const;
 
   std::string bitmapFolder_ = DEFAULT_BITMAP_FOLDER;
   std::map<std::string, BitmapPtr, std::less<>> bitmaps_;
-  std::set<std::string, std::less<>> missingBitmaps_;
   std::map<std::string, BitmapSourceDataPtr, std::less<>> sources_;
   std::map<std::string, std::unique_ptr<Atlas>, std::less<>> atlases_;
-  std::set<std::string, std::less<>> missingAtlases_;
-  std::map<std::string, std::optional<KeyframeAnimationDesc>, std::less<>> keyframes_;
+  std::map<std::string, KeyframeAnimationDesc, std::less<>> keyframes_;
+  // Names found missing or broken. Kept until a reset, but the placeholders and the
+  // placeholder descriptions, which go with the scene that used them, as found ones do.
+  MissingNames<bool> missingBitmaps_{"images"};
+  MissingNames<BitmapPtr> placeholders_{nullptr};
+  MissingNames<BitmapSourceDataPtr> missingSources_{"descriptions"};
+  MissingNames<bool> missingAtlases_{"atlases"};
+  MissingNames<bool> missingKeyframes_{"keyframe animations"};
+  bool quiet_ = false;
   std::map<int, BitmapPtr> slots_;
   bool batch_ = false;
   int batchLoads_ = 0;

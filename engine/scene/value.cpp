@@ -357,8 +357,18 @@ void Table::clear() {
   lengthHint_ = 0;
 }
 
+namespace {
+// The key of a look-up by text: one buffer per thread, reused, so that finding a function by
+// its name makes no string once the buffer has grown to the longest name asked for.
+const std::string& lookupKey(std::string_view name) {
+  thread_local std::string key;
+  key.assign(name);
+  return key;
+}
+}  // namespace
+
 const Function* FunctionRegistry::define(std::string_view name, NativeFn fn) {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(lookupKey(name));
   if (it != byName_.end()) {
     it->second->fn = std::move(fn);
     return it->second;
@@ -370,7 +380,7 @@ const Function* FunctionRegistry::define(std::string_view name, NativeFn fn) {
 }
 
 const Function* FunctionRegistry::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(lookupKey(name));
   return it == byName_.end() ? nullptr : it->second;
 }
 

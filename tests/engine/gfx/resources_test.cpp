@@ -70,6 +70,85 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// Names that cannot be loaded, of each kind: each is logged once; past the bound the cache
+// keeps no more of them (a file naming endless unknown pictures must not grow it), so they
+// are not named at all and one line says so.
+struct UnknownKind {
+  const char* what;
+  std::function<void(const std::string& unique)> ask;
+};
+
+class UnknownNamesTest : public DataTest, public ::testing::WithParamInterface<UnknownKind> {};
+
+TEST_P(UnknownNamesTest, AreLoggedOnceAndNoMoreAreKeptPastTheBound) {
+  const UnknownKind& kind = GetParam();
+  auto unique = [](size_t i) { return "m" + std::to_string(i) + "x"; };
+  const size_t bound = MissingNames<bool>::CAPACITY;
+  LogCapture log;
+  for (size_t i = 0; i < bound; ++i) {
+    kind.ask(unique(i));
+    kind.ask(unique(i));
+  }
+  EXPECT_EQ(log.lines().size(), bound);
+  for (size_t i : {size_t{0}, bound / 2, bound - 1}) EXPECT_EQ(log.count(unique(i)), 1u);
+  EXPECT_FALSE(log.contains("any more"));
+  log.clear();
+  kind.ask(unique(bound));
+  kind.ask(unique(bound + 1));
+  kind.ask(unique(bound));
+  EXPECT_EQ(log.count("could not be loaded; any more that cannot are not named"), 1u);
+  EXPECT_EQ(log.lines().size(), 1u) << log.lines().back();
+  kind.ask(unique(0));
+  EXPECT_EQ(log.lines().size(), 1u) << "a name kept before the bound stays known";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnknownNamesTest,
+    ::testing::Values(
+        UnknownKind{"image", [](const std::string& n) { resources().bitmap(n + ".png"); }},
+        UnknownKind{"image_or_placeholder",
+                    [](const std::string& n) { resources().bitmapOrPlaceholder(n + ".png"); }},
+        UnknownKind{
+            "description",
+            [](const std::string& n) { resources().bitmapSource("data/gfx/" + n + ".yaml"); }},
+        UnknownKind{"atlas", [](const std::string& n) { resources().atlas(n); }},
+        UnknownKind{"keyframe_animation",
+                    [](const std::string& n) {
+                      resources().keyframeAnimation("data/gfx/" + n + ".yaml");
+                    }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ResourcesTest, PastTheBoundABrokenDescriptionIsNotKeptButAFoundOneIs) {
+  writePng("data/gfx/b.png", 8, 8, kRed);
+  writeFile("data/gfx/b.yaml", "image: b.png\nnames: {pushed: 5}\n");
+  for (size_t i = 0; i < MissingNames<bool>::CAPACITY; ++i)
+    resources().bitmapSource("data/gfx/gone" + std::to_string(i) + ".yaml");
+  auto kept = resources().bitmapSource("data/gfx/gone0.yaml");
+  EXPECT_EQ(resources().bitmapSource("data/gfx/gone0.yaml"), kept) << "shared while kept";
+
+  auto a = resources().bitmapSource("data/gfx/one_more.yaml");
+  auto b = resources().bitmapSource("data/gfx/one_more.yaml");
+  EXPECT_TRUE(a->placeholder);
+  EXPECT_NE(a.get(), b.get())
+      << "past the bound a broken description is made for each use, not kept";
+
+  LogCapture log;
+  auto found = resources().bitmapSource("data/gfx/b.yaml");
+  EXPECT_FALSE(found->placeholder);
+  EXPECT_EQ(resources().bitmapSource("data/gfx/b.yaml"), found);
+  EXPECT_TRUE(log.contains("'pushed'")) << "a found description's own warnings are still logged";
+
+  // The scene that used them goes: the broken ones nothing holds are forgotten, so the next
+  // load names them again.
+  kept.reset();
+  a.reset();
+  b.reset();
+  resources().trim();
+  log.clear();
+  resources().bitmapSource("data/gfx/gone0.yaml");
+  EXPECT_EQ(log.count("gone0.yaml"), 1u);
+}
+
 TEST_F(ResourcesTest, PlaceholderLettersComeFromTheFileName) {
   EXPECT_EQ(placeholderLetters("data/gfx/Item/star.yaml"), "sta");
   EXPECT_EQ(placeholderLetters("ab.png"), "ab");
