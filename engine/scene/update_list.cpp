@@ -239,6 +239,17 @@ struct ListEdits {
   static void componentJoined(Component& c) {
     onEach([&](UpdateList& l) { l.insertComponent(c); });
   }
+  // Whether a list is made on the tree `c` is in: only such a list takes a work change in.
+  // A tree no list is made on (one a tool builds and drops, a subtree not yet put under the
+  // scene) is listed with the work it has when it joins one, so its changes are not kept:
+  // kept, they would hold their components' handles until some list ran.
+  static bool listedTreeHolds(const Component& c) {
+    const Node* n = c.node();
+    if (!n) return false;
+    for (const UpdateList* l : allLists())
+      if (l->root_ && isWithin(n, *l->root_)) return true;
+    return false;
+  }
 };
 
 std::set<int>& pauseExemptTypes() {
@@ -260,7 +271,9 @@ void updateComponentJoined(const Component& c) {
 }
 
 void updateWorkChanged(const Component& c) {
-  if (workChanges().size() >= kMaxWorkChanges) {
+  if (!ListEdits::listedTreeHolds(c)) {
+    // No list to take it in.
+  } else if (workChanges().size() >= kMaxWorkChanges) {
     everyListStale();
   } else {
     workChanges().emplace_back(const_cast<Component*>(&c));

@@ -420,6 +420,32 @@ TEST_F(UpdateListTest, WorkGainedOrLostBetweenStepsTakesItsPlaceWithoutARebuild)
   EXPECT_EQ(list.builds(), 1u) << "the disabled subtree leaves the list in place";
 }
 
+// A tree no list is made on (a tool's, or one not yet put under the scene) keeps nothing of
+// its components' work changes: nothing holds them, and the work they have when the tree joins
+// a listed one is what runs.
+TEST_F(UpdateListTest, WorkChangesOfATreeNoListIsMadeOnAreNotKeptAndNothingIsLost) {
+  auto root = Node::create("root");
+  World world;
+  world.root = root.get();
+  g_world = &world;
+  addLabelled(*root, "root", true);
+  UpdateList list;
+  list.run(*root, false);
+  auto loose = Node::create("loose");
+  Node* inner = loose->addChild(Node::create("inner"));
+  UserComponent* looseWork = addLabelled(*loose, "loose", false);
+  UserComponent* innerWork = addLabelled(*inner, "inner", false);
+  looseWork->setUpdateFunction(updateFn());
+  innerWork->setUpdateFunction(updateFn());
+  EXPECT_EQ(looseWork->liveness().use_count(), 1) << "a handle to it was kept";
+  EXPECT_EQ(innerWork->liveness().use_count(), 1) << "a handle to it was kept";
+  root->addChild(std::move(loose));
+  world.trace.clear();
+  list.run(*root, false);
+  EXPECT_EQ(world.trace, (std::vector<std::string>{"root", "loose", "inner"}));
+  EXPECT_EQ(list.builds(), 1u);
+}
+
 // Between steps each change of the tree is one run of the list put in or taken out where a
 // walk reaches it; the list is never made again for it. A change made while the list runs
 // is made whole once for the next step.
