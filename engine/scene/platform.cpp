@@ -149,19 +149,35 @@ void Platform::rest(double seconds) const {
 }
 
 namespace {
-static_assert(KEY_A == ALLEGRO_KEY_A && KEY_Z == ALLEGRO_KEY_Z && KEY_0 == ALLEGRO_KEY_0 &&
-              KEY_9 == ALLEGRO_KEY_9 && KEY_PAD_0 == ALLEGRO_KEY_PAD_0 &&
-              KEY_PAD_9 == ALLEGRO_KEY_PAD_9 && KEY_F1 == ALLEGRO_KEY_F1 &&
-              KEY_F11 == ALLEGRO_KEY_F11 && KEY_F12 == ALLEGRO_KEY_F12 &&
-              KEY_ESCAPE == ALLEGRO_KEY_ESCAPE && KEY_MINUS == ALLEGRO_KEY_MINUS &&
-              KEY_BACKSPACE == ALLEGRO_KEY_BACKSPACE && KEY_TAB == ALLEGRO_KEY_TAB &&
-              KEY_ENTER == ALLEGRO_KEY_ENTER && KEY_SPACE == ALLEGRO_KEY_SPACE &&
-              KEY_DELETE == ALLEGRO_KEY_DELETE && KEY_LEFT == ALLEGRO_KEY_LEFT &&
-              KEY_RIGHT == ALLEGRO_KEY_RIGHT && KEY_UP == ALLEGRO_KEY_UP &&
-              KEY_DOWN == ALLEGRO_KEY_DOWN && KEY_PAD_ENTER == ALLEGRO_KEY_PAD_ENTER &&
-              KEY_LSHIFT == ALLEGRO_KEY_LSHIFT && KEY_RSHIFT == ALLEGRO_KEY_RSHIFT &&
-              KEY_LCTRL == ALLEGRO_KEY_LCTRL && KEY_RCTRL == ALLEGRO_KEY_RCTRL &&
-              KEY_ALT == ALLEGRO_KEY_ALT && KEY_ALTGR == ALLEGRO_KEY_ALTGR,
+// The two key lists are enums of their own: compared as numbers.
+constexpr bool sameCode(int ours, int allegros) { return ours == allegros; }
+static_assert(sameCode(KEY_A, ALLEGRO_KEY_A) &&
+              sameCode(KEY_Z, ALLEGRO_KEY_Z) &&
+              sameCode(KEY_0, ALLEGRO_KEY_0) &&
+              sameCode(KEY_9, ALLEGRO_KEY_9) &&
+              sameCode(KEY_PAD_0, ALLEGRO_KEY_PAD_0) &&
+              sameCode(KEY_PAD_9, ALLEGRO_KEY_PAD_9) &&
+              sameCode(KEY_F1, ALLEGRO_KEY_F1) &&
+              sameCode(KEY_F11, ALLEGRO_KEY_F11) &&
+              sameCode(KEY_F12, ALLEGRO_KEY_F12) &&
+              sameCode(KEY_ESCAPE, ALLEGRO_KEY_ESCAPE) &&
+              sameCode(KEY_MINUS, ALLEGRO_KEY_MINUS) &&
+              sameCode(KEY_BACKSPACE, ALLEGRO_KEY_BACKSPACE) &&
+              sameCode(KEY_TAB, ALLEGRO_KEY_TAB) &&
+              sameCode(KEY_ENTER, ALLEGRO_KEY_ENTER) &&
+              sameCode(KEY_SPACE, ALLEGRO_KEY_SPACE) &&
+              sameCode(KEY_DELETE, ALLEGRO_KEY_DELETE) &&
+              sameCode(KEY_LEFT, ALLEGRO_KEY_LEFT) &&
+              sameCode(KEY_RIGHT, ALLEGRO_KEY_RIGHT) &&
+              sameCode(KEY_UP, ALLEGRO_KEY_UP) &&
+              sameCode(KEY_DOWN, ALLEGRO_KEY_DOWN) &&
+              sameCode(KEY_PAD_ENTER, ALLEGRO_KEY_PAD_ENTER) &&
+              sameCode(KEY_LSHIFT, ALLEGRO_KEY_LSHIFT) &&
+              sameCode(KEY_RSHIFT, ALLEGRO_KEY_RSHIFT) &&
+              sameCode(KEY_LCTRL, ALLEGRO_KEY_LCTRL) &&
+              sameCode(KEY_RCTRL, ALLEGRO_KEY_RCTRL) &&
+              sameCode(KEY_ALT, ALLEGRO_KEY_ALT) &&
+              sameCode(KEY_ALTGR, ALLEGRO_KEY_ALTGR),
               "engine key codes are Allegro's");
 
 // How each stick axis of a pad is read, and which way it is held (-1, 0, 1), so that a held

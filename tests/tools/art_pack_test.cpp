@@ -48,7 +48,9 @@ TEST(ArtPack, PlacesEveryRectOnItsPagesApartAndInside) {
     }
     // A page is no wider than its frames reach (to a multiple of 4): its pixels are held whole.
     for (size_t p = 0; p < pages.size(); ++p)
-      if (reach[p]) EXPECT_EQ(pages[p].first, (reach[p] + 3) / 4 * 4) << "page " << p;
+      if (reach[p]) {
+        EXPECT_EQ(pages[p].first, (reach[p] + 3) / 4 * 4) << "page " << p;
+      }
   }
 }
 

@@ -80,7 +80,9 @@ TEST(FieldTest, OneNameFindsItsOwnFieldInRecordsOfEveryLayout) {
       EXPECT_EQ(records[i]->size(), size + (want[i] == 1 ? 0 : 1)) << i;
       if (want[i] != 1) SPEED.clear(records[i]);
       for (const auto& [k, v] : records[i]->entries())
-        if (k.textOr({}) != "speed") EXPECT_NE(v.asNumber(), 2.0 + round) << i << " " << k.toString();
+        if (k.textOr({}) != "speed") {
+          EXPECT_NE(v.asNumber(), 2.0 + round) << i << " " << k.toString();
+        }
     }
     for (size_t i = 0; i < records.size(); ++i)
       if (want[i] == 1) SPEED.set(records[i], 1.0);
