@@ -220,11 +220,6 @@ size_t Table::findText(std::string_view text) const {
   return npos;
 }
 
-const Value* Table::lookup(std::string_view key) const {
-  const size_t i = findText(key);
-  return i == npos ? nullptr : &entries_[i].second;
-}
-
 size_t Table::findText(std::string_view key, size_t& slot) const {
   // A key stands once in a record: the field at the slot under this name is the one.
   if (slot < entries_.size()) {
@@ -251,14 +246,15 @@ void Table::setText(std::string_view key, Value value, size_t& slot) {
   setField(Value(key), std::move(value));
 }
 
+// Without a slot of the caller's: a slot past the end is never tried, only searched.
+const Value* Table::lookup(std::string_view key) const {
+  size_t none = npos;
+  return lookup(key, none);
+}
+
 void Table::setText(std::string_view key, Value value) {
-  if (!value.isNil()) {
-    if (const size_t i = findText(key); i != npos) {
-      entries_[i].second = std::move(value);
-      return;
-    }
-  }
-  setField(Value(key), std::move(value));
+  size_t none = npos;
+  setText(key, std::move(value), none);
 }
 
 Value Table::get(const Value& key) const {
